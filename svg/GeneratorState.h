@@ -1,0 +1,63 @@
+// State shared by the operations of the SVG page writer. Private to svg/.
+#pragma once
+
+#include "DrawingSVGTable.h"
+#include "RVNGSVGDrawingGenerator.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace DrawingSVG {
+
+struct GeneratorState {
+    GeneratorState(librevenge::RVNGStringVector& out, const librevenge::RVNGString& ns, FileURLProvider provider)
+        : nmspace(ns.cstr()), prefix(nmspace.empty() ? std::string() : nmspace + ":"), output(out),
+          fileURL(std::move(provider)) {}
+
+    std::map<int, librevenge::RVNGPropertyList> spanStyles;
+    librevenge::RVNGPropertyListVector gradientStops;
+    librevenge::RVNGPropertyList style;
+    int gradientIndex = 1;
+    int shadowIndex = 1;
+    int patternIndex = 1;
+    int startMarkerIndex = 1;
+    int endMarkerIndex = 1;
+    int groupIndex = 1000;
+    int layerIndex = 1000;
+    std::string nmspace;
+    std::string prefix;
+    std::string page;
+    librevenge::RVNGStringVector& output;
+    std::string masterName;
+    std::map<std::string, std::string> masterPages;
+    std::shared_ptr<Table> table;
+    FileURLProvider fileURL;
+
+    // "<" + prefix + name, the start of every element the writer builds.
+    void openTag(const char* name) {
+        page += '<';
+        page += prefix;
+        page += name;
+    }
+    // "</" + prefix + name + ">".
+    void closeTag(const char* name) {
+        page += "</";
+        page += prefix;
+        page += name;
+        page += '>';
+    }
+};
+
+// The property's string form, or nullptr when absent.
+inline const librevenge::RVNGProperty* find(const librevenge::RVNGPropertyList& list, const char* key) {
+    return list[key];
+}
+
+// True when the property is present and its string form is exactly word.
+inline bool is(const librevenge::RVNGPropertyList& list, const char* key, const char* word) {
+    const librevenge::RVNGProperty* p = list[key];
+    return p && p->getStr() == word;
+}
+
+} // namespace DrawingSVG

@@ -1,0 +1,102 @@
+#include "CDR2SVG.h"
+
+#include "PropertyFileURL.h"
+#include "RVNGSVGDrawingGenerator.h"
+
+#include <libcdr/libcdr.h>
+#include <librevenge-stream/librevenge-stream.h>
+#include <librevenge/librevenge.h>
+
+#include <vector>
+
+namespace pictavo {
+
+namespace {
+
+constexpr std::string_view kXHTMLHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+    "<body>\n"
+    "<?import namespace=\"svg\" urn=\"http://www.w3.org/2000/svg\"?>\n";
+
+constexpr std::string_view kPageSeparator = "<hr/>\n";
+
+constexpr std::string_view kPageHead =
+    "<!-- \n"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
+    " -->\n";
+
+constexpr std::string_view kXHTMLTail = "</body>\n</html>\n";
+
+ConversionError makeError(int code, const char* description) {
+    return ConversionError{code, description};
+}
+
+} // namespace
+
+CDR2SVG::CDR2SVG(std::string filePath) : m_filePath(std::move(filePath)) {}
+
+void CDR2SVG::setSvgData(std::shared_ptr<const std::string> data) {
+    if (data != m_svgData)
+        m_svgData = std::move(data);
+}
+
+bool CDR2SVG::convertToSVG(ConversionError& error) {
+    librevenge::RVNGFileStream stream(m_filePath.c_str());
+    if (!libcdr::CDRDocument::isSupported(&stream)) {
+        error = makeError(ConversionError::kUnsupportedFormat, "Unsupported file format!");
+        return false;
+    }
+    return parseSvg(stream, error);
+}
+
+std::string CDR2SVG::wrapPages(const std::vector<std::string_view>& pages) {
+    const std::size_t count = pages.size();
+    std::size_t total = kXHTMLHead.size() + kXHTMLTail.size();
+    for (const auto& page : pages)
+        total += kPageSeparator.size() + kPageHead.size() + page.size() + 1;
+    std::string text;
+    text.reserve(total);
+    text += kXHTMLHead;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += kPageSeparator;
+        text += kPageHead;
+        text += pages[i];
+        text += '\n';
+    }
+    text += kXHTMLTail;
+    return text;
+}
+
+bool CDR2SVG::parseSvg(librevenge::RVNGInputStream& stream, ConversionError& error) {
+    librevenge::RVNGStringVector pageList;
+    bool parsed = false;
+    {
+        DrawingSVG::RVNGSVGDrawingGenerator writer(
+            pageList, "",
+            [this](const librevenge::RVNGProperty& property) { return getFileURL(property, this); });
+        stream.seek(0, librevenge::RVNG_SEEK_SET);
+        parsed = libcdr::CDRDocument::parse(&stream, &writer);
+    }
+    if (!parsed) {
+        error = makeError(ConversionError::kGenerationFailed, "SVG Generation failed!");
+        return false;
+    }
+    if (pageList.empty()) {
+        error = makeError(ConversionError::kGenerationFailed, "No SVG document generated!");
+        return false;
+    }
+    std::vector<std::string_view> pages;
+    pages.reserve(pageList.size());
+    for (unsigned i = 0; i < pageList.size(); ++i)
+        pages.emplace_back(pageList[i].cstr(), pageList[i].size());
+    setSvgData(std::make_shared<const std::string>(wrapPages(pages)));
+    return true;
+}
+
+} // namespace pictavo

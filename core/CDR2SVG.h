@@ -1,0 +1,45 @@
+// The drawing converter: one CorelDRAW file in, one XHTML text with an SVG
+// element per drawing page out.
+#pragma once
+
+#include "ConversionError.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace librevenge {
+class RVNGInputStream;
+}
+
+namespace pictavo {
+
+class CDR2SVG {
+  public:
+    // Keeps the path; touches no file.
+    explicit CDR2SVG(std::string filePath);
+
+    // Support test, then parse. On success svgData() holds the new document;
+    // on failure error is filled and svgData() keeps its earlier value.
+    bool convertToSVG(ConversionError& error);
+
+    // The parse step alone, over an already opened stream.
+    bool parseSvg(librevenge::RVNGInputStream& stream, ConversionError& error);
+
+    // UTF-8 bytes of the last successful conversion; null before one.
+    std::shared_ptr<const std::string> svgData() const { return m_svgData; }
+
+    const std::string& filePath() const { return m_filePath; }
+
+    // The fixed pieces of the XHTML text around the pages.
+    static std::string wrapPages(const std::vector<std::string_view>& pages);
+
+  private:
+    void setSvgData(std::shared_ptr<const std::string> data);
+
+    std::string m_filePath;
+    std::shared_ptr<const std::string> m_svgData;
+};
+
+} // namespace pictavo

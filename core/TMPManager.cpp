@@ -1,0 +1,108 @@
+#include "TMPManager.h"
+
+#include "FileURL.h"
+#include "FileWriting.h"
+#include "Log.h"
+#include "NotificationCenter.h"
+
+#include <uuid/uuid.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace pictavo {
+
+namespace {
+
+// The temporary folder is shared between users on Linux, so the store keeps
+// its files in a folder of its own that nobody else can read or plant files in.
+std::string makePrivateDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = (base && *base) ? base : "/tmp";
+    while (pattern.size() > 1 && pattern.back() == '/')
+        pattern.pop_back();
+    pattern += "/pictavo-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        logLine("error: cannot create the image folder %s", pattern.c_str());
+        return {};
+    }
+    return pattern;
+}
+
+std::string newUUID() {
+    uuid_t uuid;
+    uuid_generate_random(uuid);
+    char text[37];
+    uuid_unparse_upper(uuid, text);
+    return text;
+}
+
+// libcdr hands vector pattern fills over as SVG text; a ".bmp" name would make
+// renderers that trust the extension ignore them.
+bool looksLikeSVG(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    bytes.remove_prefix(i);
+    return bytes.starts_with("<?xml") || bytes.starts_with("<svg");
+}
+
+} // namespace
+
+TMPManager& TMPManager::sharedManager() {
+    static TMPManager manager; // initialised once, thread-safe
+    return manager;
+}
+
+TMPManager::TMPManager() : m_directory(makePrivateDirectory()) {}
+
+std::optional<std::string> TMPManager::saveImage(const unsigned char* bytes, std::size_t length,
+                                                 const void* sender) {
+    if (m_directory.empty())
+        return std::nullopt;
+    const std::string_view data(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
+    const std::string path = m_directory + "/" + newUUID() + (looksLikeSVG(data) ? ".svg" : ".bmp");
+    std::string error;
+    if (!writeFileAtomically(path, data, false, error)) {
+        logLine("error: %s", error.c_str());
+        return std::nullopt;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_savedPaths.insert(path);
+    }
+    std::string url = fileURLFromPath(path);
+    Notification notification{kTMPManagerDidSavedFileNotification, sender, {{kTMPManagerFilePathKey, url}}};
+    NotificationCenter::defaultCenter().post(notification);
+    return url;
+}
+
+std::unordered_set<std::string> TMPManager::fileURLs() const {
+    std::lock_guard lock(m_mutex);
+    std::unordered_set<std::string> urls;
+    urls.reserve(m_savedPaths.size());
+    for (const auto& path : m_savedPaths)
+        urls.insert(fileURLFromPath(path));
+    return urls;
+}
+
+void TMPManager::copyImagesToFolder(const std::string& folder) const {
+    std::vector<std::string> paths;
+    {
+        std::lock_guard lock(m_mutex);
+        paths.assign(m_savedPaths.begin(), m_savedPaths.end());
+    }
+    namespace fs = std::filesystem;
+    for (const auto& path : paths) {
+        std::error_code ec;
+        const fs::path destination = fs::path(folder) / fs::path(path).filename();
+        fs::copy_file(path, destination, fs::copy_options::none, ec);
+        if (ec)
+            logLine("error: cannot copy \"%s\" to \"%s\": %s", path.c_str(), destination.c_str(),
+                    ec.message().c_str());
+    }
+}
+
+} // namespace pictavo

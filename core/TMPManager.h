@@ -1,0 +1,49 @@
+// The image temp store: bitmaps and fill images of converted drawings live
+// as files in a private temporary folder, so that the SVG text refers to
+// them by file URL instead of embedding them.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+namespace pictavo {
+
+// Posted, synchronously on the saving thread, after each saved image. The
+// sender is the conversion that saved it; "FilePath" holds the file URL.
+inline constexpr const char* kTMPManagerDidSavedFileNotification = "com.test.Pictavo.TMPManagerDidSavedFile";
+inline constexpr const char* kTMPManagerFilePathKey = "FilePath";
+
+class TMPManager {
+  public:
+    // The one store of the process, created on first use. Thread-safe.
+    static TMPManager& sharedManager();
+
+    // Writes the bytes to a new file named after a fresh UUID, records it and
+    // posts the image-saved notification with the given sender. Returns the
+    // file URL text, or nothing when the file could not be written.
+    std::optional<std::string> saveImage(const unsigned char* bytes, std::size_t length,
+                                         const void* sender = nullptr);
+
+    // The file URL texts of every file saved so far.
+    std::unordered_set<std::string> fileURLs() const;
+
+    // Copies every saved file into folder under its own name, never replacing
+    // a file; each failure is logged and the rest are still copied.
+    void copyImagesToFolder(const std::string& folder) const;
+
+    // The private folder the images are written to (created with mode 0700);
+    // empty when it could not be created.
+    const std::string& directory() const { return m_directory; }
+
+  private:
+    TMPManager();
+
+    std::string m_directory;
+    mutable std::mutex m_mutex;
+    std::unordered_set<std::string> m_savedPaths;
+};
+
+} // namespace pictavo

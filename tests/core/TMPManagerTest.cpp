@@ -1,0 +1,174 @@
+#include "TMPManager.h"
+#include "FileURL.h"
+#include "NotificationCenter.h"
+#include "PropertyFileURL.h"
+#include "TestSupport.h"
+
+#include <librevenge/librevenge.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+using namespace pictavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Collects the image-saved notifications of one sender.
+struct SavedFiles {
+    explicit SavedFiles(const void* sender) {
+        token = NotificationCenter::defaultCenter().addObserver(
+            kTMPManagerDidSavedFileNotification, sender,
+            [this](const Notification& n) { urls.push_back(n.userInfo.at(kTMPManagerFilePathKey)); });
+    }
+    ~SavedFiles() { NotificationCenter::defaultCenter().removeObserver(token); }
+    NotificationCenter::Token token;
+    std::vector<std::string> urls;
+};
+
+const unsigned char kBytes[] = {'B', 'M', 1, 2, 3, 0, 255};
+
+std::string fileOf(const std::string& url) {
+    return pathFromFileURL(url).value_or("");
+}
+
+} // namespace
+
+TEST(TMPManager, SameBytesTwiceGiveTwoFilesAndTwoNotifications) {
+    int sender;
+    SavedFiles saved(&sender);
+    auto& store = TMPManager::sharedManager();
+    const auto first = store.saveImage(kBytes, sizeof kBytes, &sender);
+    const auto second = store.saveImage(kBytes, sizeof kBytes, &sender);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(saved.urls, (std::vector<std::string>{*first, *second}));
+
+    const std::regex name("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp");
+    for (const auto& url : {*first, *second}) {
+        EXPECT_TRUE(std::regex_match(lastPathComponent(url), name)) << url;
+        EXPECT_EQ(testsupport::readFile(fileOf(url)), std::string(kBytes, kBytes + sizeof kBytes));
+        EXPECT_EQ(url, fileURLFromPath(fileOf(url)));
+    }
+    const auto snapshot = store.fileURLs();
+    EXPECT_TRUE(snapshot.count(*first) && snapshot.count(*second));
+}
+
+TEST(TMPManager, StoreFolderIsPrivate) {
+    const auto& folder = TMPManager::sharedManager().directory();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(TMPManager, ExtensionFollowsContent) {
+    const struct {
+        std::string bytes;
+        const char* extension;
+    } cases[] = {
+        {"", ".bmp"},
+        {"BM\x10\x20", ".bmp"},
+        {"<?xml version=\"1.0\"?><svg/>", ".svg"},
+        {"  \n\t<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ".svg"},
+        {"<html/>", ".bmp"},
+    };
+    int sender;
+    SavedFiles saved(&sender);
+    for (const auto& c : cases) {
+        const auto url = TMPManager::sharedManager().saveImage(
+            reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), &sender);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(fs::path(fileOf(*url)).extension(), c.extension) << c.bytes;
+        EXPECT_EQ(testsupport::readFile(fileOf(*url)), c.bytes);
+    }
+    EXPECT_EQ(saved.urls.size(), std::size(cases));
+}
+
+TEST(TMPManager, ObserversOfOtherSendersHearNothing) {
+    int mine, theirs;
+    SavedFiles mineSaved(&mine), theirsSaved(&theirs), everyone(nullptr);
+    TMPManager::sharedManager().saveImage(kBytes, sizeof kBytes, &mine);
+    EXPECT_EQ(mineSaved.urls.size(), 1u);
+    EXPECT_TRUE(theirsSaved.urls.empty());
+    EXPECT_EQ(everyone.urls.size(), 1u);
+}
+
+TEST(TMPManager, CopyNeverReplacesAndGoesOnAfterFailures) {
+    auto& store = TMPManager::sharedManager();
+    const auto kept = store.saveImage(kBytes, sizeof kBytes);
+    const auto deleted = store.saveImage(kBytes, sizeof kBytes);
+    ASSERT_TRUE(kept && deleted);
+    fs::remove(fileOf(*deleted));
+
+    testsupport::ScratchFolder folder;
+    const fs::path keptCopy = folder / lastPathComponent(*kept);
+    store.copyImagesToFolder(folder.path());
+    EXPECT_TRUE(fs::exists(keptCopy));
+    EXPECT_FALSE(fs::exists(folder / lastPathComponent(*deleted)));
+    // The deleted file stays in the record.
+    EXPECT_TRUE(store.fileURLs().count(*deleted));
+
+    testsupport::writeFile(keptCopy, "mine");
+    testing::internal::CaptureStderr();
+    store.copyImagesToFolder(folder.path());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::readFile(keptCopy), "mine");
+    EXPECT_NE(log.find("error: "), std::string::npos);
+}
+
+TEST(TMPManager, FailedWriteRecordsAndPostsNothing) {
+    auto& store = TMPManager::sharedManager();
+    const fs::path folder = store.directory();
+    const auto before = store.fileURLs().size();
+    int sender;
+    SavedFiles saved(&sender);
+    const fs::path aside = folder.string() + "-aside";
+    fs::rename(folder, aside);
+    testing::internal::CaptureStderr();
+    const auto url = store.saveImage(kBytes, sizeof kBytes, &sender);
+    testing::internal::GetCapturedStderr();
+    fs::rename(aside, folder);
+    EXPECT_FALSE(url);
+    EXPECT_TRUE(saved.urls.empty());
+    EXPECT_EQ(store.fileURLs().size(), before);
+}
+
+TEST(TMPManager, SavesFromManyThreadsAtOnce) {
+    auto& store = TMPManager::sharedManager();
+    int sender;
+    std::atomic<int> heard{0};
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        kTMPManagerDidSavedFileNotification, &sender, [&](const Notification&) { ++heard; });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i)
+                store.saveImage(kBytes, sizeof kBytes, &sender);
+        });
+    for (auto& t : threads)
+        t.join();
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(heard, 200);
+}
+
+TEST(PropertyFileURL, OnlyBinaryDataSavesAFile) {
+    int sender;
+    SavedFiles saved(&sender);
+    librevenge::RVNGPropertyList list;
+    list.insert("office:binary-data", librevenge::RVNGBinaryData(kBytes, sizeof kBytes));
+    list.insert("text", "hello");
+    list.insert("number", 2.5, librevenge::RVNG_INCH);
+    list.insert("flag", true);
+
+    const auto url = getFileURL(*list["office:binary-data"], &sender);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(testsupport::readFile(fileOf(*url)), std::string(kBytes, kBytes + sizeof kBytes));
+    EXPECT_EQ(saved.urls, std::vector<std::string>{*url});
+    for (const char* key : {"text", "number", "flag"})
+        EXPECT_FALSE(getFileURL(*list[key], &sender)) << key;
+    // The property's own text form is still the Base64 of its bytes.
+    EXPECT_EQ(librevenge::RVNGBinaryData(list["office:binary-data"]->getStr()).size(), sizeof kBytes);
+}

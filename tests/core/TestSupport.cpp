@@ -1,0 +1,92 @@
+#include "TestSupport.h"
+
+#include <libxml/parser.h>
+
+#include <cstdarg>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pictavo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+    std::filesystem::permissions(m_path, std::filesystem::perms::all);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::filesystem::path corpusFolder() {
+    std::filesystem::path folder = PICTAVO_CORPUS_DIR;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return {};
+    return folder;
+}
+
+bool runUnprivileged(const std::function<bool()>& fn) {
+    if (geteuid() != 0)
+        return fn();
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // nobody/nogroup
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(fn() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+void collectError(void* context, const char* format, ...) {
+    auto* message = static_cast<std::string*>(context);
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    *message += buffer;
+}
+} // namespace
+
+bool isWellFormedXML(const std::string& text, std::string* message) {
+    std::string errors;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlSetGenericErrorFunc(&errors, collectError);
+    xmlDocPtr doc = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), "page.xhtml",
+                                      "UTF-8", XML_PARSE_NONET);
+    const bool ok = doc != nullptr && context->wellFormed && context->nsWellFormed;
+    xmlFreeDoc(doc);
+    xmlFreeParserCtxt(context);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    if (message)
+        *message = errors;
+    return ok;
+}
+
+} // namespace testsupport

@@ -1,0 +1,35 @@
+// Helpers shared by the core tests.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// A fresh empty folder, removed again when the object goes.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+std::string readFile(const std::filesystem::path& path);
+
+// The corpus folder, or empty when it is not on this machine.
+std::filesystem::path corpusFolder();
+
+// Runs fn in a child process without root's powers (so that file permissions
+// apply) and returns what fn returned; false when the child could not run.
+bool runUnprivileged(const std::function<bool()>& fn);
+
+// True when XML text parses with namespaces, without fetching anything.
+bool isWellFormedXML(const std::string& text, std::string* message = nullptr);
+
+} // namespace testsupport

@@ -96,6 +96,7 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream& stream, ConversionError& err
     for (unsigned i = 0; i < pageList.size(); ++i)
         pages.emplace_back(pageList[i].cstr(), pageList[i].size());
     setSvgData(std::make_shared<const std::string>(wrapPages(pages)));
+    m_pageCount = pages.size();
     return true;
 }
 

@@ -32,6 +32,9 @@ class CDR2SVG {
 
     const std::string& filePath() const { return m_filePath; }
 
+    // Number of drawing pages in svgData().
+    std::size_t pageCount() const { return m_pageCount; }
+
     // The fixed pieces of the XHTML text around the pages.
     static std::string wrapPages(const std::vector<std::string_view>& pages);
 
@@ -40,6 +43,7 @@ class CDR2SVG {
 
     std::string m_filePath;
     std::shared_ptr<const std::string> m_svgData;
+    std::size_t m_pageCount = 0;
 };
 
 } // namespace pictavo

@@ -9,7 +9,7 @@ PACKAGES=(
   libcdr-dev librevenge-dev
   libxml2-dev uuid-dev
   librsvg2-dev libcairo2-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev
   poppler-utils
   locales

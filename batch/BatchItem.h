@@ -1,0 +1,21 @@
+// One queued drawing and where it is in its conversion.
+#pragma once
+
+#include <string>
+
+namespace pictavo::batch {
+
+enum class BatchStatus : int { Waiting = 0, Converting = 1, Done = 2, Error = 3 };
+
+// The text a list shows for a status; empty for a value outside the four.
+const char* statusText(BatchStatus status);
+
+// Shared by reference between the job list, the run and whoever displays it.
+// The status is only read and changed under the job list's lock.
+struct BatchItem {
+    explicit BatchItem(std::string p) : path(std::move(p)) {}
+    const std::string path;
+    BatchStatus status = BatchStatus::Waiting;
+};
+
+} // namespace pictavo::batch

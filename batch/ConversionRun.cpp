@@ -1,0 +1,44 @@
+#include "ConversionRun.h"
+
+#include "Log.h"
+
+#include <thread>
+#include <vector>
+
+namespace pictavo::batch {
+
+ConversionRun::ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus)
+    : m_jobs(jobs), m_options(std::move(options)), m_onStatus(std::move(onStatus)) {}
+
+void ConversionRun::run(int workers) {
+    logLine("runBatchConverter");
+    if (workers <= 1) {
+        work();
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back([this] { work(); });
+    for (auto& thread : threads)
+        thread.join();
+}
+
+void ConversionRun::work() {
+    while (BatchItemPtr item = m_jobs.takeNextWaiting()) {
+        if (m_onStatus)
+            m_onStatus(item, BatchStatus::Converting, nullptr);
+        FileOutcome outcome;
+        if (const auto options = m_options ? m_options() : std::nullopt) {
+            outcome = convertFile(item->path, *options);
+        } else {
+            logLine("bookmarkURL is nil");
+            outcome.error = "No output folder is set";
+        }
+        m_jobs.finish(item, outcome.converted);
+        if (m_onStatus)
+            m_onStatus(item, outcome.converted ? BatchStatus::Done : BatchStatus::Error, &outcome);
+    }
+}
+
+} // namespace pictavo::batch

@@ -1,0 +1,35 @@
+// Converts the Waiting items of a job list, several at once if asked, until
+// none is left. Items added while it runs are converted too.
+#pragma once
+
+#include "FileConversion.h"
+#include "JobList.h"
+
+#include <functional>
+#include <optional>
+
+namespace pictavo::batch {
+
+class ConversionRun {
+  public:
+    // Read for every item at the moment its conversion starts, so a change of
+    // settings takes effect at the next item. Nothing means no output folder.
+    using OptionsProvider = std::function<std::optional<OutputOptions>()>;
+    // Called on the worker's thread after each status change of an item.
+    using StatusHandler = std::function<void(const BatchItemPtr&, BatchStatus, const FileOutcome*)>;
+
+    ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus = {});
+
+    // Blocks until no Waiting item is left; workers is the number of drawings
+    // converted at the same time (at least one).
+    void run(int workers);
+
+  private:
+    void work();
+
+    JobList& m_jobs;
+    OptionsProvider m_options;
+    StatusHandler m_onStatus;
+};
+
+} // namespace pictavo::batch

@@ -1,0 +1,60 @@
+#include "JobList.h"
+
+#include <algorithm>
+
+namespace pictavo::batch {
+
+void JobList::append(const std::vector<BatchItemPtr>& items) {
+    std::lock_guard lock(m_mutex);
+    m_items.insert(m_items.end(), items.begin(), items.end());
+}
+
+void JobList::removeFinished() {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_items, [this](const BatchItemPtr& item) {
+        if (item->status == BatchStatus::Done) {
+            --m_convertedCount;
+            return true;
+        }
+        return item->status == BatchStatus::Error;
+    });
+}
+
+BatchItemPtr JobList::takeNextWaiting() {
+    std::lock_guard lock(m_mutex);
+    for (const auto& item : m_items)
+        if (item->status == BatchStatus::Waiting) {
+            item->status = BatchStatus::Converting;
+            return item;
+        }
+    return nullptr;
+}
+
+void JobList::finish(const BatchItemPtr& item, bool converted) {
+    std::lock_guard lock(m_mutex);
+    item->status = converted ? BatchStatus::Done : BatchStatus::Error;
+    if (converted)
+        ++m_convertedCount;
+}
+
+BatchStatus JobList::status(const BatchItemPtr& item) const {
+    std::lock_guard lock(m_mutex);
+    return item->status;
+}
+
+std::vector<BatchItemPtr> JobList::items() const {
+    std::lock_guard lock(m_mutex);
+    return m_items;
+}
+
+std::size_t JobList::size() const {
+    std::lock_guard lock(m_mutex);
+    return m_items.size();
+}
+
+int JobList::convertedCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_convertedCount;
+}
+
+} // namespace pictavo::batch

@@ -1,0 +1,186 @@
+// pictavo-convert: converts CorelDRAW drawings into SVG or PDF files.
+#include "ConversionRun.h"
+#include "FileURL.h"
+#include "Log.h"
+#include "ProgressBar.h"
+#include "TMPManager.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace pictavo;
+using namespace pictavo::batch;
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+bool isDrawingName(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    return extension == ".cdr";
+}
+
+// A folder stands for the drawings in it, in name order; anything else is
+// taken as a drawing (a missing one fails on its own, like any other).
+std::vector<std::string> expandInputs(const std::vector<std::string>& inputs, bool recursive) {
+    std::vector<std::string> drawings;
+    for (const auto& input : inputs) {
+        std::error_code ec;
+        if (!fs::is_directory(input, ec)) {
+            drawings.push_back(input);
+            continue;
+        }
+        std::vector<std::string> found;
+        auto collect = [&](const fs::directory_entry& entry) {
+            std::error_code fileError;
+            if (entry.is_regular_file(fileError) && isDrawingName(entry.path()))
+                found.push_back(entry.path().string());
+        };
+        if (recursive) {
+            for (const auto& entry : fs::recursive_directory_iterator(input, ec))
+                collect(entry);
+        } else {
+            for (const auto& entry : fs::directory_iterator(input, ec))
+                collect(entry);
+        }
+        if (ec)
+            std::fprintf(stderr, "pictavo-convert: %s: %s\n", input.c_str(), ec.message().c_str());
+        else if (found.empty())
+            std::fprintf(stderr, "pictavo-convert: %s: no .cdr drawings in this folder\n", input.c_str());
+        std::sort(found.begin(), found.end());
+        drawings.insert(drawings.end(), found.begin(), found.end());
+    }
+    return drawings;
+}
+
+nlohmann::json report(const std::vector<BatchItemPtr>& items,
+                      const std::map<const BatchItem*, FileOutcome>& outcomes) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const auto& item : items) {
+        const FileOutcome& outcome = outcomes.at(item.get());
+        files.push_back(
+            {{"input", item->path},
+             {"output", outcome.output.empty() ? nlohmann::json() : nlohmann::json(outcome.output)},
+             {"status", statusText(item->status)},
+             {"error", outcome.error.empty() ? nlohmann::json() : nlohmann::json(outcome.error)},
+             {"pages", outcome.pages},
+             {"milliseconds", std::round(outcome.milliseconds * 10) / 10},
+             {"otherFiles", outcome.otherFiles}});
+    }
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG or PDF files.", "pictavo-convert"};
+    std::string format = "svg";
+    std::string outputFolder = ".";
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::string pdfPages = "sheet";
+    bool svgPages = false, json = false, quiet = false, recursive = false, verbose = false;
+    std::vector<std::string> inputs;
+
+    app.add_option("-f,--format", format, "Output format")
+        ->check(CLI::IsMember({"svg", "pdf"}))
+        ->capture_default_str();
+    app.add_option("-o,--output", outputFolder, "Folder the outputs are written to (must exist)")
+        ->capture_default_str();
+    app.add_option("-j,--jobs", jobs, "Drawings converted at the same time")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    app.add_option("--pdf-pages", pdfPages, "PDF as one sheet of all pages, or one PDF page per drawing page")
+        ->check(CLI::IsMember({"sheet", "pages"}))
+        ->capture_default_str();
+    app.add_flag("--svg-pages", svgPages, "Also write each page as a standalone SVG (NAME-p1.svg ...)");
+    app.add_flag("--json", json, "Print a JSON report of every drawing on standard output");
+    app.add_flag("-q,--quiet", quiet, "No progress bar and no summary");
+    app.add_flag("-r,--recursive", recursive, "Look for drawings in the subfolders of folder inputs too");
+    app.add_flag("-v,--verbose", verbose, "Log every step on standard error");
+    app.add_option("INPUT", inputs, "Drawings, or folders of drawings")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitUsage;
+    }
+    setLoggingEnabled(verbose);
+
+    const std::vector<std::string> drawings = expandInputs(inputs, recursive);
+    std::vector<BatchItemPtr> items;
+    for (const auto& drawing : drawings)
+        items.push_back(std::make_shared<BatchItem>(drawing));
+    JobList jobList;
+    jobList.append(items);
+
+    OutputOptions options;
+    options.folder = outputFolder;
+    options.format = format == "pdf" ? OutputFormat::PDF : OutputFormat::SVG;
+    options.pdfLayout = pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
+    options.svgPages = svgPages;
+
+    std::unique_ptr<cli::ProgressBar> progress;
+    if (!quiet && ::isatty(fileno(stderr)) && !items.empty())
+        progress = std::make_unique<cli::ProgressBar>(stderr, items.size());
+
+    std::mutex outcomesMutex;
+    std::map<const BatchItem*, FileOutcome> outcomes;
+    ConversionRun run(
+        jobList, [&] { return std::optional<OutputOptions>(options); },
+        [&](const BatchItemPtr& item, BatchStatus status, const FileOutcome* outcome) {
+            if (outcome) {
+                std::lock_guard lock(outcomesMutex);
+                outcomes[item.get()] = *outcome;
+            }
+            if (progress) {
+                if (status == BatchStatus::Converting)
+                    progress->started(lastPathComponent(item->path));
+                else
+                    progress->finished(status == BatchStatus::Done);
+            }
+        });
+    run.run(std::min<int>(jobs, std::max<std::size_t>(1, items.size())));
+    if (progress)
+        progress->clear();
+
+    // The images were copied beside the outputs that need them; the store's folder goes with the run.
+    if (const auto& folder = TMPManager::sharedManager().directory(); !folder.empty()) {
+        std::error_code ec;
+        fs::remove(folder, ec);
+    }
+
+    int failed = 0;
+    for (const auto& item : items) {
+        const FileOutcome& outcome = outcomes[item.get()];
+        if (item->status != BatchStatus::Done) {
+            ++failed;
+            std::fprintf(stderr, "pictavo-convert: %s: %s\n", item->path.c_str(), outcome.error.c_str());
+        }
+    }
+    if (json)
+        std::cout << nlohmann::json{{"files", report(items, outcomes)},
+                                    {"converted", static_cast<int>(items.size()) - failed},
+                                    {"failed", failed}}
+                         .dump(2)
+                  << std::endl;
+    if (!quiet && !json)
+        std::fprintf(stderr, "Converted %zu of %zu drawing%s into %s\n", items.size() - failed, items.size(),
+                     items.size() == 1 ? "" : "s", outputFolder.c_str());
+    return failed ? kExitFailed : 0;
+}

@@ -1,16 +1,291 @@
-// STUB: to be implemented
 #include "GeneratorState.h"
 #include "SVGFormat.h"
 
+#include <string>
+
 namespace DrawingSVG {
 
-void RVNGSVGDrawingGenerator::drawRectangle(const librevenge::RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::drawEllipse(const librevenge::RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::drawPolygon(const librevenge::RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::drawPolyline(const librevenge::RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::drawPath(const librevenge::RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::drawGraphicObject(const librevenge::RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::drawConnector(const librevenge::RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::writePolyShape(const librevenge::RVNGPropertyListVector&, bool) {}
+namespace {
+
+using librevenge::RVNGProperty;
+using librevenge::RVNGPropertyList;
+
+// Appends name="length" followed by the given tail.
+void appendLengthAttribute(std::string& out, const char* name, const RVNGProperty& property,
+                           const char* tail) {
+    out += name;
+    out += "=\"";
+    appendLength(out, property);
+    out += tail;
+}
+
+bool hasPositive(const RVNGPropertyList& list, const char* key) {
+    const RVNGProperty* p = list[key];
+    return p && p->getDouble() > 0;
+}
+
+} // namespace
+
+void RVNGSVGDrawingGenerator::drawRectangle(const RVNGPropertyList& propList) {
+    const RVNGProperty* x = propList["svg:x"];
+    const RVNGProperty* y = propList["svg:y"];
+    const RVNGProperty* width = propList["svg:width"];
+    const RVNGProperty* height = propList["svg:height"];
+    if (!x || !y || !width || !height)
+        return;
+    GeneratorState& s = *m_state;
+    s.openTag("rect ");
+    appendLengthAttribute(s.page, "x", *x, "\" ");
+    appendLengthAttribute(s.page, "y", *y, "\" ");
+    appendLengthAttribute(s.page, "width", *width, "\" ");
+    appendLengthAttribute(s.page, "height", *height, "\" ");
+    // A corner radius in only one direction would round nothing in most
+    // viewers and square corners in others; write both or neither.
+    if (hasPositive(propList, "svg:rx") && hasPositive(propList, "svg:ry")) {
+        appendLengthAttribute(s.page, "rx", *propList["svg:rx"], "\" ");
+        appendLengthAttribute(s.page, "ry", *propList["svg:ry"], "\" ");
+    }
+    writeStyleAttribute();
+    s.page += "/>\n";
+}
+
+void RVNGSVGDrawingGenerator::drawEllipse(const RVNGPropertyList& propList) {
+    const RVNGProperty* cx = propList["svg:cx"];
+    const RVNGProperty* cy = propList["svg:cy"];
+    const RVNGProperty* rx = propList["svg:rx"];
+    const RVNGProperty* ry = propList["svg:ry"];
+    if (!cx || !cy || !rx || !ry)
+        return;
+    GeneratorState& s = *m_state;
+    s.openTag("ellipse ");
+    appendLengthAttribute(s.page, "cx", *cx, "\" ");
+    appendLengthAttribute(s.page, "cy", *cy, "\" ");
+    appendLengthAttribute(s.page, "rx", *rx, "\" ");
+    appendLengthAttribute(s.page, "ry", *ry, "\" ");
+    writeStyleAttribute();
+    if (const RVNGProperty* rotate = propList["librevenge:rotate"]) {
+        const double angle = rotate->getDouble();
+        if (angle < 0 || angle > 0) {
+            // librevenge turns counter-clockwise, SVG clockwise.
+            s.page += " transform=\" rotate(";
+            appendNumber(s.page, -angle);
+            s.page += ", ";
+            appendLength(s.page, *cx);
+            s.page += ", ";
+            appendLength(s.page, *cy);
+            s.page += ")\" ";
+        }
+    }
+    s.page += "/>\n";
+}
+
+void RVNGSVGDrawingGenerator::drawPolygon(const RVNGPropertyList& propList) {
+    const librevenge::RVNGPropertyListVector* points = propList.child("svg:points");
+    if (points && points->count() > 0)
+        writePolyShape(*points, true);
+}
+
+void RVNGSVGDrawingGenerator::drawPolyline(const RVNGPropertyList& propList) {
+    const librevenge::RVNGPropertyListVector* points = propList.child("svg:points");
+    if (points && points->count() > 0)
+        writePolyShape(*points, false);
+}
+
+void RVNGSVGDrawingGenerator::writePolyShape(const librevenge::RVNGPropertyListVector& points, bool closed) {
+    const unsigned long n = points.count();
+    if (n < 2)
+        return;
+    GeneratorState& s = *m_state;
+    if (n == 2) {
+        const RVNGPropertyList& a = points[0];
+        const RVNGPropertyList& b = points[1];
+        if (!a["svg:x"] || !a["svg:y"] || !b["svg:x"] || !b["svg:y"])
+            return;
+        // Two points make a line whether or not the shape was meant to be closed.
+        s.openTag("line ");
+        appendLengthAttribute(s.page, "x1", *a["svg:x"], "\"  ");
+        appendLengthAttribute(s.page, "y1", *a["svg:y"], "\" ");
+        appendLengthAttribute(s.page, "x2", *b["svg:x"], "\"  ");
+        appendLengthAttribute(s.page, "y2", *b["svg:y"], "\"\n");
+        writeStyleAttribute();
+        s.page += "/>\n";
+        return;
+    }
+    s.openTag(closed ? "polygon " : "polyline ");
+    s.page += "points=\"";
+    for (unsigned long i = 0; i < n; ++i) {
+        const RVNGPropertyList& point = points[i];
+        const RVNGProperty* x = point["svg:x"];
+        const RVNGProperty* y = point["svg:y"];
+        if (!x || !y)
+            continue;
+        appendLength(s.page, *x);
+        s.page += ' ';
+        appendLength(s.page, *y);
+        if (i < n - 1)
+            s.page += ", ";
+    }
+    s.page += "\"\n";
+    writeStyleAttribute();
+    s.page += "/>\n";
+}
+
+namespace {
+
+// One "svg:d" entry as path data; absolute actions only, relative ones are dropped.
+void appendPathSegment(std::string& out, const RVNGPropertyList& entry) {
+    const RVNGProperty* actionProp = entry["librevenge:path-action"];
+    if (!actionProp)
+        return;
+    const librevenge::RVNGString actionText = actionProp->getStr();
+    if (actionText.size() != 1)
+        return;
+    const char action = actionText.cstr()[0];
+
+    const RVNGProperty* x = entry["svg:x"];
+    const RVNGProperty* y = entry["svg:y"];
+    const RVNGProperty* x1 = entry["svg:x1"];
+    const RVNGProperty* y1 = entry["svg:y1"];
+    const RVNGProperty* x2 = entry["svg:x2"];
+    const RVNGProperty* y2 = entry["svg:y2"];
+    const bool hasPoint = x && y;
+    const bool hasControl1 = hasPoint && x1 && y1;
+    const bool hasControl2 = hasControl1 && x2 && y2;
+    auto appendPair = [&out](const RVNGProperty& a, const RVNGProperty& b) {
+        appendLength(out, a);
+        out += ',';
+        appendLength(out, b);
+    };
+
+    if (x && action == 'H') {
+        out += "\nH";
+        appendLength(out, *x);
+    } else if (y && action == 'V') {
+        out += "\nV";
+        appendLength(out, *y);
+    } else if (hasPoint && (action == 'M' || action == 'L' || action == 'T')) {
+        out += '\n';
+        out += action;
+        appendPair(*x, *y);
+    } else if (hasControl1 && (action == 'Q' || action == 'S')) {
+        out += '\n';
+        out += action;
+        appendPair(*x1, *y1);
+        out += ' ';
+        appendPair(*x, *y);
+    } else if (hasControl2 && action == 'C') {
+        out += "\nC";
+        appendPair(*x1, *y1);
+        out += ' ';
+        appendPair(*x2, *y2);
+        out += ' ';
+        appendPair(*x, *y);
+    } else if (hasPoint && entry["svg:rx"] && entry["svg:ry"] && action == 'A') {
+        const RVNGProperty* rotate = entry["librevenge:rotate"];
+        const RVNGProperty* largeArc = entry["librevenge:large-arc"];
+        const RVNGProperty* sweep = entry["librevenge:sweep"];
+        out += "\nA";
+        appendPair(*entry["svg:rx"], *entry["svg:ry"]);
+        out += ' ';
+        appendNumber(out, rotate ? rotate->getDouble() : 0.0);
+        out += ' ';
+        out += std::to_string(largeArc ? largeArc->getInt() : 1);
+        out += ',';
+        out += std::to_string(sweep ? sweep->getInt() : 1);
+        out += ' ';
+        appendPair(*x, *y);
+    } else if (action == 'Z') {
+        out += "\nZ";
+    }
+}
+
+} // namespace
+
+void RVNGSVGDrawingGenerator::drawPath(const RVNGPropertyList& propList) {
+    const librevenge::RVNGPropertyListVector* path = propList.child("svg:d");
+    if (!path)
+        return;
+    GeneratorState& s = *m_state;
+    s.openTag("path d=\" ");
+    for (unsigned long i = 0; i < path->count(); ++i)
+        appendPathSegment(s.page, (*path)[i]);
+    s.page += "\" \n";
+    writeStyleAttribute();
+    s.page += "/>\n";
+}
+
+void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList& propList) {
+    const RVNGProperty* mimeType = propList["librevenge:mime-type"];
+    const RVNGProperty* data = propList["office:binary-data"];
+    if (!mimeType || mimeType->getStr().size() == 0 || !data)
+        return;
+    GeneratorState& s = *m_state;
+    // Ask for the file first: when it cannot be written, the image is left out
+    // whole rather than pointing at nothing.
+    if (!s.fileURL)
+        return;
+    const std::optional<std::string> url = s.fileURL(*data);
+    if (!url || url->empty())
+        return;
+
+    s.openTag("image ");
+    const RVNGProperty* xProp = propList["svg:x"];
+    const RVNGProperty* yProp = propList["svg:y"];
+    const RVNGProperty* wProp = propList["svg:width"];
+    const RVNGProperty* hProp = propList["svg:height"];
+    if (xProp && yProp && wProp && hProp) {
+        const double x = toInches(*xProp);
+        const double y = toInches(*yProp);
+        const double w = toInches(*wProp);
+        const double h = toInches(*hProp);
+        const RVNGProperty* mirrorHProp = propList["draw:mirror-horizontal"];
+        const RVNGProperty* mirrorVProp = propList["draw:mirror-vertical"];
+        const bool mirrorH = mirrorHProp && mirrorHProp->getInt() != 0;
+        const bool mirrorV = mirrorVProp && mirrorVProp->getInt() != 0;
+        const RVNGProperty* rotate = propList["librevenge:rotate"];
+
+        s.page += "x=\"";
+        appendNumber(s.page, 72 * x);
+        s.page += "\" y=\"";
+        appendNumber(s.page, 72 * y);
+        s.page += "\" width=\"";
+        appendNumber(s.page, 72 * w);
+        s.page += "\" height=\"";
+        appendNumber(s.page, 72 * h);
+        s.page += "\" ";
+
+        if (mirrorH || mirrorV || rotate) {
+            // Mirror and rotate about the image's centre.
+            const double cx = x + w / 2;
+            const double cy = y + h / 2;
+            s.page += "transform=\" translate(";
+            appendNumber(s.page, 72 * cx);
+            s.page += ", ";
+            appendNumber(s.page, 72 * cy);
+            s.page += ")  scale(";
+            s.page += mirrorH ? "-1" : "1";
+            s.page += ", ";
+            s.page += mirrorV ? "-1" : "1";
+            s.page += ") ";
+            if (rotate) {
+                s.page += " rotate(";
+                appendNumber(s.page, normaliseDegrees(rotate->getDouble()));
+                s.page += ") ";
+            }
+            s.page += " translate(";
+            appendNumber(s.page, -72 * cx);
+            s.page += ", ";
+            appendNumber(s.page, -72 * cy);
+            s.page += ") \" ";
+        }
+    }
+    s.page += "xlink:href=\"";
+    // File URLs leave "&" and "'" unencoded; a temporary folder whose path
+    // holds them must not break the page.
+    appendEscaped(s.page, *url);
+    s.page += "\" />\n";
+}
+
+void RVNGSVGDrawingGenerator::drawConnector(const RVNGPropertyList&) {}
 
 } // namespace DrawingSVG

@@ -4,6 +4,7 @@
 #include "DrawingSVGTable.h"
 #include "RVNGSVGDrawingGenerator.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,20 @@ inline const librevenge::RVNGProperty* find(const librevenge::RVNGPropertyList& 
 inline bool is(const librevenge::RVNGPropertyList& list, const char* key, const char* word) {
     const librevenge::RVNGProperty* p = list[key];
     return p && p->getStr() == word;
+}
+
+// Brings an angle in degrees into [-180, 180] as repeated steps of 360 would.
+// fmod is exact, so this gives the stepped result for every angle while staying
+// quick for huge ones; an angle that is not finite cannot be reduced and counts as 0.
+inline double normaliseDegrees(double r) {
+    if (!std::isfinite(r))
+        return 0.0;
+    r = std::fmod(r, 360.0);
+    while (r > 180)
+        r -= 360;
+    while (r < -180)
+        r += 360;
+    return r;
 }
 
 } // namespace DrawingSVG

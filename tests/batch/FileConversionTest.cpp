@@ -1,0 +1,187 @@
+// Converting real drawings into an output folder, and every way that can fail.
+#include "FileConversion.h"
+#include "FileURL.h"
+#include "Log.h"
+#include "TMPManager.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sys/resource.h>
+
+using namespace pictavo;
+using namespace pictavo::batch;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kWithImages = "Davron775+corolDrow__c7f7bfb0c8.cdr"; // 12 bitmaps
+const char* const kOtherImages = "lmncafe+greenstar__4bbe1ccc11.cdr";  // 2 bitmaps
+const char* const kTwoPages = "rizaldihabibie+book_template__cc40fbc554.cdr";
+const char* const kNoImages = "Belyayev+myFolio__9182d73475.cdr";
+
+#define REQUIRE_CORPUS()                                                                                     \
+    if (testsupport::corpusFolder().empty())                                                                 \
+    GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR
+
+std::string sample(const char* name) {
+    return (testsupport::corpusFolder() / name).string();
+}
+
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::set<std::string> imageReferences(const std::string& text) {
+    static const std::regex href("xlink:href=\"([^\"]*)\"");
+    std::set<std::string> refs;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), href); it != std::sregex_iterator(); ++it)
+        refs.insert((*it)[1]);
+    return refs;
+}
+
+std::size_t pdfPageCount(const std::string& pdf) {
+    static const std::regex page("/Type\\s*/Page[^s]");
+    return std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator());
+}
+
+} // namespace
+
+TEST(FileConversion, SVGTravelsWithItsOwnImagesOnly) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder mine, other;
+    const FileOutcome otherOutcome = convertFile(sample(kOtherImages), {other.path().string()});
+    ASSERT_TRUE(otherOutcome.converted) << otherOutcome.error;
+
+    const FileOutcome outcome = convertFile(sample(kWithImages), {mine.path().string()});
+    ASSERT_TRUE(outcome.converted) << outcome.error;
+    EXPECT_EQ(fs::path(outcome.output).filename(), "Davron775+corolDrow__c7f7bfb0c8.svg");
+    const std::string text = testsupport::readFile(outcome.output);
+    const auto refs = imageReferences(text);
+    ASSERT_EQ(refs.size(), 12u);
+    std::set<std::string> files;
+    for (const auto& name : entries(mine.path()))
+        if (name != "Davron775+corolDrow__c7f7bfb0c8.svg")
+            files.insert(name);
+    // Every reference is a bare name of a file beside the SVG, and nothing else was copied there.
+    EXPECT_EQ(refs, files);
+    EXPECT_EQ(text.find("file://"), std::string::npos);
+    // The temporary copies are gone once the drawing is written.
+    const fs::path store = TMPManager::sharedManager().directory();
+    for (const auto& name : refs)
+        EXPECT_FALSE(fs::exists(store / name)) << name;
+}
+
+TEST(FileConversion, NeverOverwritesAndNumbersOutputs) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    testsupport::writeFile(folder / "Belyayev+myFolio__9182d73475.svg", "keep me");
+    const FileOutcome first = convertFile(sample(kNoImages), {folder.path().string()});
+    const FileOutcome second = convertFile(sample(kNoImages), {folder.path().string()});
+    ASSERT_TRUE(first.converted && second.converted);
+    EXPECT_EQ(fs::path(first.output).filename(), "Belyayev+myFolio__9182d73475_1.svg");
+    EXPECT_EQ(fs::path(second.output).filename(), "Belyayev+myFolio__9182d73475_2.svg");
+    EXPECT_EQ(testsupport::readFile(folder / "Belyayev+myFolio__9182d73475.svg"), "keep me");
+}
+
+TEST(FileConversion, StandalonePagesBesideTheSVG) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    OutputOptions options{folder.path().string()};
+    options.svgPages = true;
+    const FileOutcome outcome = convertFile(sample(kTwoPages), options);
+    ASSERT_TRUE(outcome.converted) << outcome.error;
+    EXPECT_EQ(outcome.pages, 2u);
+    for (const char* name : {"rizaldihabibie+book_template__cc40fbc554-p1.svg",
+                             "rizaldihabibie+book_template__cc40fbc554-p2.svg"}) {
+        const std::string page = testsupport::readFile(folder / name);
+        std::string message;
+        EXPECT_TRUE(testsupport::isWellFormedXML(page, &message)) << name << message;
+        EXPECT_NE(page.find("viewBox="), std::string::npos);
+    }
+}
+
+TEST(FileConversion, PDFAsOneSheetOrOnePagePerPage) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    OutputOptions options{folder.path().string(), OutputFormat::PDF};
+    const FileOutcome sheet = convertFile(sample(kTwoPages), options);
+    options.pdfLayout = render::PdfLayout::Pages;
+    const FileOutcome pages = convertFile(sample(kTwoPages), options);
+    ASSERT_TRUE(sheet.converted && pages.converted) << sheet.error << pages.error;
+    EXPECT_EQ(fs::path(sheet.output).filename(), "rizaldihabibie+book_template__cc40fbc554.pdf");
+    EXPECT_EQ(fs::path(pages.output).filename(), "rizaldihabibie+book_template__cc40fbc554_1.pdf");
+    const std::string sheetPDF = testsupport::readFile(sheet.output);
+    const std::string pagesPDF = testsupport::readFile(pages.output);
+    EXPECT_EQ(sheetPDF.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pdfPageCount(sheetPDF), 1u);
+    EXPECT_EQ(pdfPageCount(pagesPDF), 2u);
+}
+
+TEST(FileConversion, FailuresLeaveTheFolderAsItWas) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    testsupport::writeFile(folder / "junk.cdr", "not a drawing at all");
+    const struct {
+        std::string input, folder;
+        OutputFormat format;
+        const char* error;
+    } cases[] = {
+        {(folder / "junk.cdr").string(), folder.path().string(), OutputFormat::SVG,
+         "Unsupported file format!"},
+        {sample("Davron775+corolDrow__fd1588d131.cdr"), folder.path().string(), OutputFormat::PDF,
+         "SVG Generation failed!"},
+        {(folder / "missing.cdr").string(), folder.path().string(), OutputFormat::SVG, "No such file"},
+        {sample(kNoImages), (folder / "no-such-folder").string(), OutputFormat::PDF, "does not exist"},
+        {folder.path().string(), folder.path().string(), OutputFormat::SVG, "folder"},
+    };
+    for (const auto& c : cases) {
+        const FileOutcome outcome = convertFile(c.input, {c.folder, c.format});
+        EXPECT_FALSE(outcome.converted) << c.input;
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        EXPECT_TRUE(outcome.output.empty());
+    }
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"junk.cdr"});
+}
+
+TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    for (OutputFormat format : {OutputFormat::SVG, OutputFormat::PDF}) {
+        const bool failedCleanly = testsupport::runUnprivileged([&] {
+            setLoggingEnabled(false);
+            const FileOutcome outcome = convertFile(sample(kWithImages), {folder.path().string(), format});
+            return !outcome.converted && outcome.error.find("Permission denied") != std::string::npos;
+        });
+        EXPECT_TRUE(failedCleanly);
+    }
+    EXPECT_TRUE(entries(folder.path()).empty());
+}
+
+TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    for (OutputFormat format : {OutputFormat::SVG, OutputFormat::PDF}) {
+        // A file size limit makes writes fail the way a full disk does.
+        const bool failedCleanly = testsupport::runUnprivileged([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const FileOutcome outcome = convertFile(sample(kNoImages), {folder.path().string(), format});
+            return !outcome.converted && !outcome.error.empty();
+        });
+        EXPECT_TRUE(failedCleanly);
+        EXPECT_TRUE(entries(folder.path()).empty());
+    }
+}

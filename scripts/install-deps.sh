@@ -11,7 +11,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev
   libcli11-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev
-  poppler-utils
+  poppler-utils time bc
   locales
 )
 missing=()

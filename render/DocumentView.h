@@ -1,0 +1,76 @@
+// The document view: the converted drawing laid out and painted the way a web view shows it, without a
+// web view. The viewer window, Save as PDF, the batch PDF output and the command-line converter draw with it.
+#pragma once
+
+#include "DocumentLayout.h"
+#include "Rect.h"
+#include "SvgPage.h"
+#include "SvgPageSource.h"
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictavo::render {
+
+enum class PdfLayout {
+    Sheet, // the whole document view as one page at its natural size
+    Pages, // one page per drawing page, each the size of its cropped content
+};
+
+// Units: one user unit is one CSS px is one PDF point, so a drawing comes out at its true size.
+// A view is used by one thread at a time (librsvg handles are not shareable); separate views may be used
+// on separate threads at once.
+class DocumentView {
+  public:
+    DocumentView();
+    ~DocumentView();
+    DocumentView(DocumentView&&) noexcept;
+    DocumentView& operator=(DocumentView&&) noexcept;
+    DocumentView(const DocumentView&) = delete;
+    DocumentView& operator=(const DocumentView&) = delete;
+
+    // Loads converted document data (the XHTML text with one svg element per page). imageFolder is the
+    // image temp store's folder: pages may load files from there (and below) and from nowhere else; empty
+    // means no file is loaded. On failure the view is empty and error says why (text not well-formed,
+    // no page, a page librsvg cannot read or measure).
+    bool load(std::string_view xhtml, const std::string& imageFolder, std::string& error);
+
+    std::size_t pageCount() const { return pages_.size(); }
+    // Size of the whole document view (0 by 0 before a successful load).
+    double width() const { return layout_.width(); }
+    double height() const { return layout_.height(); }
+    // Where page index sits in the document view; an empty rectangle for an index out of range.
+    Rect pageFrame(std::size_t index) const;
+    // The shown part of page index in the page's own user units (its root group's box).
+    Rect pageContentBox(std::size_t index) const;
+
+    // Paints documentRect of the document view at scale (2 = twice the natural size) with the rectangle's
+    // top-left corner at the context's origin, background and rules included. Vector all the way, so it
+    // is sharp at any scale. False with a message when librsvg fails on a page (the rest is still painted).
+    bool paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error) const;
+    // Paints one page's shown part alone, top-left corner at the origin, no background.
+    bool paintPage(cairo_t* cr, std::size_t index, std::string& error) const;
+
+    // Writes the view as PDF. False with a message when the file cannot be written completely (missing or
+    // read-only folder, full disk). A failed write to path removes what it wrote there; the caller picks
+    // the final name (write to a temporary name, then rename).
+    bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
+    bool writePDF(std::ostream& out, PdfLayout layout, std::string& error) const;
+
+    // Each page as an SVG document of its own: XML declaration, all namespaces declared, and cropped to
+    // its content (width, height and viewBox set to the content box).
+    std::vector<std::string> standalonePages() const;
+    std::string standalonePage(std::size_t index) const;
+
+  private:
+    std::vector<SvgPageSource> sources_;
+    std::vector<SvgPage> pages_;
+    DocumentLayout layout_;
+};
+
+} // namespace pictavo::render

@@ -1,0 +1,124 @@
+#include "SvgPage.h"
+
+#include <librsvg/rsvg.h>
+
+namespace pictavo::render {
+
+namespace {
+
+// CSS units: 1in is 96 user units, as in a browser (librsvg's own default is 90).
+constexpr double kCssDpi = 96;
+// What a browser gives an svg element that states no size.
+constexpr double kDefaultWidth = 300;
+constexpr double kDefaultHeight = 150;
+
+std::string takeMessage(GError* error) {
+    std::string message = error && error->message ? error->message : "unknown librsvg error";
+    if (error)
+        g_error_free(error);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+RsvgRectangle toRsvg(const Rect& r) {
+    return RsvgRectangle{r.x, r.y, r.width, r.height};
+}
+
+} // namespace
+
+void SvgPage::HandleUnref::operator()(RsvgHandle* handle) const {
+    g_object_unref(handle);
+}
+
+SvgPage::SvgPage() = default;
+SvgPage::~SvgPage() = default;
+SvgPage::SvgPage(SvgPage&&) noexcept = default;
+SvgPage& SvgPage::operator=(SvgPage&&) noexcept = default;
+
+bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std::string& error) {
+    handle_.reset();
+    fitted_ = false;
+    box_ = {};
+
+    // The content is handed over in place, framed by the rebuilt start and end tags: no copy of the page.
+    const bool fits = source.hasRootGroup;
+    const std::string start = fits ? source.unscaledStartTag() : source.startTag();
+    const std::string end = source.endTag();
+    GInputStream* stream = g_memory_input_stream_new();
+    auto add = [stream](const std::string& piece) {
+        g_memory_input_stream_add_data(G_MEMORY_INPUT_STREAM(stream), piece.data(),
+                                       static_cast<gssize>(piece.size()), nullptr);
+    };
+    add(start);
+    add(source.content);
+    add(end);
+    GFile* base = baseFile.empty() ? nullptr : g_file_new_for_path(baseFile.c_str());
+    GError* loadError = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &loadError);
+    g_object_unref(stream);
+    if (base)
+        g_object_unref(base);
+    if (!handle) {
+        error = takeMessage(loadError);
+        return false;
+    }
+    handle_.reset(handle);
+    rsvg_handle_set_dpi(handle, kCssDpi);
+
+    // The page's own size: what it shows at when it does not fit to its content, and what percentages
+    // refer to when it does.
+    double width = 0, height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox,
+                                             &viewBox);
+        width = hasViewBox ? viewBox.width : kDefaultWidth;
+        height = hasViewBox ? viewBox.height : kDefaultHeight;
+    }
+    viewport_ = {0, 0, width, height};
+
+    if (!fits) {
+        // Nothing for the page's script to measure: the page shows as its attributes say.
+        box_ = viewport_;
+        return true;
+    }
+
+    // Without a viewBox the viewport only places the page's origin, so the box comes out in user units.
+    const RsvgRectangle viewport = toRsvg(viewport_);
+    RsvgRectangle logical{};
+    GError* measureError = nullptr;
+    if (!rsvg_handle_get_geometry_for_layer(handle, "#rootGroup", &viewport, nullptr, &logical,
+                                            &measureError)) {
+        error = "cannot measure the page: " + takeMessage(measureError);
+        handle_.reset();
+        return false;
+    }
+    box_ = {logical.x, logical.y, logical.width, logical.height};
+    if (!(box_.width > 0))
+        box_.width = 0;
+    if (!(box_.height > 0))
+        box_.height = 0;
+    fitted_ = true;
+    return true;
+}
+
+bool SvgPage::render(cairo_t* cr, std::string& error) const {
+    if (!handle_ || box_.isEmpty())
+        return true;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, box_.width, box_.height);
+    cairo_clip(cr);
+    cairo_translate(cr, -box_.x, -box_.y);
+    const RsvgRectangle viewport = toRsvg(viewport_);
+    GError* renderError = nullptr;
+    const bool ok = rsvg_handle_render_document(handle_.get(), cr, &viewport, &renderError);
+    cairo_restore(cr);
+    if (!ok)
+        error = takeMessage(renderError);
+    return ok;
+}
+
+} // namespace pictavo::render

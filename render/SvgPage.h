@@ -1,0 +1,50 @@
+// One drawing page loaded into librsvg, measured and cropped to its content like the page's script does.
+#pragma once
+
+#include "Rect.h"
+#include "SvgPageSource.h"
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+typedef struct _RsvgHandle RsvgHandle;
+
+namespace pictavo::render {
+
+class SvgPage {
+  public:
+    SvgPage();
+    ~SvgPage();
+    SvgPage(SvgPage&&) noexcept;
+    SvgPage& operator=(SvgPage&&) noexcept;
+
+    // Hands the page to librsvg. baseFile names a (not necessarily existing) file in the image folder:
+    // librsvg then loads referenced files from that folder and below, and nothing else; empty means no
+    // file is loaded at all. Then measures the page: its content box is the box of the element
+    // "rootGroup" without stroke, as getBBox gives it; a page without that element keeps its own size.
+    bool load(const SvgPageSource& source, const std::string& baseFile, std::string& error);
+
+    // The part of the page that is shown, in the page's own user units.
+    const Rect& box() const { return box_; }
+    // Whether box() is the measured content box (and so what a page's width, height and viewBox become).
+    bool isFitted() const { return fitted_; }
+
+    // Paints the shown part at the current transformation with its top-left corner at the origin, clipped
+    // to it. A page with an empty box paints nothing.
+    bool render(cairo_t* cr, std::string& error) const;
+
+  private:
+    struct HandleUnref {
+        void operator()(RsvgHandle* handle) const;
+    };
+    std::unique_ptr<RsvgHandle, HandleUnref> handle_;
+    Rect box_;
+    // The viewport handed to librsvg: the page's own size. A fitted page is loaded without its viewBox,
+    // so this maps its user units one to one.
+    Rect viewport_;
+    bool fitted_ = false;
+};
+
+} // namespace pictavo::render

@@ -1,0 +1,121 @@
+#include "SvgPageSource.h"
+
+#include <array>
+#include <charconv>
+
+namespace pictavo::render {
+
+namespace {
+
+void appendEscapedAttribute(std::string& out, const std::string& value) {
+    for (char c : value) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        // Written as references so that attribute-value normalisation does not turn them into blanks.
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// Shortest text that reads back as the same double, never in exponent form and independent of the locale,
+// close to what a script's number-to-text conversion gives.
+std::string formatLength(double value) {
+    if (value == 0)
+        value = 0; // no "-0"
+    std::array<char, 400> buffer{};
+    auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return std::string(buffer.data(), result.ptr);
+}
+
+void appendAttribute(std::string& tag, const std::string& name, const std::string& value) {
+    tag += ' ';
+    tag += name;
+    tag += "=\"";
+    appendEscapedAttribute(tag, value);
+    tag += '"';
+}
+
+} // namespace
+
+std::string SvgPageSource::startTag(const std::optional<Rect>& contentBox) const {
+    return buildStartTag(contentBox, false);
+}
+
+std::string SvgPageSource::unscaledStartTag() const {
+    return buildStartTag(std::nullopt, true);
+}
+
+std::string SvgPageSource::buildStartTag(const std::optional<Rect>& contentBox, bool unscaled) const {
+    std::string tag = "<" + elementName;
+    for (const auto& [prefix, uri] : namespaces)
+        appendAttribute(tag, prefix.empty() ? "xmlns" : "xmlns:" + prefix, uri);
+
+    std::vector<Pair> fitted;
+    if (contentBox) {
+        const Rect& b = *contentBox;
+        fitted = {{"width", formatLength(b.width)},
+                  {"height", formatLength(b.height)},
+                  {"viewBox", formatLength(b.x) + " " + formatLength(b.y) + " " + formatLength(b.width) +
+                                  " " + formatLength(b.height)}};
+    }
+    std::vector<bool> written(fitted.size(), false);
+    for (const auto& [name, value] : attributes) {
+        if (unscaled && (name == "viewBox" || name == "preserveAspectRatio"))
+            continue;
+        const std::string* replacement = &value;
+        for (std::size_t i = 0; i < fitted.size(); ++i)
+            if (fitted[i].first == name) {
+                replacement = &fitted[i].second;
+                written[i] = true;
+            }
+        appendAttribute(tag, name, *replacement);
+    }
+    for (std::size_t i = 0; i < fitted.size(); ++i)
+        if (!written[i])
+            appendAttribute(tag, fitted[i].first, fitted[i].second);
+    tag += '>';
+    return tag;
+}
+
+std::string SvgPageSource::endTag() const {
+    return "</" + elementName + ">";
+}
+
+std::string SvgPageSource::document(const std::optional<Rect>& contentBox) const {
+    std::string start = startTag(contentBox);
+    std::string end = endTag();
+    static constexpr std::string_view declaration =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+    std::string text;
+    text.reserve(declaration.size() + start.size() + content.size() + end.size() + 1);
+    text += declaration;
+    text += start;
+    text += content;
+    text += end;
+    text += '\n';
+    return text;
+}
+
+} // namespace pictavo::render

@@ -1,5 +1,7 @@
 #include "XhtmlPages.h"
 
+#include "TextWhitespace.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -83,6 +85,7 @@ bool liftPage(xmlDoc* doc, xmlNode* svg, SvgPageSource& page, std::string& error
     }
 
     page.hasRootGroup = containsRootGroup(svg);
+    collapseTextWhitespace(svg);
 
     xmlSaveCtxtPtr save =
         xmlSaveToIO(appendToString, nullptr, &page.content, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);

@@ -10,7 +10,7 @@ using namespace pictavo;
 
 TEST(NotificationCenter, DeliversByNameAndSender) {
     NotificationCenter center;
-    int a, b;
+    int a = 0, b = 0;
     std::vector<std::string> heard;
     center.addObserver("n", &a, [&](const Notification&) { heard.push_back("a"); });
     center.addObserver("n", nullptr, [&](const Notification&) { heard.push_back("any"); });

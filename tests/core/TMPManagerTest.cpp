@@ -39,7 +39,7 @@ std::string fileOf(const std::string& url) {
 } // namespace
 
 TEST(TMPManager, SameBytesTwiceGiveTwoFilesAndTwoNotifications) {
-    int sender;
+    int sender = 0;
     SavedFiles saved(&sender);
     auto& store = TMPManager::sharedManager();
     const auto first = store.saveImage(kBytes, sizeof kBytes, &sender);
@@ -75,7 +75,7 @@ TEST(TMPManager, ExtensionFollowsContent) {
         {"  \n\t<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ".svg"},
         {"<html/>", ".bmp"},
     };
-    int sender;
+    int sender = 0;
     SavedFiles saved(&sender);
     for (const auto& c : cases) {
         const auto url = TMPManager::sharedManager().saveImage(
@@ -88,7 +88,7 @@ TEST(TMPManager, ExtensionFollowsContent) {
 }
 
 TEST(TMPManager, ObserversOfOtherSendersHearNothing) {
-    int mine, theirs;
+    int mine = 0, theirs = 0;
     SavedFiles mineSaved(&mine), theirsSaved(&theirs), everyone(nullptr);
     TMPManager::sharedManager().saveImage(kBytes, sizeof kBytes, &mine);
     EXPECT_EQ(mineSaved.urls.size(), 1u);
@@ -123,7 +123,7 @@ TEST(TMPManager, FailedWriteRecordsAndPostsNothing) {
     auto& store = TMPManager::sharedManager();
     const fs::path folder = store.directory();
     const auto before = store.fileURLs().size();
-    int sender;
+    int sender = 0;
     SavedFiles saved(&sender);
     const fs::path aside = folder.string() + "-aside";
     fs::rename(folder, aside);
@@ -138,7 +138,7 @@ TEST(TMPManager, FailedWriteRecordsAndPostsNothing) {
 
 TEST(TMPManager, SavesFromManyThreadsAtOnce) {
     auto& store = TMPManager::sharedManager();
-    int sender;
+    int sender = 0;
     std::atomic<int> heard{0};
     const auto token = NotificationCenter::defaultCenter().addObserver(
         kTMPManagerDidSavedFileNotification, &sender, [&](const Notification&) { ++heard; });
@@ -155,7 +155,7 @@ TEST(TMPManager, SavesFromManyThreadsAtOnce) {
 }
 
 TEST(PropertyFileURL, OnlyBinaryDataSavesAFile) {
-    int sender;
+    int sender = 0;
     SavedFiles saved(&sender);
     librevenge::RVNGPropertyList list;
     list.insert("office:binary-data", librevenge::RVNGBinaryData(kBytes, sizeof kBytes));

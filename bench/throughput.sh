@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 measure() { # label, then the command; prints wall seconds and peak MiB
   local label="$1"; shift
   /usr/bin/time -f "%e %M" -o "$scratch/time" "$@" >/dev/null 2>&1 || true
-  read -r wall kib <"$scratch/time"
+  read -r wall kib < <(tail -n 1 "$scratch/time")
   printf '%-34s wall %6.2f s   peak %7.1f MiB\n' "$label" "$wall" "$(echo "$kib / 1024" | bc -l)"
   echo "$wall"  >"$scratch/last"
 }

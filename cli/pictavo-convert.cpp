@@ -126,8 +126,16 @@ int main(int argc, char** argv) {
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
+    // Biggest drawings first, so that no worker is left with a long one at the
+    // end while the others idle; the report keeps the order they were given in.
+    std::vector<BatchItemPtr> queue = items;
+    std::stable_sort(queue.begin(), queue.end(), [](const BatchItemPtr& a, const BatchItemPtr& b) {
+        std::error_code ea, eb;
+        const auto sizeA = fs::file_size(a->path, ea), sizeB = fs::file_size(b->path, eb);
+        return (ea ? 0 : sizeA) > (eb ? 0 : sizeB);
+    });
     JobList jobList;
-    jobList.append(items);
+    jobList.append(queue);
 
     OutputOptions options;
     options.folder = outputFolder;

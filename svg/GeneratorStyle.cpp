@@ -153,37 +153,41 @@ void RVNGSVGDrawingGenerator::writeShadowFilter() {
     s.closeTag("defs");
 }
 
+namespace {
+
+// One arrow head definition; start and end heads differ only in id, reference
+// point and the direction of the polyline.
+void writeMarker(GeneratorState& s, const char* idPrefix, int& counter, const char* refX,
+                 const char* points) {
+    std::string& out = s.page;
+    s.openTag("defs>\n");
+    s.openTag("marker id=\"");
+    out += idPrefix;
+    out += std::to_string(counter++);
+    out += "\" ";
+    out += " markerUnits=\"strokeWidth\" orient=\"auto\" markerWidth=\"8\" markerHeight=\"6\"\n";
+    out += " viewBox=\"0 0 10 10\" refX=\"";
+    out += refX;
+    out += "\" refY=\"5\">\n";
+    s.openTag("polyline points=\"");
+    out += points;
+    out += "\" fill=\"solid\" />\n";
+    s.closeTag("marker");
+    out += '\n';
+    s.closeTag("defs");
+    out += '\n';
+}
+
+} // namespace
+
 void RVNGSVGDrawingGenerator::writeMarkers() {
     GeneratorState& s = *m_state;
-    std::string& out = s.page;
     // Only the presence of the marker path counts: every arrow head is drawn
     // as the same fixed polyline.
-    if (s.style["draw:marker-start-path"]) {
-        s.openTag("defs>\n");
-        s.openTag("marker id=\"startMarker");
-        out += std::to_string(s.startMarkerIndex++);
-        out += "\" ";
-        out += " markerUnits=\"strokeWidth\" orient=\"auto\" markerWidth=\"8\" markerHeight=\"6\"\n";
-        out += " viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\">\n";
-        s.openTag("polyline points=\"10,0 0,5 10,10 9,5\" fill=\"solid\" />\n");
-        s.closeTag("marker");
-        out += '\n';
-        s.closeTag("defs");
-        out += '\n';
-    }
-    if (s.style["draw:marker-end-path"]) {
-        s.openTag("defs>\n");
-        s.openTag("marker id=\"endMarker");
-        out += std::to_string(s.endMarkerIndex++);
-        out += "\" ";
-        out += " markerUnits=\"strokeWidth\" orient=\"auto\" markerWidth=\"8\" markerHeight=\"6\"\n";
-        out += " viewBox=\"0 0 10 10\" refX=\"1\" refY=\"5\">\n";
-        s.openTag("polyline points=\"0,0 10,5 0,10 1,5\" fill=\"solid\" />\n");
-        s.closeTag("marker");
-        out += '\n';
-        s.closeTag("defs");
-        out += '\n';
-    }
+    if (s.style["draw:marker-start-path"])
+        writeMarker(s, "startMarker", s.startMarkerIndex, "9", "10,0 0,5 10,10 9,5");
+    if (s.style["draw:marker-end-path"])
+        writeMarker(s, "endMarker", s.endMarkerIndex, "1", "0,0 10,5 0,10 1,5");
 }
 
 void RVNGSVGDrawingGenerator::writeStyleAttribute() {

@@ -1,4 +1,5 @@
 #include "RVNGSVGDrawingGenerator.h"
+#include "WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,14 @@ namespace {
 // A writer whose fill images get numbered file URLs, or none when told so.
 class FillWriter {
   public:
-    explicit FillWriter(const char* nmspace = "", bool imagesSaved = true)
-        : m_writer(m_pages, nmspace, [this, imagesSaved](const librevenge::RVNGProperty& data) {
-              ++imageRequests;
-              requestedData.push_back(data.getStr().cstr());
-              if (!imagesSaved)
-                  return std::optional<std::string>();
-              return std::optional<std::string>("file:///tmp/img" + std::to_string(imageRequests) + ".bmp");
-          }) {}
+    explicit FillWriter(const char* nmspace = "", bool imagesSaved = true) : m_writer(nmspace) {
+        m_writer.failImages = !imagesSaved;
+    }
 
     // The definitions that one style writes.
     std::string definitions(const RVNGPropertyList& style) {
-        m_writer.setStyle(style);
-        m_writer.endPage();
-        if (m_pages.size() == 0)
-            return "<no page delivered>";
-        const std::string page = m_pages[m_pages.size() - 1].cstr();
-        return page.substr(0, page.find("</svg:g>\n"));
+        m_writer.generator.setStyle(style);
+        return m_writer.contentBeforePageEnd();
     }
 
     // The fill declaration of a rectangle drawn with the current style.
@@ -47,21 +39,19 @@ class FillWriter {
         rect.insert("svg:y", 0.0);
         rect.insert("svg:width", 1.0);
         rect.insert("svg:height", 1.0);
-        m_writer.drawRectangle(rect);
-        m_writer.endPage();
-        const std::string page = m_pages[m_pages.size() - 1].cstr();
+        m_writer.generator.drawRectangle(rect);
+        const std::string page = m_writer.finish();
         const auto start = page.find("fill: ");
         if (start == std::string::npos)
             return "<no fill in: " + page + ">";
         return page.substr(start, page.find("; ", start) + 2 - start);
     }
 
-    int imageRequests = 0;
-    std::vector<std::string> requestedData;
+    int imageRequests() const { return static_cast<int>(m_writer.urlRequests.size()); }
+    const std::vector<std::string>& requestedData() const { return m_writer.urlRequests; }
 
   private:
-    RVNGStringVector m_pages;
-    DrawingSVG::RVNGSVGDrawingGenerator m_writer;
+    svgtest::Writer m_writer;
 };
 
 RVNGPropertyList twoColourGradient(const char* kind) {
@@ -342,8 +332,8 @@ TEST(FillPattern, DefaultSize) {
               "  </pattern>\n"
               "</defs>\n");
     EXPECT_EQ(writer.fill(), "fill: url(#img1); ");
-    ASSERT_EQ(writer.requestedData.size(), 1u);
-    EXPECT_EQ(writer.requestedData[0], "Qk1kYXRh"); // the fill image itself, base64 "BMdata"
+    ASSERT_EQ(writer.requestedData().size(), 1u);
+    EXPECT_EQ(writer.requestedData()[0], "Qk1kYXRh"); // the fill image itself, base64 "BMdata"
 }
 
 TEST(FillPattern, PlacedAndSizedInPoints) {
@@ -367,7 +357,7 @@ TEST(FillPattern, EachPatternSavesItsOwnImage) {
     FillWriter writer;
     const std::string first = writer.definitions(bitmapFill());
     const std::string second = writer.definitions(bitmapFill());
-    EXPECT_EQ(writer.imageRequests, 2);
+    EXPECT_EQ(writer.imageRequests(), 2);
     EXPECT_NE(first.find("id=\"img1\""), std::string::npos);
     EXPECT_NE(second.find("id=\"img2\""), std::string::npos);
     EXPECT_NE(second.find("file:///tmp/img2.bmp"), std::string::npos) << second;
@@ -382,7 +372,7 @@ TEST(FillPattern, NoPatternWithoutTypeOrImage) {
     for (const auto& style : {noType, noImage}) {
         FillWriter writer;
         EXPECT_EQ(writer.definitions(style), "");
-        EXPECT_EQ(writer.imageRequests, 0);
+        EXPECT_EQ(writer.imageRequests(), 0);
         EXPECT_EQ(writer.fill(), "fill: url(#img0); ");
     }
 }
@@ -394,7 +384,7 @@ TEST(FillPattern, UnsavedImageLeavesNoReference) {
                     "  <pattern id=\"img1\" patternUnits=\"userSpaceOnUse\" width=\"100\" height=\"100\">\n"
                     "  </pattern>\n"
                     "</defs>\n");
-    EXPECT_EQ(writer.imageRequests, 1);
+    EXPECT_EQ(writer.imageRequests(), 1);
     EXPECT_EQ(writer.fill(), "fill: url(#img1); ");
 
     // A writer without any provider behaves the same and keeps numbering.

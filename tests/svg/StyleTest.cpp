@@ -1,4 +1,5 @@
 #include "RVNGSVGDrawingGenerator.h"
+#include "WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,17 @@ RVNGPropertyList rectangle() {
 // style attribute of a rectangle drawn after the last style.
 class StyleWriter {
   public:
-    explicit StyleWriter(const char* nmspace = "") : m_writer(m_pages, nmspace) {}
+    explicit StyleWriter(const char* nmspace = "") : m_writer(nmspace) {}
 
-    void setStyle(const RVNGPropertyList& style) { m_writer.setStyle(style); }
+    void setStyle(const RVNGPropertyList& style) { m_writer.generator.setStyle(style); }
 
-    // The definitions written since the last page ended. The writer does not
-    // check call order, so what was written before endPage starts the page.
-    std::string definitions() {
-        m_writer.endPage();
-        if (m_pages.size() == 0)
-            return "<no page delivered>";
-        const std::string page = m_pages[m_pages.size() - 1].cstr();
-        return page.substr(0, page.find("</svg:g>\n"));
-    }
+    // The definitions written since the last page ended.
+    std::string definitions() { return m_writer.contentBeforePageEnd(); }
 
     // The style attribute of a rectangle drawn now, without any definitions.
     std::string styleAttribute() {
-        m_writer.endPage(); // flush the definitions
-        m_writer.drawRectangle(rectangle());
+        m_writer.generator.endPage(); // flush the definitions
+        m_writer.generator.drawRectangle(rectangle());
         const std::string page = definitions();
         const auto start = page.find("style=\"");
         const auto end = page.find("/>\n", start);
@@ -57,8 +51,7 @@ class StyleWriter {
     }
 
   private:
-    RVNGStringVector m_pages;
-    DrawingSVG::RVNGSVGDrawingGenerator m_writer;
+    svgtest::Writer m_writer;
 };
 
 std::string styleAttributeOf(const RVNGPropertyList& style) {

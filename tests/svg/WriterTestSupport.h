@@ -113,6 +113,14 @@ struct Writer {
         return pages.size() ? pages[pages.size() - 1].cstr() : "";
     }
 
+    // Ends the page and returns what it held before its closing tags. The
+    // writer does not check call order, so definitions written before a page
+    // starts come out here too.
+    std::string contentBeforePageEnd() {
+        const std::string page = finish();
+        return page.substr(0, page.find("</svg:g>\n"));
+    }
+
     librevenge::RVNGStringVector pages;
     std::vector<std::string> urlRequests;
     bool failImages = false;

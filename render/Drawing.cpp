@@ -1,0 +1,140 @@
+#include "Drawing.h"
+
+#include "CDR2SVG.h"
+#include "FileURL.h"
+#include "NotificationCenter.h"
+#include "TMPManager.h"
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace pictavo::render {
+
+namespace {
+
+// Pixel size of a length at a scale: never 0, and never more than cairo's surfaces take.
+int pixelLength(double length, double scale) {
+    const double pixels = std::ceil(length * scale - 1e-6);
+    return static_cast<int>(std::clamp(pixels, 1.0, 32767.0));
+}
+
+bool paintInto(int width, int height, bool opaque, ImageBuffer& out, std::string& error,
+               const std::function<bool(cairo_t*, std::string&)>& paint) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot make an image of ") + std::to_string(width) + " by " +
+                std::to_string(height) + " pixels: " + cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    if (opaque) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    const bool ok = paint(cr, error);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    out.width = width;
+    out.height = height;
+    out.stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    out.pixels.assign(data, data + static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(height));
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+} // namespace
+
+std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error) {
+    CDR2SVG converter(path);
+    // Only this conversion's images belong to the drawing: a conversion running on another thread at the
+    // same time posts its own.
+    std::vector<std::string> urls;
+    std::mutex urlsMutex;
+    auto& center = NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(
+        kTMPManagerDidSavedFileNotification, &converter, [&](const Notification& notification) {
+            const auto it = notification.userInfo.find(kTMPManagerFilePathKey);
+            if (it == notification.userInfo.end())
+                return;
+            std::lock_guard lock(urlsMutex);
+            urls.push_back(it->second);
+        });
+    const bool converted = converter.convertToSVG(error);
+    center.removeObserver(token);
+    if (!converted) {
+        for (const auto& url : urls)
+            if (const auto file = pathFromFileURL(url))
+                ::unlink(file->c_str());
+        return nullptr;
+    }
+    std::string viewError;
+    auto drawing = fromConvertedData(converter.svgData(), std::move(urls), viewError);
+    if (!drawing) {
+        error.code = ConversionError::kGenerationFailed;
+        error.description = viewError;
+    }
+    return drawing;
+}
+
+std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::string> xhtml,
+                                                    std::vector<std::string> imageURLs, std::string& error) {
+    std::unique_ptr<Drawing> drawing(new Drawing());
+    drawing->m_xhtml = xhtml ? std::move(xhtml) : std::make_shared<const std::string>();
+    drawing->m_imageURLs = std::move(imageURLs);
+    if (!drawing->m_view.load(*drawing->m_xhtml, TMPManager::sharedManager().directory(), error))
+        return nullptr; // the destructor removes the images it was handed
+    return drawing;
+}
+
+Drawing::~Drawing() {
+    if (!m_ownsImages)
+        return;
+    for (const auto& url : m_imageURLs)
+        if (const auto file = pathFromFileURL(url))
+            ::unlink(file->c_str());
+}
+
+bool Drawing::renderRegion(const Rect& documentRect, double scale, ImageBuffer& out,
+                           std::string& error) const {
+    if (documentRect.isEmpty() || !(scale > 0)) {
+        error = "nothing to paint";
+        return false;
+    }
+    return paintInto(pixelLength(documentRect.width, scale), pixelLength(documentRect.height, scale), true,
+                     out, error, [&](cairo_t* cr, std::string& paintError) {
+                         std::lock_guard lock(m_paintMutex);
+                         return m_view.paint(cr, documentRect, scale, paintError);
+                     });
+}
+
+bool Drawing::renderPage(std::size_t index, double scale, bool transparent, ImageBuffer& out,
+                         std::string& error) const {
+    if (index >= pageCount()) {
+        error = "no page " + std::to_string(index + 1);
+        return false;
+    }
+    if (!(scale > 0)) {
+        error = "nothing to paint";
+        return false;
+    }
+    const Rect box = pageContentBox(index);
+    return paintInto(pixelLength(box.width, scale), pixelLength(box.height, scale), !transparent, out, error,
+                     [&](cairo_t* cr, std::string& paintError) {
+                         cairo_scale(cr, scale, scale);
+                         std::lock_guard lock(m_paintMutex);
+                         return m_view.paintPage(cr, index, paintError);
+                     });
+}
+
+bool Drawing::writePDF(const std::string& path, PdfLayout layout, std::string& error) const {
+    std::lock_guard lock(m_paintMutex);
+    return m_view.writePDF(path, layout, error);
+}
+
+} // namespace pictavo::render

@@ -1,0 +1,77 @@
+// One converted drawing, ready to show and export: its converted text, the image files its own conversion
+// saved, and the document view over them. The viewer window, the exports, the batch engine and the
+// command-line converter all go through it rather than gluing the converter, the image store and the
+// view together themselves.
+#pragma once
+
+#include "ConversionError.h"
+#include "DocumentView.h"
+#include "ImageBuffer.h"
+#include "Rect.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pictavo::render {
+
+class Drawing {
+  public:
+    // Converts the drawing file (support test, then parse), takes the images that this conversion saved
+    // and loads the document view. Null on failure, with the converter's error (codes 10 and 11), or
+    // code 11 with the view's message when the converted text cannot be shown.
+    static std::unique_ptr<Drawing> open(const std::string& path, ConversionError& error);
+
+    // A conversion done elsewhere (the viewer's background load): the converted text and the file URLs of
+    // the images it saved, which the drawing then owns. Null with a message when the view cannot load it.
+    static std::unique_ptr<Drawing> fromConvertedData(std::shared_ptr<const std::string> xhtml,
+                                                      std::vector<std::string> imageURLs, std::string& error);
+
+    // Deletes the image files it still owns.
+    ~Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+    const std::string& xhtml() const { return *m_xhtml; }
+    std::shared_ptr<const std::string> xhtmlData() const { return m_xhtml; }
+    // File URLs of this drawing's own images, in the order they were saved.
+    const std::vector<std::string>& imageURLs() const { return m_imageURLs; }
+    // Hands the image files over to the caller, who deletes them; the drawing no longer will.
+    void releaseImages() { m_ownsImages = false; }
+
+    // Geometry never changes after loading, so these need no lock.
+    std::size_t pageCount() const { return m_view.pageCount(); }
+    double width() const { return m_view.width(); }
+    double height() const { return m_view.height(); }
+    Rect pageFrame(std::size_t index) const { return m_view.pageFrame(index); }
+    Rect pageContentBox(std::size_t index) const { return m_view.pageContentBox(index); }
+
+    // Paints documentRect of the whole view at scale into out (opaque, white where nothing is drawn).
+    // Callable from any thread: painting is serialised per drawing, since librsvg handles are not shared.
+    bool renderRegion(const Rect& documentRect, double scale, ImageBuffer& out, std::string& error) const;
+    // One page's shown part at scale; transparent leaves the background clear instead of white.
+    bool renderPage(std::size_t index, double scale, bool transparent, ImageBuffer& out,
+                    std::string& error) const;
+
+    // The PDF of the view, written to path (which the caller then publishes). Any thread.
+    bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
+
+    // Runs fn(const DocumentView&) while no other thread paints this drawing; for exports that need the
+    // view itself.
+    template <class Fn> decltype(auto) withView(Fn&& fn) const {
+        std::lock_guard lock(m_paintMutex);
+        return fn(m_view);
+    }
+
+  private:
+    Drawing() = default;
+
+    std::shared_ptr<const std::string> m_xhtml;
+    std::vector<std::string> m_imageURLs;
+    bool m_ownsImages = true;
+    DocumentView m_view;
+    mutable std::mutex m_paintMutex;
+};
+
+} // namespace pictavo::render

@@ -13,6 +13,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev
   poppler-utils time bc
   locales
+  qt6-base-dev libgl-dev
+  xvfb xauth
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

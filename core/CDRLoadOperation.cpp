@@ -1,0 +1,61 @@
+#include "CDRLoadOperation.h"
+
+#include <mutex>
+
+namespace pictavo {
+
+namespace {
+std::mutex invokerMutex;
+MainThreadInvoker& invoker() {
+    static MainThreadInvoker installed;
+    return installed;
+}
+} // namespace
+
+void setMainThreadInvoker(MainThreadInvoker newInvoker) {
+    std::lock_guard lock(invokerMutex);
+    invoker() = std::move(newInvoker);
+}
+
+void performOnMainThreadAndWait(const std::function<void()>& fn) {
+    MainThreadInvoker current;
+    {
+        std::lock_guard lock(invokerMutex);
+        current = invoker();
+    }
+    if (current)
+        current(fn);
+    else
+        fn();
+}
+
+void CDRLoadOperation::main() {
+    if (m_document)
+        performOnMainThreadAndWait([this] { m_document->cdrLoadOperationWillStart(*this); });
+    ConversionError error;
+    const bool converted = m_convertor && m_convertor->convertToSVG(error);
+    if (!m_convertor) {
+        error.code = ConversionError::kUnsupportedFormat;
+        error.description = "Unsupported file format!";
+    }
+    if (m_document) {
+        if (converted)
+            performOnMainThreadAndWait([this] { m_document->cdrLoadOperationDidFinish(*this); });
+        else
+            performOnMainThreadAndWait([&] { m_document->cdrLoadOperationDidFailWithError(error); });
+    }
+    // A document owns windows, which only the main thread may tear down: the last reference the operation
+    // holds is let go there.
+    performOnMainThreadAndWait([this] {
+        m_document.reset();
+        m_convertor.reset();
+    });
+}
+
+OperationQueue& convertOperationQueue() {
+    // Never destroyed: a conversion may still be running when the process ends.
+    static OperationQueue* queue = new OperationQueue(1);
+    return *queue;
+}
+
+} // namespace pictavo

@@ -1,0 +1,51 @@
+// Converts one drawing for the viewer on the process-wide conversion queue, reporting to its document on
+// the main thread before the conversion starts and once it has succeeded or failed.
+#pragma once
+
+#include "CDR2SVG.h"
+#include "ConversionError.h"
+#include "OperationQueue.h"
+
+#include <functional>
+#include <memory>
+
+namespace pictavo {
+
+class CDRLoadOperation;
+
+// What a document answers while its drawing is converted. Every call runs on the main thread while the
+// conversion thread waits for it to return.
+class CDRLoadListener {
+  public:
+    virtual ~CDRLoadListener() = default;
+    virtual void cdrLoadOperationWillStart(CDRLoadOperation& operation) = 0;
+    // operation.convertor()->svgData() holds the converted document.
+    virtual void cdrLoadOperationDidFinish(CDRLoadOperation& operation) = 0;
+    virtual void cdrLoadOperationDidFailWithError(const ConversionError& error) = 0;
+};
+
+// Runs a function on the main thread and returns once it has run there. The application installs the
+// toolkit's way of doing this before the first operation runs; without one the function runs on the
+// calling thread.
+using MainThreadInvoker = std::function<void(const std::function<void()>&)>;
+void setMainThreadInvoker(MainThreadInvoker invoker);
+void performOnMainThreadAndWait(const std::function<void()>& fn);
+
+class CDRLoadOperation : public Operation {
+  public:
+    void setDocument(std::shared_ptr<CDRLoadListener> document) { m_document = std::move(document); }
+    const std::shared_ptr<CDRLoadListener>& document() const { return m_document; }
+    void setConvertor(std::shared_ptr<CDR2SVG> convertor) { m_convertor = std::move(convertor); }
+    const std::shared_ptr<CDR2SVG>& convertor() const { return m_convertor; }
+
+    void main() override;
+
+  private:
+    std::shared_ptr<CDR2SVG> m_convertor;
+    std::shared_ptr<CDRLoadListener> m_document;
+};
+
+// The one queue of the process that viewer conversions run on, one at a time. Created on first use.
+OperationQueue& convertOperationQueue();
+
+} // namespace pictavo

@@ -1,0 +1,65 @@
+// The scrolled view of a converted drawing in a viewer window: zoom by the window's slider, pan by dragging
+// anywhere on the drawing, scroll bars as usual. What is visible is painted in tiles made off the GUI
+// thread and kept per magnification.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointF>
+
+#include <memory>
+
+namespace pictavo::render {
+class Drawing;
+}
+
+namespace pictavo::viewer {
+
+class CDRWebViewContainer : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    explicit CDRWebViewContainer(QWidget* parent = nullptr);
+    ~CDRWebViewContainer() override;
+
+    // The drawing to show; null shows nothing (before the drawing has loaded).
+    void setDrawing(std::shared_ptr<const render::Drawing> drawing);
+    const std::shared_ptr<const render::Drawing>& drawing() const;
+
+    // 1 shows the drawing at its natural size.
+    double magnification() const;
+    // Zoom slider action: magnification 2^(2v), reached by scaling the current magnification by the
+    // relative factor (taken in single precision). Nothing happens while no drawing is shown. The point of
+    // the drawing at the middle of the visible area stays there.
+    void scaleSliderAction(float v);
+    // The slider value that gives a magnification: log2(m) / 2.
+    static float sliderValueForMagnification(double magnification);
+    // The largest magnification, never above 1, at which page index fits the visible area.
+    double magnificationToFitPage(std::size_t index) const;
+
+    // The page in view (the one holding the middle of the visible area, else the nearest), 0-based.
+    std::size_t currentPage() const;
+    // Scrolls so that the page's top-left corner is at the top-left of the visible area.
+    void goToPage(std::size_t index);
+
+    // Where a drag has taken the visible origin (document units): the drawing follows the pointer, so the
+    // pointer's travel in screen pixels is divided by the magnification.
+    static QPointF panOrigin(QPointF startOrigin, QPointF startPoint, QPointF point, double magnification);
+
+  signals:
+    void magnificationChanged(double magnification);
+    void currentPageChanged(std::size_t index, std::size_t count);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace pictavo::viewer

@@ -1,5 +1,10 @@
-// The document view: the converted drawing laid out and painted the way a web view shows it, without a
-// web view. The viewer window, Save as PDF, the batch PDF output and the command-line converter draw with it.
+// The document view: the converted drawing laid out the way a web view lays out the page (pages one under
+// the other, rules between them), without a web view. Where a web view shows the drawing wrongly we draw it
+// as the drawing has it: every page is cropped to what it paints, outlines and shadows included (in a
+// browser the pages' fit-to-content scripts all find the first page's ids, so only the first page is
+// cropped, and to its geometry box without outlines), and bitmaps fill their frames instead of keeping
+// their own proportions. The viewer window, Save as PDF, the batch PDF output and the command-line
+// converter draw with it.
 #pragma once
 
 #include "DocumentLayout.h"
@@ -46,7 +51,8 @@ class DocumentView {
     double height() const { return layout_.height(); }
     // Where page index sits in the document view; an empty rectangle for an index out of range.
     Rect pageFrame(std::size_t index) const;
-    // The shown part of page index in the page's own user units (its root group's box).
+    // The shown part of page index in the page's own user units (its root group's box with everything it
+    // paints).
     Rect pageContentBox(std::size_t index) const;
 
     // Paints documentRect of the document view at scale (2 = twice the natural size) with the rectangle's

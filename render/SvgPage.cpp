@@ -1,5 +1,7 @@
 #include "SvgPage.h"
 
+#include "PaintedExtent.h"
+
 #include <librsvg/rsvg.h>
 
 namespace pictavo::render {
@@ -87,20 +89,12 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
     }
 
     // Without a viewBox the viewport only places the page's origin, so the box comes out in user units.
-    const RsvgRectangle viewport = toRsvg(viewport_);
-    RsvgRectangle logical{};
-    GError* measureError = nullptr;
-    if (!rsvg_handle_get_geometry_for_layer(handle, "#rootGroup", &viewport, nullptr, &logical,
-                                            &measureError)) {
-        error = "cannot measure the page: " + takeMessage(measureError);
+    std::string measureError;
+    if (!PaintedExtent::measure(handle, "#rootGroup", viewport_, box_, measureError)) {
+        error = "cannot measure the page: " + measureError;
         handle_.reset();
         return false;
     }
-    box_ = {logical.x, logical.y, logical.width, logical.height};
-    if (!(box_.width > 0))
-        box_.width = 0;
-    if (!(box_.height > 0))
-        box_.height = 0;
     fitted_ = true;
     return true;
 }

@@ -1,4 +1,5 @@
-// One drawing page loaded into librsvg, measured and cropped to its content like the page's script does.
+// One drawing page loaded into librsvg, measured and cropped to what it paints. We crop every page; in a
+// browser the page's script crops only the first page of a document, and leaves its outlines' outer half out.
 #pragma once
 
 #include "Rect.h"
@@ -23,7 +24,8 @@ class SvgPage {
     // Hands the page to librsvg. baseFile names a (not necessarily existing) file in the image folder:
     // librsvg then loads referenced files from that folder and below, and nothing else; empty means no
     // file is loaded at all. Then measures the page: its content box is the box of the element
-    // "rootGroup" without stroke, as getBBox gives it; a page without that element keeps its own size.
+    // "rootGroup" as getBBox gives it, grown by everything that paints beyond it (outlines, arrow heads,
+    // shadows); a page without that element keeps its own size.
     bool load(const SvgPageSource& source, const std::string& baseFile, std::string& error);
 
     // The part of the page that is shown, in the page's own user units.

@@ -24,7 +24,7 @@ struct SvgPageSource {
     bool hasRootGroup = false;    // an element with the id "rootGroup" is inside: the page fits to it
 
     // The start tag with all namespaces declared. With a content box, width, height and viewBox are set to
-    // it, which is what the page's script does in a browser.
+    // it, as the page's script sets them to its box (which a browser does for the first page only).
     std::string startTag(const std::optional<Rect>& contentBox = std::nullopt) const;
     // The start tag without viewBox and preserveAspectRatio: every length then stays in the page's user
     // units, which is what measuring a page that fits to its content needs (the script drops the old

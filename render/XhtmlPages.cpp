@@ -1,5 +1,6 @@
 #include "XhtmlPages.h"
 
+#include "ImageFrames.h"
 #include "TextWhitespace.h"
 
 #include <libxml/parser.h>
@@ -86,6 +87,7 @@ bool liftPage(xmlDoc* doc, xmlNode* svg, SvgPageSource& page, std::string& error
 
     page.hasRootGroup = containsRootGroup(svg);
     collapseTextWhitespace(svg);
+    stretchImagesToFrame(svg);
 
     xmlSaveCtxtPtr save =
         xmlSaveToIO(appendToString, nullptr, &page.content, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);

@@ -136,15 +136,18 @@ void appendLengthOr(std::string& out, const char* name, const RVNGProperty* p, c
 } // namespace
 
 void RVNGSVGDrawingGenerator::writeFillDefinitions() {
-    const RVNGPropertyList& style = m_state->style;
+    GeneratorState& s = *m_state;
+    const RVNGPropertyList& style = s.style;
+    s.patternWritten = false;
     if (is(style, "draw:fill", "gradient")) {
         const double angle = gradientAngle(style);
-        const RVNGProperty* kind = style["draw:style"];
-        if (!kind || is(style, "draw:style", "linear") || is(style, "draw:style", "axial"))
-            writeLinearGradient(angle);
-        else if (is(style, "draw:style", "radial") || is(style, "draw:style", "rectangular") ||
-                 is(style, "draw:style", "square") || is(style, "draw:style", "ellipsoid"))
+        // Any style we have no definition of gets the linear one, as an absent style does, so that the
+        // style attribute never names another shape's gradient.
+        if (is(style, "draw:style", "radial") || is(style, "draw:style", "rectangular") ||
+            is(style, "draw:style", "square") || is(style, "draw:style", "ellipsoid"))
             writeRadialGradient(angle);
+        else
+            writeLinearGradient(angle);
     } else if (is(style, "draw:fill", "bitmap") && style["draw:fill-image"] &&
                style["librevenge:mime-type"]) {
         writePattern();
@@ -260,6 +263,15 @@ void RVNGSVGDrawingGenerator::writePattern() {
     const RVNGProperty* width = style["svg:width"];
     const RVNGProperty* height = style["svg:height"];
 
+    // Every pattern gets its own temporary copy of the image. When no copy
+    // could be written there is no pattern at all: the style attribute then
+    // falls back to a colour.
+    std::optional<std::string> url;
+    if (s.fileURL)
+        url = s.fileURL(*style["draw:fill-image"]);
+    if (!url || url->empty())
+        return;
+
     s.openTag("defs>\n");
     out += "  ";
     s.openTag("pattern id=\"img");
@@ -270,31 +282,24 @@ void RVNGSVGDrawingGenerator::writePattern() {
     appendLengthOr(out, "height", height, "100");
     out += ">\n";
 
-    // Every pattern gets its own temporary copy of the image. When no copy
-    // could be written the pattern stays without an image rather than point
-    // at nothing.
-    std::optional<std::string> url;
-    if (s.fileURL)
-        url = s.fileURL(*style["draw:fill-image"]);
-    if (url && !url->empty()) {
-        s.openTag("image ");
-        appendLengthOr(out, "x", style["svg:x"], "0");
-        out += ' ';
-        appendLengthOr(out, "y", style["svg:y"], "0");
-        out += ' ';
-        appendLengthOr(out, "width", width, "100");
-        out += ' ';
-        appendLengthOr(out, "height", height, "100");
-        out += " xlink:href=\"";
-        appendEscaped(out, *url);
-        out += "\" />\n";
-    }
+    s.openTag("image ");
+    appendLengthOr(out, "x", style["svg:x"], "0");
+    out += ' ';
+    appendLengthOr(out, "y", style["svg:y"], "0");
+    out += ' ';
+    appendLengthOr(out, "width", width, "100");
+    out += ' ';
+    appendLengthOr(out, "height", height, "100");
+    out += " xlink:href=\"";
+    appendEscaped(out, *url);
+    out += "\" />\n";
 
     out += "  ";
     s.closeTag("pattern");
     out += '\n';
     s.closeTag("defs");
     out += '\n';
+    s.patternWritten = true;
 }
 
 } // namespace DrawingSVG

@@ -12,13 +12,17 @@
 namespace DrawingSVG {
 
 struct GeneratorState {
-    GeneratorState(librevenge::RVNGStringVector& out, const librevenge::RVNGString& ns, FileURLProvider provider)
+    GeneratorState(librevenge::RVNGStringVector& out, const librevenge::RVNGString& ns,
+                   FileURLProvider provider)
         : nmspace(ns.cstr()), prefix(nmspace.empty() ? std::string() : nmspace + ":"), output(out),
           fileURL(std::move(provider)) {}
 
     std::map<int, librevenge::RVNGPropertyList> spanStyles;
     librevenge::RVNGPropertyListVector gradientStops;
     librevenge::RVNGPropertyList style;
+    // Whether setStyle wrote the bitmap pattern that the current style's fill refers to; when it could not,
+    // the fill falls back to a colour rather than point at another shape's pattern or at nothing.
+    bool patternWritten = false;
     int gradientIndex = 1;
     int shadowIndex = 1;
     int patternIndex = 1;

@@ -248,8 +248,15 @@ void RVNGSVGDrawingGenerator::writeStyleAttribute() {
         appendReference(out, "grad", s.gradientIndex);
         out += "; ";
     } else if (is(style, "draw:fill", "bitmap")) {
+        // A bitmap that could not be written (no type, no data, the image
+        // store failed) paints in the style's colour, or not at all.
         out += "fill: ";
-        appendReference(out, "img", s.patternIndex);
+        if (s.patternWritten)
+            appendReference(out, "img", s.patternIndex);
+        else if (const librevenge::RVNGProperty* color = style["draw:fill-color"])
+            appendEscaped(out, color->getStr().cstr());
+        else
+            out += "none";
         out += "; ";
     }
 

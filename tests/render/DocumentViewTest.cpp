@@ -27,24 +27,44 @@ void paintAll(const DocumentView& view, Canvas& canvas) {
     EXPECT_TRUE(view.paint(canvas.cr(), {0, 0, view.width(), view.height()}, 1, error)) << error;
 }
 
+// A shadow as the page writer writes it: the shape again, offset and tinted, under the shape.
+const std::string kShadow =
+    "<defs><filter filterUnits=\"userSpaceOnUse\" id=\"shadow1\"><feOffset in=\"SourceGraphic\" "
+    "result=\"offset\" dx=\"20\" dy=\"10\" /><feColorMatrix in=\"offset\" result=\"offset-color\" "
+    "type=\"matrix\" values=\"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0.5 0\"/><feMerge><feMergeNode "
+    "in=\"offset-color\" /><feMergeNode in=\"SourceGraphic\" /></feMerge></filter></defs>";
+
 } // namespace
 
-TEST(DocumentView, CropsEachPageToItsRootGroupBoxWithoutStroke) {
+TEST(DocumentView, CropsEachPageToItsGeometryAndEverythingItPaints) {
     const std::string letter = "width=\"612.0000\" height=\"792.0000\"";
     const struct {
         const char* name;
         std::string content;
         Rect box;
         std::string size;
+        double tolerance = 0;
     } cases[] = {
-        {"stroke left out",
+        {"whole outline on the edge",
          rect(100, 200, 50, 30, "fill:#ff0000;stroke:#0000ff;stroke-width:10"),
-         {100, 200, 50, 30},
+         {95, 195, 60, 40},
          letter},
+        // librsvg's own ink box takes in the origin for a shape that fills no area.
+        {"straight line",
+         "<path d=\"M100 200 L200 200\" style=\"stroke:#000000;stroke-width:4\"/>\n",
+         {100, 198, 100, 4},
+         letter},
+        // librsvg's ink box leaves out what a filter adds; measured by painting, to the pixel.
+        {"shadow",
+         kShadow + rect(100, 200, 50, 30, "fill:#ff0000;filter:url(#shadow1)"),
+         {100, 200, 70, 40},
+         letter,
+         1},
         {"beyond the page and at negative coordinates",
          rect(-40, -20, 700, 900, "fill:#ff0000"),
          {-40, -20, 700, 900},
          letter},
+        // An unpainted shape still counts, as it does for the page's own script.
         {"union of shapes",
          rect(10, 10, 5, 5, "fill:#000000") + rect(30, 40, 10, 10, "fill:none"),
          {10, 10, 30, 40},
@@ -63,10 +83,14 @@ TEST(DocumentView, CropsEachPageToItsRootGroupBoxWithoutStroke) {
     for (const auto& c : cases) {
         DocumentView view = loaded({svgPage(c.content, c.size)});
         ASSERT_EQ(view.pageCount(), 1u) << c.name;
-        EXPECT_EQ(view.pageContentBox(0), c.box) << c.name;
-        EXPECT_EQ(view.pageFrame(0), (Rect{8, 8, c.box.width, c.box.height})) << c.name;
-        EXPECT_DOUBLE_EQ(view.width(), c.box.width + 16) << c.name;
-        EXPECT_DOUBLE_EQ(view.height(), c.box.height + 16) << c.name;
+        const Rect box = view.pageContentBox(0);
+        EXPECT_NEAR(box.x, c.box.x, c.tolerance) << c.name;
+        EXPECT_NEAR(box.y, c.box.y, c.tolerance) << c.name;
+        EXPECT_NEAR(box.width, c.box.width, c.tolerance) << c.name;
+        EXPECT_NEAR(box.height, c.box.height, c.tolerance) << c.name;
+        EXPECT_EQ(view.pageFrame(0), (Rect{8, 8, box.width, box.height})) << c.name;
+        EXPECT_DOUBLE_EQ(view.width(), box.width + 16) << c.name;
+        EXPECT_DOUBLE_EQ(view.height(), box.height + 16) << c.name;
         // The box's top-left corner lands on the frame's: ink just inside it, white just outside.
         Canvas canvas(static_cast<int>(view.width() + 1), static_cast<int>(view.height() + 1));
         paintAll(view, canvas);
@@ -75,15 +99,27 @@ TEST(DocumentView, CropsEachPageToItsRootGroupBoxWithoutStroke) {
         EXPECT_EQ(canvas.pixel(8, 7), kWhite) << c.name;
     }
 
-    // The half of the stroke inside the box shows, the half outside is cut off with the rest of the page.
+    // The outline shows whole on every side, and nothing beyond it.
     DocumentView view = loaded({svgPage(cases[0].content)});
-    Canvas canvas(66, 46);
+    Canvas canvas(76, 56);
     paintAll(view, canvas);
-    EXPECT_EQ(canvas.pixel(8 + 25, 8 + 15), kRed);
-    EXPECT_EQ(canvas.pixel(8 + 2, 8 + 15), kBlue);
-    EXPECT_EQ(canvas.pixel(8 + 47, 8 + 28), kBlue);
-    EXPECT_EQ(canvas.pixel(8 - 2, 8 + 15), kWhite);
-    EXPECT_EQ(canvas.pixel(8 + 25, 8 + 30 + 2), kWhite);
+    EXPECT_EQ(canvas.pixel(8 + 30, 8 + 20), kRed);
+    for (auto [x, y] : {std::pair{8 + 1, 8 + 20}, {8 + 58, 8 + 20}, {8 + 30, 8 + 1}, {8 + 30, 8 + 38}})
+        EXPECT_EQ(canvas.pixel(x, y), kBlue) << x << "," << y;
+    EXPECT_EQ(canvas.pixel(8 + 60, 8 + 20), kWhite);
+    EXPECT_EQ(canvas.pixel(8 + 30, 8 + 40), kWhite);
+
+    // Arrow heads reach past the end of their line.
+    const std::string arrow =
+        "<defs><marker id=\"endMarker1\"  markerUnits=\"strokeWidth\" orient=\"auto\" markerWidth=\"8\" "
+        "markerHeight=\"6\"\n viewBox=\"0 0 10 10\" refX=\"1\" refY=\"5\">\n<polyline points=\"0,0 10,5 "
+        "0,10 1,5\" fill=\"solid\" />\n</marker>\n</defs>\n"
+        "<path d=\"M100 200 L200 200\" style=\"stroke:#000000;stroke-width:4;fill:none;"
+        "marker-end:url(#endMarker1)\"/>\n";
+    const Rect arrowBox = loaded({svgPage(arrow)}).pageContentBox(0);
+    EXPECT_DOUBLE_EQ(arrowBox.x, 100);
+    EXPECT_GT(arrowBox.x + arrowBox.width, 200 + 15);
+    EXPECT_GT(arrowBox.height, 10);
 }
 
 TEST(DocumentView, PageWithoutRootGroupKeepsItsOwnSizeAndViewBox) {
@@ -214,6 +250,36 @@ TEST(DocumentView, ImagesLoadFromTheImageFolderOnly) {
     EXPECT_EQ(blank.pixel(13, 13), kWhite);
 }
 
+TEST(DocumentView, ImagesFillTheirFrame) {
+    TempFolder store;
+    writeBmp(store.path() / "SQUARE.bmp", 255, 0, 0);
+    const std::string href = "file://" + (store.path() / "SQUARE.bmp").string();
+    // Frames four times as wide as the square bitmap: the drawing stretches it, SVG would letterbox it
+    // unless told otherwise. An image that says how to keep its proportions is left as it is.
+    const std::string page =
+        svgPage("<image x=\"0\" y=\"0\" width=\"40\" height=\"10\" xlink:href=\"" + href + "\" />\n" +
+                "<image x=\"0\" y=\"20\" width=\"40\" height=\"10\" preserveAspectRatio=\"xMidYMid meet\" "
+                "xlink:href=\"" +
+                href + "\" />\n");
+    DocumentView view = loaded({page}, store.path().string());
+    ASSERT_EQ(view.pageContentBox(0), (Rect{0, 0, 40, 30}));
+    Canvas canvas(56, 46);
+    paintAll(view, canvas);
+    for (int x : {1, 20, 38})
+        EXPECT_EQ(canvas.pixel(8 + x, 8 + 5), kRed) << x;
+    EXPECT_EQ(canvas.pixel(8 + 1, 8 + 25), kWhite);
+    EXPECT_EQ(canvas.pixel(8 + 20, 8 + 25), kRed);
+
+    // The page as a document of its own draws the same way in any SVG tool.
+    const std::string standalone = view.standalonePage(0);
+    EXPECT_NE(standalone.find("width=\"40\" height=\"10\" xlink:href=\"" + href +
+                              "\" preserveAspectRatio=\"none\""),
+              std::string::npos)
+        << standalone;
+    EXPECT_EQ(standalone.find("preserveAspectRatio=\"none\"", standalone.find("y=\"20\"")),
+              std::string::npos);
+}
+
 TEST(DocumentView, PaintsAnyRectangleSharplyAtAnyScale) {
     // Page 0..40 by 0..20: red left half, blue right half; in the document at 8..48 by 8..28.
     DocumentView view =
@@ -282,7 +348,7 @@ TEST(DocumentView, StandalonePagesAreCroppedDocumentsThatSvgToolsRead) {
         EXPECT_DOUBLE_EQ(height, box.height);
         g_object_unref(handle);
     }
-    EXPECT_EQ(view.pageContentBox(0), (Rect{10, 20, 30, 40}));
+    EXPECT_EQ(view.pageContentBox(0), (Rect{8, 18, 34, 44})); // the outline's outer half included
     EXPECT_EQ(view.pageContentBox(1), (Rect{-5, 0, 10, 10}));
     EXPECT_EQ(view.standalonePage(2), "");
 }

@@ -296,15 +296,26 @@ TEST(FillRadialGradient, Definitions) {
               std::string::npos);
 }
 
-TEST(FillGradient, UnknownStyleWritesNothingButStillRefers) {
+TEST(FillGradient, UnknownStyleGetsItsOwnLinearDefinition) {
+    // Written as an absent style would be, so that the shape never takes the previous shape's gradient.
     FillWriter writer;
-    writer.definitions(twoColourGradient(nullptr)); // grad1 and its copy grad2
-    EXPECT_EQ(writer.definitions(twoColourGradient("conical")), "");
-    EXPECT_EQ(writer.fill(), "fill: url(#grad2); ");
+    writer.definitions(twoColourGradient("radial")); // grad1, blue outside
+    EXPECT_EQ(writer.definitions(twoColourGradient("conical")),
+              std::string("<defs>\n"
+                          "  <linearGradient id=\"grad2\" >\n") +
+                  kRedToBlue +
+                  "  </linearGradient>\n"
+                  "  <linearGradient xlink:href=\"#grad2\" id=\"grad3\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\" "
+                  "gradientTransform=\"rotate(-0 .5 .5)\" gradientUnits=\"objectBoundingBox\" >\n"
+                  "  </linearGradient>\n"
+                  "</defs>\n");
+    EXPECT_EQ(writer.fill(), "fill: url(#grad3); ");
 
     FillWriter fresh;
-    EXPECT_EQ(fresh.definitions(twoColourGradient("conical")), "");
-    EXPECT_EQ(fresh.fill(), "fill: url(#grad0); ");
+    RVNGPropertyList unknown = twoColourGradient("conical");
+    unknown.insert("draw:angle", 90.0, RVNG_GENERIC);
+    EXPECT_NE(fresh.definitions(unknown).find("<linearGradient id=\"grad1\" >"), std::string::npos);
+    EXPECT_EQ(fresh.fill(), "fill: url(#grad1); ");
 }
 
 TEST(FillGradient, NamespacePrefixOnEveryElement) {
@@ -364,39 +375,47 @@ TEST(FillPattern, EachPatternSavesItsOwnImage) {
     EXPECT_EQ(writer.fill(), "fill: url(#img2); ");
 }
 
-TEST(FillPattern, NoPatternWithoutTypeOrImage) {
+TEST(FillPattern, BitmapThatCannotBeWrittenFallsBackToItsColour) {
+    // No type, no image, or the image store failed: no pattern, and the shape refers to none (not to
+    // another shape's pattern, not to one that does not exist) but paints in its colour, if it has one.
     RVNGPropertyList noType = bitmapFill();
     noType.remove("librevenge:mime-type");
     RVNGPropertyList noImage = bitmapFill();
     noImage.remove("draw:fill-image");
-    for (const auto& style : {noType, noImage}) {
-        FillWriter writer;
-        EXPECT_EQ(writer.definitions(style), "");
-        EXPECT_EQ(writer.imageRequests(), 0);
-        EXPECT_EQ(writer.fill(), "fill: url(#img0); ");
+    RVNGPropertyList coloured = noType;
+    coloured.insert("draw:fill-color", "#336699");
+    const struct {
+        const char* name;
+        RVNGPropertyList style;
+        bool imagesSaved;
+        int imageRequests;
+        const char* fill;
+    } cases[] = {
+        {"no type", noType, true, 0, "fill: none; "},
+        {"no image", noImage, true, 0, "fill: none; "},
+        {"no type, with a colour", coloured, true, 0, "fill: #336699; "},
+        {"image store fails", bitmapFill(), false, 1, "fill: none; "},
+    };
+    for (const auto& c : cases) {
+        FillWriter writer("", c.imagesSaved);
+        writer.definitions(bitmapFill()); // an earlier shape's pattern, when images are saved
+        EXPECT_EQ(writer.definitions(c.style), "") << c.name;
+        EXPECT_EQ(writer.imageRequests(), 1 + c.imageRequests) << c.name;
+        EXPECT_EQ(writer.fill(), c.fill) << c.name;
     }
-}
 
-TEST(FillPattern, UnsavedImageLeavesNoReference) {
-    FillWriter writer("", false);
-    const std::string defs = writer.definitions(bitmapFill());
-    EXPECT_EQ(defs, "<defs>\n"
-                    "  <pattern id=\"img1\" patternUnits=\"userSpaceOnUse\" width=\"100\" height=\"100\">\n"
-                    "  </pattern>\n"
-                    "</defs>\n");
-    EXPECT_EQ(writer.imageRequests(), 1);
-    EXPECT_EQ(writer.fill(), "fill: url(#img1); ");
-
-    // A writer without any provider behaves the same and keeps numbering.
+    // A writer without any image store writes no pattern either, and a later pattern still gets the next id.
     RVNGStringVector pages;
     DrawingSVG::RVNGSVGDrawingGenerator bare(pages, "");
-    bare.setStyle(bitmapFill());
     bare.setStyle(bitmapFill());
     bare.endPage();
     ASSERT_EQ(pages.size(), 1u);
     const std::string page = pages[0].cstr();
-    EXPECT_EQ(page.find("xlink:href"), std::string::npos) << page;
-    EXPECT_NE(page.find("id=\"img2\""), std::string::npos) << page;
+    EXPECT_EQ(page.find("<pattern"), std::string::npos) << page;
+    FillWriter writer;
+    writer.definitions(noType);
+    EXPECT_NE(writer.definitions(bitmapFill()).find("id=\"img1\""), std::string::npos);
+    EXPECT_EQ(writer.fill(), "fill: url(#img1); ");
 }
 
 TEST(FillPattern, UrlIsEscaped) {

@@ -1,0 +1,22 @@
+// Where a page's content actually paints: its geometry box grown by whatever reaches beyond it (half of an
+// outline on the edge, arrow heads, shadows).
+#pragma once
+
+#include "Rect.h"
+
+#include <string>
+
+typedef struct _RsvgHandle RsvgHandle;
+
+namespace pictavo::render {
+
+class PaintedExtent {
+  public:
+    // The box of the element with the given id ("#rootGroup") in the document's user units, rendered with
+    // the given viewport: its geometry box (shapes without stroke, painted or not, as getBBox gives it)
+    // united with everything it paints. False with a message when librsvg cannot measure the element.
+    static bool measure(RsvgHandle* handle, const char* elementId, const Rect& viewport, Rect& box,
+                        std::string& error);
+};
+
+} // namespace pictavo::render

@@ -325,3 +325,36 @@ TEST(PictavoConvert, AStopSignalRemovesWhatTheRunHasNotFinished) {
             EXPECT_NE(svgTexts.find(image), std::string::npos) << image << " belongs to no finished drawing";
     }
 }
+
+// The recipe for many hosts, on this machine alone.
+TEST(PictavoConvert, ConvertManySpreadsTheCorpusAndMergesTheReports) {
+    REQUIRE_CORPUS();
+    if (std::system("command -v parallel >/dev/null && command -v jq >/dev/null") != 0)
+        GTEST_SKIP() << "GNU parallel or jq is not installed (scripts/install-deps.sh installs them)";
+    testsupport::ScratchFolder output;
+    std::multiset<std::string> drawings;
+    for (const auto& entry : fs::directory_iterator(testsupport::corpusFolder()))
+        if (entry.is_regular_file() && entry.path().extension() == ".cdr")
+            drawings.insert(entry.path().string());
+
+    const Result result =
+        runCommand("'" PICTAVO_CONVERT_MANY "' -S : -n 5 -p '" PICTAVO_CONVERT "' -o " +
+                   quoted(output / "out") + " " + quoted(testsupport::corpusFolder()) + " 2>/dev/null");
+    const auto report = nlohmann::json::parse(result.out);
+    std::multiset<std::string> reported, outputs;
+    for (const auto& file : report["files"]) {
+        reported.insert(file["input"].get<std::string>());
+        if (file["status"] == "Done") {
+            EXPECT_TRUE(fs::exists(file["output"].get<std::string>())) << file["input"];
+            outputs.insert(file["output"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(reported, drawings); // each drawing once, none missing
+    EXPECT_EQ(report["converted"], outputs.size());
+    EXPECT_EQ(result.status, report["failed"] == 0 ? 0 : 1);
+    // Converted exactly once: no second output of any drawing (Logo_1.svg ...).
+    std::size_t svgFiles = 0;
+    for (const auto& name : namesIn(output / "out"))
+        svgFiles += name.ends_with(".svg");
+    EXPECT_EQ(svgFiles, outputs.size());
+}

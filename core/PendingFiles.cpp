@@ -5,8 +5,9 @@
 namespace pictavo {
 
 PendingFiles& PendingFiles::shared() {
-    static PendingFiles files;
-    return files;
+    // Never destroyed: a stop signal may clean up while the process is already exiting.
+    static PendingFiles* files = new PendingFiles;
+    return *files;
 }
 
 bool PendingFiles::update(const std::function<bool(Paths& paths)>& step) {

@@ -60,7 +60,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Biggest drawings first, so that no host is left with a long one at the end.
-find "$archive" -type f -iname '*.cdr' -printf '%s\t%p\0' | sort -z -rn | cut -z -f2- >"$work/drawings"
+# A folder find cannot read is named on standard error and fails the run, as in pictavo-convert.
+unreadable=0
+find "$archive" -type f -iname '*.cdr' -printf '%s\t%p\0' | sort -z -rn | cut -z -f2- >"$work/drawings" ||
+  unreadable=1
 count="$(tr -cd '\0' <"$work/drawings" | wc -c)"
 
 # The command for parallel: words quoted once here, the drawings ({}) by parallel.
@@ -74,10 +77,13 @@ done
 parallel -0 --arg-file "$work/drawings" -N "$per_job" "${logins[@]}" --controlmaster \
   --joblog "$work/jobs" "$command{}" >"$work/reports" || true
 
-merged="$(jq -s '{files: (map(.files) | add // []),
-                  converted: (map(.converted) | add // 0),
-                  failed: (map(.failed) | add // 0),
-                  unreadableFolders: (map(.unreadableFolders) | add // [])}' "$work/reports")"
+if ! merged="$(jq -s '{files: (map(.files) | add // []),
+                       converted: (map(.converted) | add // 0),
+                       failed: (map(.failed) | add // 0),
+                       unreadableFolders: (map(.unreadableFolders) | add // [])}' "$work/reports")"; then
+  echo "convert-many: a host's report could not be read" >&2
+  exit 1
+fi
 printf '%s\n' "$merged"
 
 status=0
@@ -89,7 +95,7 @@ if [ "$reported" -ne "$count" ]; then
   awk -F '\t' 'NR > 1 && $7 != 0 && $7 != 1 { print "  " $2 " exit " $7 ": " $9 }' "$work/jobs" >&2
   status=1
 fi
-if [ "$failed" -ne 0 ]; then
+if [ "$failed" -ne 0 ] || [ "$unreadable" -ne 0 ]; then
   status=1
 fi
 echo "convert-many: converted $((reported - failed)) of $count drawings into $output" >&2

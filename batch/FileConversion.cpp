@@ -167,10 +167,11 @@ bool writeSVG(const std::string& svgText, const std::vector<std::string>& imageU
             written.push_back(pagePath);
         }
     }
-    // Complete: an interrupted run keeps it.
-    PendingFiles::shared().forget(written);
-    PendingFiles::shared().forget({outcome.output});
+    // Complete: an interrupted run keeps it, all its files at once.
     outcome.otherFiles = std::move(written);
+    std::vector<std::string> finished = outcome.otherFiles;
+    finished.push_back(outcome.output);
+    PendingFiles::shared().forget(finished);
     return true;
 }
 

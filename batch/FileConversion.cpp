@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "OutputNaming.h"
+#include "PendingFiles.h"
 #include "TMPManager.h"
 
 #include <cerrno>
@@ -52,8 +53,23 @@ std::string checkReadable(const std::string& path) {
     const auto status = fs::status(path, ec);
     if (ec || !fs::exists(status))
         return "No such file";
-    if (fs::is_directory(status))
+    // Told by the file's type alone: opening a named pipe would wait for a writer for ever.
+    switch (status.type()) {
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::directory:
         return "Is a folder, not a drawing";
+    case fs::file_type::fifo:
+        return "Is a named pipe (FIFO), not a drawing";
+    case fs::file_type::character:
+        return "Is a character device, not a drawing";
+    case fs::file_type::block:
+        return "Is a block device, not a drawing";
+    case fs::file_type::socket:
+        return "Is a socket, not a drawing";
+    default:
+        return "Is not a regular file, not a drawing";
+    }
     if (::access(path.c_str(), R_OK) != 0)
         return std::string("Cannot read the drawing: ") + std::strerror(errno);
     return {};
@@ -77,7 +93,8 @@ std::string withBareImageNames(std::string text, const std::vector<std::string>&
     return text;
 }
 
-// Writes bytes to a hidden file in folder, then gives it the first free name.
+// Writes bytes to a hidden file in folder, then gives it the first free name,
+// which stays pending: it is one part of the drawing's output.
 bool publishText(const std::string& folder, const std::string& baseName, const std::string& extension,
                  std::string_view bytes, std::string& finalPath, std::string& error) {
     std::string temp;
@@ -85,12 +102,13 @@ bool publishText(const std::string& folder, const std::string& baseName, const s
     if (!createTemporaryFileIn(folder, temp, fd, error))
         return false;
     if (!writeAllAndClose(fd, bytes, true, error)) {
-        ::unlink(temp.c_str());
+        discardFile(temp);
         return false;
     }
-    return publishUnderFreeName(temp, folder, baseName, extension, finalPath, error);
+    return publishUnderFreeName(temp, folder, baseName, extension, finalPath, error, true);
 }
 
+// Through a temporary file each, so that a full disk leaves no truncated image.
 bool copyImages(const std::vector<std::string>& urls, const std::string& folder,
                 std::vector<std::string>& copied, std::string& error) {
     for (const auto& url : urls) {
@@ -98,9 +116,8 @@ bool copyImages(const std::vector<std::string>& urls, const std::string& folder,
         if (!source)
             continue;
         const std::string destination = folder + "/" + lastPathComponent(url);
-        std::error_code ec;
-        if (!fs::copy_file(*source, destination, fs::copy_options::none, ec)) {
-            error = "Cannot copy image \"" + destination + "\": " + ec.message();
+        if (!copyFileNoReplace(*source, destination, true, error)) {
+            error = "Cannot copy image \"" + destination + "\": " + error;
             return false;
         }
         copied.push_back(destination);
@@ -110,7 +127,7 @@ bool copyImages(const std::vector<std::string>& urls, const std::string& folder,
 
 void removeAll(std::vector<std::string>& paths) {
     for (const auto& path : paths)
-        ::unlink(path.c_str());
+        discardFile(path);
     paths.clear();
 }
 
@@ -150,7 +167,11 @@ bool writeSVG(const std::string& svgText, const std::vector<std::string>& imageU
             written.push_back(pagePath);
         }
     }
+    // Complete: an interrupted run keeps it, all its files at once.
     outcome.otherFiles = std::move(written);
+    std::vector<std::string> finished = outcome.otherFiles;
+    finished.push_back(outcome.output);
+    PendingFiles::shared().forget(finished);
     return true;
 }
 
@@ -163,9 +184,19 @@ bool writePDF(const std::string& svgText, const std::string& baseName, const Out
     int fd = -1;
     if (!createTemporaryFileIn(options.folder, temp, fd, outcome.error))
         return false;
+    // Written through the open descriptor: should an interrupted run remove the
+    // temporary file first, reopening it by name would bring it back.
+    const std::string throughDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    const bool written =
+        view.writePDF(::access(throughDescriptor.c_str(), W_OK) == 0 ? throughDescriptor : temp,
+                      options.pdfLayout, outcome.error);
     ::close(fd);
-    if (!view.writePDF(temp, options.pdfLayout, outcome.error)) {
-        ::unlink(temp.c_str());
+    if (!written) {
+        // The error names the file it wrote to; people know it by its output name.
+        for (const std::string& name : {throughDescriptor, temp})
+            if (const auto at = outcome.error.find(name); at != std::string::npos)
+                outcome.error.replace(at, name.size(), options.folder + "/" + baseName + ".pdf");
+        discardFile(temp);
         return false;
     }
     return publishUnderFreeName(temp, options.folder, baseName, "pdf", outcome.output, outcome.error);

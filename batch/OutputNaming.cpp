@@ -4,9 +4,6 @@
 #include "FileWriting.h"
 #include "Log.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace pictavo::batch {
 
 std::string outputBaseName(const std::string& drawingPath) {
@@ -22,28 +19,19 @@ std::string candidateFileName(const std::string& baseName, int n, const std::str
     return name + "." + extension;
 }
 
-std::string firstFreeOutputPath(const std::string& folder, const std::string& baseName,
-                                const std::string& extension) {
-    for (int n = 0;; ++n) {
-        const std::string path = folder + "/" + candidateFileName(baseName, n, extension);
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0)
-            return path;
-    }
-}
-
 bool publishUnderFreeName(const std::string& tempPath, const std::string& folder, const std::string& baseName,
-                          const std::string& extension, std::string& finalPath, std::string& error) {
+                          const std::string& extension, std::string& finalPath, std::string& error,
+                          bool stayPending) {
     for (int n = 0;; ++n) {
         const std::string candidate = folder + "/" + candidateFileName(baseName, n, extension);
         logLine("Output candidate : %s", candidate.c_str());
         bool exists = false;
-        if (publishNoReplace(tempPath, candidate, exists, error)) {
+        if (publishNoReplace(tempPath, candidate, exists, error, stayPending)) {
             finalPath = candidate;
             return true;
         }
         if (!exists) {
-            ::unlink(tempPath.c_str());
+            discardFile(tempPath);
             return false;
         }
     }

@@ -1,15 +1,20 @@
 // pictavo-convert: converts CorelDRAW drawings into SVG or PDF files.
 #include "ConversionRun.h"
 #include "FileURL.h"
+#include "FileWriting.h"
+#include "InputExpansion.h"
+#include "JsonReport.h"
 #include "Log.h"
+#include "PendingFiles.h"
 #include "ProgressBar.h"
+#include "StopSignals.h"
 #include "TMPManager.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -21,71 +26,26 @@
 namespace fs = std::filesystem;
 using namespace pictavo;
 using namespace pictavo::batch;
+using namespace pictavo::cli;
 
 namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-bool isDrawingName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-    return extension == ".cdr";
-}
-
-// A folder stands for the drawings in it, in name order; anything else is
-// taken as a drawing (a missing one fails on its own, like any other).
-std::vector<std::string> expandInputs(const std::vector<std::string>& inputs, bool recursive) {
-    std::vector<std::string> drawings;
-    for (const auto& input : inputs) {
-        std::error_code ec;
-        if (!fs::is_directory(input, ec)) {
-            drawings.push_back(input);
-            continue;
-        }
-        std::vector<std::string> found;
-        auto collect = [&](const fs::directory_entry& entry) {
-            std::error_code fileError;
-            if (entry.is_regular_file(fileError) && isDrawingName(entry.path()))
-                found.push_back(entry.path().string());
-        };
-        if (recursive) {
-            for (const auto& entry : fs::recursive_directory_iterator(input, ec))
-                collect(entry);
-        } else {
-            for (const auto& entry : fs::directory_iterator(input, ec))
-                collect(entry);
-        }
-        if (ec)
-            std::fprintf(stderr, "pictavo-convert: %s: %s\n", input.c_str(), ec.message().c_str());
-        else if (found.empty())
-            std::fprintf(stderr, "pictavo-convert: %s: no .cdr drawings in this folder\n", input.c_str());
-        std::sort(found.begin(), found.end());
-        drawings.insert(drawings.end(), found.begin(), found.end());
-    }
-    return drawings;
-}
-
-nlohmann::json report(const std::vector<BatchItemPtr>& items,
-                      const std::map<const BatchItem*, FileOutcome>& outcomes) {
-    nlohmann::json files = nlohmann::json::array();
-    for (const auto& item : items) {
-        const FileOutcome& outcome = outcomes.at(item.get());
-        files.push_back(
-            {{"input", item->path},
-             {"output", outcome.output.empty() ? nlohmann::json() : nlohmann::json(outcome.output)},
-             {"status", statusText(item->status)},
-             {"error", outcome.error.empty() ? nlohmann::json() : nlohmann::json(outcome.error)},
-             {"pages", outcome.pages},
-             {"milliseconds", std::round(outcome.milliseconds * 10) / 10},
-             {"otherFiles", outcome.otherFiles}});
-    }
-    return files;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts: the workers share the mask, and inherit the blocked stop signals.
+    fileCreationMask();
+    StopSignals::watch([] {
+        PendingFiles::shared().removeAllAndHold();
+        std::error_code ec;
+        fs::remove_all(TMPManager::sharedManager().directory(), ec);
+    });
+    // A file-size limit then fails the write that meets it, which is cleaned up, instead of killing the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG or PDF files.", "pictavo-convert"};
     std::string format = "svg";
     std::string outputFolder = ".";
@@ -97,7 +57,7 @@ int main(int argc, char** argv) {
     app.add_option("-f,--format", format, "Output format")
         ->check(CLI::IsMember({"svg", "pdf"}))
         ->capture_default_str();
-    app.add_option("-o,--output", outputFolder, "Folder the outputs are written to (must exist)")
+    app.add_option("-o,--output", outputFolder, "Folder the outputs are written to (made when missing)")
         ->capture_default_str();
     app.add_option("-j,--jobs", jobs, "Drawings converted at the same time")
         ->check(CLI::Range(1, 256))
@@ -111,10 +71,13 @@ int main(int argc, char** argv) {
     app.add_flag("-r,--recursive", recursive, "Look for drawings in the subfolders of folder inputs too");
     app.add_flag("-v,--verbose", verbose, "Log every step on standard error");
     app.add_option("INPUT", inputs, "Drawings, or folders of drawings")->required();
+    app.set_version_flag("--version", "pictavo-convert " PICTAVO_VERSION);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
@@ -122,9 +85,19 @@ int main(int argc, char** argv) {
     }
     setLoggingEnabled(verbose);
 
-    const std::vector<std::string> drawings = expandInputs(inputs, recursive);
+    if (std::error_code ec; !fs::create_directories(outputFolder, ec) && ec) {
+        std::fprintf(stderr, "pictavo-convert: cannot make the output folder \"%s\": %s\n",
+                     outputFolder.c_str(), ec.message().c_str());
+        return kExitFailed;
+    }
+
+    const ExpandedInputs expanded = expandInputs(inputs, recursive);
+    for (const auto& problem : expanded.unreadableFolders)
+        std::fprintf(stderr, "pictavo-convert: %s: %s\n", problem.folder.c_str(), problem.error.c_str());
+    for (const auto& folder : expanded.foldersWithoutDrawings)
+        std::fprintf(stderr, "pictavo-convert: %s: no .cdr drawings in this folder\n", folder.c_str());
     std::vector<BatchItemPtr> items;
-    for (const auto& drawing : drawings)
+    for (const auto& drawing : expanded.drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
     // Biggest drawings first, so that no worker is left with a long one at the
     // end while the others idle; the report keeps the order they were given in.
@@ -182,13 +155,11 @@ int main(int argc, char** argv) {
         }
     }
     if (json)
-        std::cout << nlohmann::json{{"files", report(items, outcomes)},
-                                    {"converted", static_cast<int>(items.size()) - failed},
-                                    {"failed", failed}}
-                         .dump(2)
+        std::cout << jsonReport(items, outcomes, expanded.unreadableFolders)
+                         .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << std::endl;
     if (!quiet && !json)
         std::fprintf(stderr, "Converted %zu of %zu drawing%s into %s\n", items.size() - failed, items.size(),
                      items.size() == 1 ? "" : "s", outputFolder.c_str());
-    return failed ? kExitFailed : 0;
+    return failed || !expanded.unreadableFolders.empty() ? kExitFailed : 0;
 }

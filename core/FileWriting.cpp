@@ -1,10 +1,13 @@
 #include "FileWriting.h"
 
+#include "PendingFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,39 +24,63 @@ std::string folderOf(const std::string& path) {
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
-} // namespace
 
-bool createTemporaryFileIn(const std::string& folder, std::string& tempPath, int& fd, std::string& error) {
-    std::string pattern = folder + "/.pictavo-XXXXXX";
-    fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = errnoText("Cannot create a file in", folder);
-        return false;
-    }
-    // mkstemp makes 0600 files; outputs should look like any other file the user makes.
+// Linux shows the mask in /proc/self/status (since 4.7) without changing it;
+// setting and restoring it instead is a window in which another thread
+// could create a file with the wrong mode or make the change permanent.
+mode_t readFileCreationMask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    tempPath = pattern;
-    return true;
+    return mask;
 }
 
-bool writeAllAndClose(int fd, std::string_view bytes, bool durable, std::string& error) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    bool ok = true;
+bool writeAll(int fd, const char* p, std::size_t left, std::string& error) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             error = std::string("Cannot write: ") + std::strerror(errno);
-            ok = false;
-            break;
+            return false;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+} // namespace
+
+mode_t fileCreationMask() {
+    static const mode_t mask = readFileCreationMask(); // initialised once, thread-safe
+    return mask;
+}
+
+bool createTemporaryFileIn(const std::string& folder, std::string& tempPath, int& fd, std::string& error) {
+    std::string pattern = folder + "/.pictavo-XXXXXX";
+    const bool created = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        paths.insert(pattern);
+        return true;
+    });
+    if (!created) {
+        error = errnoText("Cannot create a file in", folder);
+        return false;
+    }
+    // mkstemp makes 0600 files; outputs should look like any other file the user makes.
+    fchmod(fd, 0666 & ~fileCreationMask());
+    tempPath = pattern;
+    return true;
+}
+
+bool writeAllAndClose(int fd, std::string_view bytes, bool durable, std::string& error) {
+    bool ok = writeAll(fd, bytes.data(), bytes.size(), error);
     if (ok && durable && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         error = std::string("Cannot write: ") + std::strerror(errno);
         ok = false;
@@ -71,41 +98,107 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, bool d
     if (!createTemporaryFileIn(folderOf(path), temp, fd, error))
         return false;
     if (!writeAllAndClose(fd, bytes, durable, error)) {
-        ::unlink(temp.c_str());
+        discardFile(temp);
         return false;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const bool renamed = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            return false;
+        paths.erase(temp);
+        return true;
+    });
+    if (!renamed) {
         error = errnoText("Cannot write", path);
-        ::unlink(temp.c_str());
+        discardFile(temp);
         return false;
     }
     return true;
 }
 
 bool publishNoReplace(const std::string& tempPath, const std::string& finalPath, bool& exists,
-                      std::string& error) {
+                      std::string& error, bool stayPending) {
     exists = false;
-    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_NOREPLACE) == 0)
+    // Under the pending files' lock, so that a clean-up sees the file under one name or the other.
+    int failure = 0;
+    const bool moved = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        bool done =
+            ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_NOREPLACE) == 0;
+        // File systems without RENAME_NOREPLACE: a hard link fails just the same on an existing name.
+        if (!done && (errno == EINVAL || errno == ENOSYS) &&
+            ::link(tempPath.c_str(), finalPath.c_str()) == 0) {
+            ::unlink(tempPath.c_str());
+            done = true;
+        }
+        failure = errno;
+        if (!done)
+            return false;
+        paths.erase(tempPath);
+        if (stayPending)
+            paths.insert(finalPath);
         return true;
-    if (errno == EEXIST) {
+    });
+    if (moved)
+        return true;
+    if (failure == EEXIST) {
         exists = true;
         return false;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        error = errnoText("Cannot write", finalPath);
-        return false;
-    }
-    // File systems without RENAME_NOREPLACE: a hard link fails just the same on an existing name.
-    if (::link(tempPath.c_str(), finalPath.c_str()) == 0) {
-        ::unlink(tempPath.c_str());
-        return true;
-    }
-    if (errno == EEXIST) {
-        exists = true;
-        return false;
-    }
+    errno = failure;
     error = errnoText("Cannot write", finalPath);
     return false;
+}
+
+bool copyFileNoReplace(const std::string& source, const std::string& destination, bool stayPending,
+                       std::string& error) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = errnoText("Cannot read", source);
+        return false;
+    }
+    std::string temp;
+    int out = -1;
+    if (!createTemporaryFileIn(folderOf(destination), temp, out, error)) {
+        ::close(in);
+        return false;
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errnoText("Cannot read", source);
+            ok = false;
+            break;
+        }
+        if (!writeAll(out, buffer, static_cast<std::size_t>(n), error)) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (!writeAllAndClose(out, {}, false, error))
+        ok = false;
+    bool exists = false;
+    if (ok && !publishNoReplace(temp, destination, exists, error, stayPending)) {
+        if (exists)
+            error = "A file of that name exists";
+        ok = false;
+    }
+    if (!ok)
+        discardFile(temp);
+    return ok;
+}
+
+void discardFile(const std::string& path) {
+    PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        ::unlink(path.c_str());
+        paths.erase(path);
+        return true;
+    });
 }
 
 } // namespace pictavo

@@ -3,15 +3,21 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace pictavo {
+
+// The process's file-creation mask, read once. Call it before starting
+// threads: where /proc is missing it is read by setting and restoring it.
+mode_t fileCreationMask();
 
 // Writes to a hidden temporary file beside path, then renames it over path.
 // durable also flushes the bytes to disk before the rename.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, bool durable, std::string& error);
 
-// Creates a hidden temporary file in folder and returns its path; the caller
-// fills it and then publishes it with publishNoReplace (or removes it).
+// Creates a hidden temporary file in folder and returns its path, recorded as
+// pending (PendingFiles); the caller fills it and then publishes it with
+// publishNoReplace, or removes it with discardFile.
 bool createTemporaryFileIn(const std::string& folder, std::string& tempPath, int& fd, std::string& error);
 
 // Writes all bytes to fd (flushing them to disk when durable) and closes fd.
@@ -19,7 +25,17 @@ bool writeAllAndClose(int fd, std::string_view bytes, bool durable, std::string&
 
 // Moves tempPath to finalPath unless something (file or folder) already exists
 // there. Returns false with exists = true in that case, leaving tempPath in place.
+// stayPending keeps finalPath recorded as pending until the caller forgets it,
+// for a file that is only one part of a larger output.
 bool publishNoReplace(const std::string& tempPath, const std::string& finalPath, bool& exists,
-                      std::string& error);
+                      std::string& error, bool stayPending = false);
+
+// Copies source to destination through a temporary file, never replacing
+// anything; on failure nothing is left at either name.
+bool copyFileNoReplace(const std::string& source, const std::string& destination, bool stayPending,
+                       std::string& error);
+
+// Removes a file this process wrote and drops it from the pending files.
+void discardFile(const std::string& path);
 
 } // namespace pictavo

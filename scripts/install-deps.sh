@@ -8,10 +8,11 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   libcdr-dev librevenge-dev
   libxml2-dev uuid-dev
-  librsvg2-dev libcairo2-dev
+  librsvg2-dev libcairo2-dev libglib2.0-dev
   libcli11-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev
   poppler-utils time bc
+  parallel jq
   locales
   qt6-base-dev libgl-dev
   xvfb xauth

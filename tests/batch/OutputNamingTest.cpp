@@ -23,7 +23,7 @@ TEST(OutputNaming, BaseNames) {
     EXPECT_EQ(candidateFileName("Logo", 2, "pdf"), "Logo_2.pdf");
 }
 
-TEST(OutputNaming, FirstFreeNameSkipsFilesAndFolders) {
+TEST(OutputNaming, PublishingSkipsTakenFilesAndFolders) {
     const struct {
         std::vector<std::string> files, folders;
         const char* extension;
@@ -42,9 +42,8 @@ TEST(OutputNaming, FirstFreeNameSkipsFilesAndFolders) {
             testsupport::writeFile(folder / f, "taken");
         for (const auto& d : c.folders)
             fs::create_directory(folder / d);
-        EXPECT_EQ(fs::path(firstFreeOutputPath(folder.path(), "Logo", c.extension)).filename(), c.expected);
 
-        // Publishing takes the same name and leaves the taken ones alone.
+        // The first free name, and the taken ones are left alone.
         std::string temp, finalPath, error;
         int fd;
         ASSERT_TRUE(createTemporaryFileIn(folder.path(), temp, fd, error));

@@ -1,13 +1,23 @@
 // pictavo-convert as a user runs it: exit statuses, outputs, the JSON report.
 #include "TestSupport.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,9 +28,8 @@ struct Result {
     std::string out;
 };
 
-// Runs the converter with the given arguments (already shell-quoted) and captures standard output.
-Result runConverter(const std::string& arguments) {
-    const std::string command = std::string("'") + PICTAVO_CONVERT + "' " + arguments + " 2>/dev/null";
+// Runs a shell command and captures its standard output.
+Result runCommand(const std::string& command) {
     Result result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -31,6 +40,28 @@ Result runConverter(const std::string& arguments) {
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs the converter with the given arguments (already shell-quoted); a
+// converter that hangs is stopped after a while and reported as status 124.
+Result runConverter(const std::string& arguments) {
+    return runCommand(std::string("timeout 120 '") + PICTAVO_CONVERT + "' " + arguments + " 2>/dev/null");
+}
+
+std::string base64Decoded(const std::string& text) {
+    gsize length = 0;
+    guchar* bytes = g_base64_decode(text.c_str(), &length);
+    std::string decoded(reinterpret_cast<const char*>(bytes), length);
+    g_free(bytes);
+    return decoded;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string quoted(const fs::path& path) {
@@ -47,6 +78,9 @@ TEST(PictavoConvert, UsageErrorsExitWith2) {
     for (const char* arguments : {"", "-f png x.cdr", "--no-such-option x.cdr", "-j 0 x.cdr"})
         EXPECT_EQ(runConverter(arguments).status, 2) << arguments;
     EXPECT_EQ(runConverter("--help").status, 0);
+    const Result version = runConverter("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "pictavo-convert " PICTAVO_VERSION "\n");
 }
 
 TEST(PictavoConvert, ReportsEachDrawingAndFailsWhenAnyFailed) {
@@ -89,4 +123,238 @@ TEST(PictavoConvert, AllConvertedExitsWith0AndLeavesNoTemporaryFiles) {
     // Two images beside the SVG, and nothing left in the temporary folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 3);
     EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+TEST(PictavoConvert, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
+    testsupport::ScratchFolder folder, output;
+    ASSERT_EQ(mkfifo((folder / "pipe.cdr").c_str(), 0644), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (folder / "socket.cdr").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A link is judged by what it points at.
+    fs::create_symlink(folder / "pipe.cdr", folder / "link.cdr");
+
+    const std::pair<fs::path, const char*> cases[] = {
+        {folder / "pipe.cdr", "Is a named pipe (FIFO), not a drawing"},
+        {folder / "link.cdr", "Is a named pipe (FIFO), not a drawing"},
+        {folder / "socket.cdr", "Is a socket, not a drawing"},
+        {"/dev/null", "Is a character device, not a drawing"},
+    };
+    std::string arguments = "--json -o " + quoted(output.path());
+    for (const auto& [path, error] : cases)
+        arguments += " " + quoted(path);
+    const Result result = runConverter(arguments);
+    close(listening);
+    ASSERT_EQ(result.status, 1) << "124 means the converter hung on the pipe";
+    const auto report = nlohmann::json::parse(result.out);
+    ASSERT_EQ(report["files"].size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(report["files"][i]["error"], cases[i].second) << cases[i].first;
+    EXPECT_TRUE(fs::is_empty(output.path()));
+}
+
+TEST(PictavoConvert, NamesThatAreNotUTF8SurviveTheJsonReport) {
+    testsupport::ScratchFolder input, output;
+    const std::string garbage = "bad\xff.cdr", folder = "out\xfe";
+    testsupport::writeFile(input / garbage, "garbage");
+    std::string arguments = "--json -o " + quoted(output / folder) + " " + quoted(input / garbage);
+    const std::string drawing = "gr\xfcn.cdr"; // Latin-1
+    const bool withCorpus = !testsupport::corpusFolder().empty();
+    if (withCorpus) {
+        fs::copy_file(testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr", input / drawing);
+        arguments += " " + quoted(input / drawing);
+    }
+    const Result result = runConverter(arguments);
+    EXPECT_EQ(result.status, 1);
+    const auto report = nlohmann::json::parse(result.out); // throws on text that is not UTF-8
+    const auto& bad = report["files"][0];
+    EXPECT_EQ(bad["input"], (input / "bad\xEF\xBF\xBD.cdr").string());
+    EXPECT_EQ(base64Decoded(bad["inputBytes"]), (input / garbage).string());
+    EXPECT_FALSE(bad.contains("outputBytes"));
+    if (!withCorpus)
+        return;
+    const auto& good = report["files"][1];
+    EXPECT_EQ(good["status"], "Done");
+    const fs::path written = base64Decoded(good["outputBytes"]);
+    EXPECT_EQ(written, output / folder / "gr\xfcn.svg");
+    EXPECT_TRUE(fs::exists(written));
+    ASSERT_EQ(good["otherFilesBytes"].size(), good["otherFiles"].size());
+    for (const auto& other : good["otherFilesBytes"])
+        EXPECT_TRUE(fs::exists(base64Decoded(other)));
+}
+
+TEST(PictavoConvert, AFolderThatCannotBeReadFailsTheRun) {
+    testsupport::ScratchFolder scratch;
+    fs::create_directories(scratch / "top/locked");
+    fs::create_directories(scratch / "top/open");
+    testsupport::writeFile(scratch / "top/open/bad.cdr", "garbage");
+    fs::permissions(scratch / "top/locked", fs::perms::none);
+    const struct {
+        const char* arguments;
+        const char* unreadable;
+        std::size_t files;
+    } cases[] = {
+        {"top/locked", "top/locked", 0},
+        // The walk goes on past the folder it cannot read.
+        {"-r top", "top/locked", 1},
+    };
+    for (const auto& c : cases) {
+        const bool ok = testsupport::runUnprivileged([&] {
+            const Result result =
+                runCommand("cd " + quoted(scratch.path()) + " && '" PICTAVO_CONVERT "' --json -o out " +
+                           c.arguments + " 2>/dev/null");
+            const auto report = nlohmann::json::parse(result.out, nullptr, false);
+            return result.status == 1 && !report.is_discarded() && report["files"].size() == c.files &&
+                   report["unreadableFolders"].size() == 1 &&
+                   report["unreadableFolders"][0]["folder"] == c.unreadable &&
+                   report["unreadableFolders"][0]["error"] == "Cannot read the folder: Permission denied";
+        });
+        EXPECT_TRUE(ok) << c.arguments;
+    }
+}
+
+TEST(PictavoConvert, MakesAMissingOutputFolderWithItsParents) {
+    testsupport::ScratchFolder scratch;
+    testsupport::writeFile(scratch / "bad.cdr", "garbage");
+    testsupport::writeFile(scratch / "file", "");
+    EXPECT_EQ(runConverter("-q -o " + quoted(scratch / "a/b/c/") + " " + quoted(scratch / "bad.cdr")).status,
+              1);
+    EXPECT_TRUE(fs::is_directory(scratch / "a/b/c"));
+    // A file in the way: nothing to convert into.
+    EXPECT_EQ(runConverter("-q -o " + quoted(scratch / "file/x") + " " + quoted(scratch / "bad.cdr")).status,
+              1);
+}
+
+// A small file system of its own for the output, in a private mount namespace
+// (no privileges needed where user namespaces are allowed).
+TEST(PictavoConvert, AFullDiskLeavesNoFileOfTheDrawing) {
+    REQUIRE_CORPUS();
+    if (std::system("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (unshare -rm failed)";
+    const fs::path drawing = testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr";
+    testsupport::ScratchFolder whole, mountPoint, scratch;
+    ASSERT_EQ(runConverter("-q -o " + quoted(whole.path()) + " " + quoted(drawing)).status, 0);
+    auto pages = [](std::uintmax_t bytes) { return (bytes + 4095) / 4096; };
+    std::uintmax_t imagePages = 0, svgPages = 0;
+    for (const auto& entry : fs::directory_iterator(whole.path()))
+        (entry.path().extension() == ".svg" ? svgPages : imagePages) += pages(entry.file_size());
+    ASSERT_GT(imagePages, 2u);
+
+    const struct {
+        std::uintmax_t pages;
+        const char* error; // how the error text starts; empty when it fits
+    } cases[] = {
+        {1, "Cannot copy image"},
+        {imagePages - 1, "Cannot copy image"}, // one image in, the next one fails
+        {imagePages + svgPages - 1, "Cannot write"},
+        {imagePages + svgPages + 4, ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path listing = scratch / "listing";
+        const Result result =
+            runCommand("unshare -rm sh -c 'mount -t tmpfs -o size=" + std::to_string(c.pages * 4) +
+                       "k tmpfs \"$0\" && timeout 120 \"$1\" --json -o \"$0\" \"$2\"; s=$?; ls -A \"$0\" > "
+                       "\"$3\"; exit $s' " +
+                       quoted(mountPoint.path()) + " '" PICTAVO_CONVERT "' " + quoted(drawing) + " " +
+                       quoted(listing) + " 2>/dev/null");
+        const auto report = nlohmann::json::parse(result.out, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << c.pages;
+        const auto& file = report["files"][0];
+        const std::string listed = testsupport::readFile(listing);
+        if (*c.error) {
+            EXPECT_EQ(result.status, 1) << c.pages;
+            EXPECT_TRUE(file["error"].get<std::string>().starts_with(c.error)) << file["error"];
+            EXPECT_EQ(listed, "") << c.pages << " pages: " << file["error"];
+        } else {
+            EXPECT_EQ(result.status, 0) << file["error"];
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 3) << listed;
+        }
+    }
+}
+
+// Runs the converter in the background over the whole corpus and stops it
+// with a signal once its first output is out.
+TEST(PictavoConvert, AStopSignalRemovesWhatTheRunHasNotFinished) {
+    REQUIRE_CORPUS();
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        testsupport::ScratchFolder output, temp;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("TMPDIR", temp.path().c_str(), 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "-q", "-j", "2", "-o", output.path().c_str(),
+                  testsupport::corpusFolder().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto anySVG = [&] {
+            for (const auto& entry : fs::directory_iterator(output.path()))
+                if (entry.path().extension() == ".svg")
+                    return true;
+            return false;
+        };
+        while (!anySVG() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(child, signal);
+        int waitStatus = 0;
+        waitpid(child, &waitStatus, 0);
+        ASSERT_TRUE(WIFEXITED(waitStatus));
+        EXPECT_EQ(WEXITSTATUS(waitStatus), status);
+
+        EXPECT_TRUE(fs::is_empty(temp.path())) << "the image store's folder is left";
+        // What is left is whole SVG files and the images they use, nothing else.
+        std::string svgTexts;
+        std::vector<std::string> images;
+        for (const auto& name : namesIn(output.path())) {
+            EXPECT_FALSE(name.starts_with(".pictavo-")) << name;
+            if (name.ends_with(".svg")) {
+                const std::string text = testsupport::readFile(output / name);
+                EXPECT_TRUE(testsupport::isWellFormedXML(text)) << name;
+                svgTexts += text;
+            } else {
+                images.push_back(name);
+            }
+        }
+        for (const auto& image : images)
+            EXPECT_NE(svgTexts.find(image), std::string::npos) << image << " belongs to no finished drawing";
+    }
+}
+
+// The recipe for many hosts, on this machine alone.
+TEST(PictavoConvert, ConvertManySpreadsTheCorpusAndMergesTheReports) {
+    REQUIRE_CORPUS();
+    if (std::system("command -v parallel >/dev/null && command -v jq >/dev/null") != 0)
+        GTEST_SKIP() << "GNU parallel or jq is not installed (scripts/install-deps.sh installs them)";
+    testsupport::ScratchFolder output;
+    std::multiset<std::string> drawings;
+    for (const auto& entry : fs::directory_iterator(testsupport::corpusFolder()))
+        if (entry.is_regular_file() && entry.path().extension() == ".cdr")
+            drawings.insert(entry.path().string());
+
+    const Result result =
+        runCommand("'" PICTAVO_CONVERT_MANY "' -S : -n 5 -p '" PICTAVO_CONVERT "' -o " +
+                   quoted(output / "out") + " " + quoted(testsupport::corpusFolder()) + " 2>/dev/null");
+    const auto report = nlohmann::json::parse(result.out);
+    std::multiset<std::string> reported, outputs;
+    for (const auto& file : report["files"]) {
+        reported.insert(file["input"].get<std::string>());
+        if (file["status"] == "Done") {
+            EXPECT_TRUE(fs::exists(file["output"].get<std::string>())) << file["input"];
+            outputs.insert(file["output"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(reported, drawings); // each drawing once, none missing
+    EXPECT_EQ(report["converted"], outputs.size());
+    EXPECT_EQ(result.status, report["failed"] == 0 ? 0 : 1);
+    // Converted exactly once: no second output of any drawing (Logo_1.svg ...).
+    std::size_t svgFiles = 0;
+    for (const auto& name : namesIn(output / "out"))
+        svgFiles += name.ends_with(".svg");
+    EXPECT_EQ(svgFiles, outputs.size());
 }

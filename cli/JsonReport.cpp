@@ -1,0 +1,85 @@
+#include "JsonReport.h"
+
+#include <glib.h>
+
+#include <cmath>
+
+namespace pictavo::cli {
+
+namespace {
+
+bool isValidUTF8(const std::string& text) {
+    return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
+std::string base64(const std::string& bytes) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string text(encoded);
+    g_free(encoded);
+    return text;
+}
+
+nlohmann::json nameOrNull(const std::string& name) {
+    return name.empty() ? nlohmann::json() : nlohmann::json(validText(name));
+}
+
+} // namespace
+
+std::string validText(const std::string& text) {
+    if (isValidUTF8(text))
+        return text;
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(valid);
+    g_free(valid);
+    return result;
+}
+
+void putName(nlohmann::json& object, const std::string& key, const std::string& name) {
+    object[key] = nameOrNull(name);
+    if (!isValidUTF8(name))
+        object[key + "Bytes"] = base64(name);
+}
+
+nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
+                          const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
+                          const std::vector<FolderProblem>& unreadableFolders) {
+    nlohmann::json files = nlohmann::json::array();
+    int failed = 0;
+    for (const auto& item : items) {
+        const batch::FileOutcome& outcome = outcomes.at(item.get());
+        nlohmann::json entry = nlohmann::json::object();
+        putName(entry, "input", item->path);
+        putName(entry, "output", outcome.output);
+        entry["status"] = statusText(item->status);
+        entry["error"] = nameOrNull(outcome.error);
+        entry["pages"] = outcome.pages;
+        entry["milliseconds"] = std::round(outcome.milliseconds * 10) / 10;
+        nlohmann::json others = nlohmann::json::array(), otherBytes = nlohmann::json::array();
+        bool allValid = true;
+        for (const auto& other : outcome.otherFiles) {
+            others.push_back(validText(other));
+            otherBytes.push_back(base64(other));
+            allValid = allValid && isValidUTF8(other);
+        }
+        entry["otherFiles"] = others;
+        // One array in step with otherFiles, so that an index finds the bytes.
+        if (!allValid)
+            entry["otherFilesBytes"] = otherBytes;
+        files.push_back(std::move(entry));
+        if (item->status != batch::BatchStatus::Done)
+            ++failed;
+    }
+    nlohmann::json folders = nlohmann::json::array();
+    for (const auto& problem : unreadableFolders) {
+        nlohmann::json entry = nlohmann::json::object();
+        putName(entry, "folder", problem.folder);
+        entry["error"] = validText(problem.error);
+        folders.push_back(std::move(entry));
+    }
+    return {{"files", files},
+            {"converted", static_cast<int>(items.size()) - failed},
+            {"failed", failed},
+            {"unreadableFolders", folders}};
+}
+
+} // namespace pictavo::cli

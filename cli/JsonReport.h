@@ -1,0 +1,29 @@
+// The --json report: one entry per drawing, in the order they were given.
+#pragma once
+
+#include "BatchItem.h"
+#include "FileConversion.h"
+#include "InputExpansion.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pictavo::cli {
+
+// JSON text must be UTF-8, file names need not be. A name is written with each
+// byte that is not part of valid UTF-8 replaced by U+FFFD, and then, only for
+// such a name, key + "Bytes" holds its exact bytes in base64.
+void putName(nlohmann::json& object, const std::string& key, const std::string& name);
+
+// Text for people (an error message): invalid bytes become U+FFFD.
+std::string validText(const std::string& text);
+
+nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
+                          const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
+                          const std::vector<FolderProblem>& unreadableFolders);
+
+} // namespace pictavo::cli

@@ -1,0 +1,44 @@
+#include "StopSignals.h"
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace pictavo::cli {
+
+namespace {
+const char* signalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "SIGHUP";
+    }
+}
+} // namespace
+
+void StopSignals::watch(std::function<void()> cleanUp) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Detached: it waits for the whole life of the process.
+    std::thread([signals, cleanUp = std::move(cleanUp)] {
+        int signal = 0;
+        while (sigwait(&signals, &signal) != 0) {
+        }
+        cleanUp();
+        std::fprintf(stderr, "%spictavo-convert: stopped by %s; unfinished files removed\n",
+                     ::isatty(fileno(stderr)) ? "\n" : "", signalName(signal));
+        std::fflush(stderr);
+        // No exit handlers: the workers are still running and use what they would destroy.
+        _exit(128 + signal);
+    }).detach();
+}
+
+} // namespace pictavo::cli

@@ -83,12 +83,14 @@ std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError&
 }
 
 std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::string> xhtml,
-                                                    std::vector<std::string> imageURLs, std::string& error) {
+                                                    std::vector<std::string> imageURLs, std::string& error,
+                                                    bool ownImages) {
     std::unique_ptr<Drawing> drawing(new Drawing());
+    drawing->m_ownsImages = ownImages;
     drawing->m_xhtml = xhtml ? std::move(xhtml) : std::make_shared<const std::string>();
     drawing->m_imageURLs = std::move(imageURLs);
     if (!drawing->m_view.load(*drawing->m_xhtml, TMPManager::sharedManager().directory(), error))
-        return nullptr; // the destructor removes the images it was handed
+        return nullptr; // the destructor removes the images it was handed, when it owns them
     return drawing;
 }
 
@@ -135,6 +137,15 @@ bool Drawing::renderPage(std::size_t index, double scale, bool transparent, Imag
 bool Drawing::writePDF(const std::string& path, PdfLayout layout, std::string& error) const {
     std::lock_guard lock(m_paintMutex);
     return m_view.writePDF(path, layout, error);
+}
+
+} // namespace pictavo::render
+
+namespace pictavo::render {
+
+bool Drawing::writePDF(std::ostream& out, PdfLayout layout, std::string& error) const {
+    std::lock_guard lock(m_paintMutex);
+    return m_view.writePDF(out, layout, error);
 }
 
 } // namespace pictavo::render

@@ -24,9 +24,11 @@ class Drawing {
     static std::unique_ptr<Drawing> open(const std::string& path, ConversionError& error);
 
     // A conversion done elsewhere (the viewer's background load): the converted text and the file URLs of
-    // the images it saved, which the drawing then owns. Null with a message when the view cannot load it.
+    // the images it saved, which the drawing then owns unless ownImages is false (the caller deletes them).
+    // Null with a message when the view cannot load it.
     static std::unique_ptr<Drawing> fromConvertedData(std::shared_ptr<const std::string> xhtml,
-                                                      std::vector<std::string> imageURLs, std::string& error);
+                                                      std::vector<std::string> imageURLs, std::string& error,
+                                                      bool ownImages = true);
 
     // Deletes the image files it still owns.
     ~Drawing();
@@ -56,6 +58,7 @@ class Drawing {
 
     // The PDF of the view, written to path (which the caller then publishes). Any thread.
     bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
+    bool writePDF(std::ostream& out, PdfLayout layout, std::string& error) const;
 
     // Runs fn(const DocumentView&) while no other thread paints this drawing; for exports that need the
     // view itself.

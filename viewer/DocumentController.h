@@ -1,0 +1,38 @@
+// Keeps the open viewer documents: opens drawings (bringing an already open one to the front instead of
+// converting it again) and lets a document go once it has closed.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace pictavo::viewer {
+
+class Document;
+
+class DocumentController : public QObject {
+    Q_OBJECT
+  public:
+    explicit DocumentController(QObject* parent = nullptr);
+    ~DocumentController() override;
+
+    // Opens each drawing as a document, in order; returns the documents (new or already open).
+    std::vector<std::shared_ptr<Document>> openDocuments(const QStringList& paths);
+    std::shared_ptr<Document> openDocument(const QString& path);
+
+    const std::vector<std::shared_ptr<Document>>& documents() const { return m_documents; }
+    std::shared_ptr<Document> documentForPath(const QString& path) const;
+
+  signals:
+    // The last document has closed.
+    void allDocumentsClosed();
+
+  private:
+    void documentClosed(Document* document);
+
+    std::vector<std::shared_ptr<Document>> m_documents;
+};
+
+} // namespace pictavo::viewer

@@ -1,0 +1,88 @@
+#include "LoadingPanel.h"
+
+#include "SpinningIndicatorView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace pictavo::viewer {
+
+namespace {
+// The wheel's spokes are white and grey: the panel is dark so that they show.
+const QColor kPanelColor(0x33, 0x33, 0x36, 0xf2);
+} // namespace
+
+LoadingPanel::LoadingPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_loadingControl(new controls::SpinningIndicatorView(this)), m_loadingDocumentName(new QLabel(this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(tr("Opening"));
+    m_loadingControl->setFixedSize(36, 36);
+
+    auto* opening = new QLabel(tr("Opening…"), this);
+    QFont small = opening->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    opening->setFont(small);
+    opening->setStyleSheet("color: #c8c8c8;");
+    m_loadingDocumentName->setStyleSheet("color: white; font-weight: bold;");
+    m_loadingDocumentName->setTextFormat(Qt::PlainText);
+    m_loadingDocumentName->setMaximumWidth(420);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(opening);
+    texts->addWidget(m_loadingDocumentName);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 14, 22, 14);
+    row->setSpacing(14);
+    row->addWidget(m_loadingControl, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    setMinimumWidth(280);
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LoadingPanel::applicationStateChanged);
+}
+
+void LoadingPanel::centerOnScreen() {
+    adjustSize();
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = rect();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void LoadingPanel::setHidesOnDeactivate(bool hides) {
+    m_hidesOnDeactivate = hides;
+}
+
+void LoadingPanel::applicationStateChanged(Qt::ApplicationState state) {
+    if (!m_hidesOnDeactivate)
+        return;
+    if (state == Qt::ApplicationActive) {
+        if (m_hiddenForDeactivation) {
+            m_hiddenForDeactivation = false;
+            show();
+        }
+    } else if (state == Qt::ApplicationInactive && isVisible()) {
+        m_hiddenForDeactivation = true;
+        hide();
+    }
+}
+
+void LoadingPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kPanelColor);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+} // namespace pictavo::viewer

@@ -24,8 +24,8 @@
 namespace pictavo::viewer {
 
 DocumentWindow::DocumentWindow(Document* document)
-    : m_document(document), m_container(new CDRWebViewContainer(this)), m_zoomSlider(new QSlider(Qt::Horizontal)),
-      m_zoomLabel(new QLabel), m_pageLabel(new QLabel) {
+    : m_document(document), m_container(new CDRWebViewContainer(this)),
+      m_zoomSlider(new QSlider(Qt::Horizontal)), m_zoomLabel(new QLabel), m_pageLabel(new QLabel) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAcceptDrops(true);
     setWindowTitle(document->displayName() + QStringLiteral(" — Pictavo"));

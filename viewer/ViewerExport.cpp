@@ -27,17 +27,16 @@ void runSavePanel(QWidget* window, const QString& title, const QString& suggeste
     panel->setDefaultSuffix(suffix);
     panel->selectFile(suggestedName);
     panel->setWindowModality(Qt::WindowModal);
-    QObject::connect(panel, &QFileDialog::fileSelected, window, [done = std::move(done)](const QString& path) {
-        done(path);
-    });
+    QObject::connect(panel, &QFileDialog::fileSelected, window,
+                     [done = std::move(done)](const QString& path) { done(path); });
     panel->open();
 }
 
 void reportFailure(QWidget* window, const QString& path, const std::string& reason) {
     logLine("error: %s", reason.c_str());
     QMessageBox alert(QMessageBox::Warning, QObject::tr("Pictavo"),
-                      QObject::tr("“%1” could not be saved.").arg(QFileInfo(path).fileName()), QMessageBox::Ok,
-                      window);
+                      QObject::tr("“%1” could not be saved.").arg(QFileInfo(path).fileName()),
+                      QMessageBox::Ok, window);
     alert.setInformativeText(QString::fromStdString(reason));
     alert.setWindowModality(Qt::WindowModal);
     alert.exec();

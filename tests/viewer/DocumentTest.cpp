@@ -1,0 +1,165 @@
+// Viewer documents from opening to going away: loading panel, window, errors, their images, exports.
+#include "Document.h"
+#include "DocumentController.h"
+#include "DocumentWindow.h"
+#include "Drawing.h"
+#include "FileURL.h"
+#include "LoadingPanel.h"
+#include "QtMainThread.h"
+#include "TestSupport.h"
+#include "ViewerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QLabel>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace pictavo::viewer;
+using viewer_test::waitUntil;
+
+namespace {
+
+class ShowCounter : public QObject {
+  public:
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+class DocumentTest : public testing::Test {
+  protected:
+    void SetUp() override { installQtMainThreadInvoker(); }
+    static fs::path corpusDrawing(const std::string& name) {
+        const fs::path corpus = testsupport::corpusFolder();
+        return corpus.empty() ? fs::path() : corpus / name;
+    }
+};
+
+#define REQUIRE_CORPUS(path)                                                                                 \
+    if ((path).empty())                                                                                      \
+    GTEST_SKIP() << "sample drawings not found (set PICTAVO_CORPUS_DIR)"
+
+} // namespace
+
+TEST_F(DocumentTest, ShowsTheLoadingPanelThenTheWindowWithTheDrawing) {
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(drawing);
+    DocumentController controller;
+    auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(document->loadingPanel());
+    EXPECT_TRUE(document->loadingPanel()->isVisible());
+    EXPECT_FALSE(document->window()->isVisible());
+    EXPECT_EQ(document->loadingPanel()->loadingDocumentName()->text(), "Belyayev+myFolio__9182d73475.cdr");
+
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr; }));
+    EXPECT_TRUE(document->window()->isVisible());
+    EXPECT_FALSE(document->loadingPanel()->isVisible());
+    EXPECT_TRUE(document->window()->windowTitle().startsWith("Belyayev+myFolio__9182d73475.cdr"));
+    EXPECT_EQ(document->window()->pageText(), "Page 1 of 1");
+
+    // Opening it again brings the same document forward instead of converting it again.
+    EXPECT_EQ(controller.openDocument(QString::fromStdString(drawing.string())), document);
+    EXPECT_EQ(controller.documents().size(), 1u);
+
+    QString error;
+    EXPECT_FALSE(document->dataOfType("cdr", error));
+    EXPECT_TRUE(error.startsWith("UnimplementedMethod"));
+}
+
+TEST_F(DocumentTest, AnUnsupportedFileShowsItsErrorAndClosesWithoutShowingTheWindow) {
+    testsupport::ScratchFolder folder;
+    const fs::path bogus = folder / "notes.cdr";
+    testsupport::writeFile(bogus, "not a drawing");
+    DocumentController controller;
+    QString text, informative;
+    viewer_test::answerNextMessageBox(&text, &informative);
+    ShowCounter counter;
+    std::weak_ptr<Document> watch;
+    {
+        auto document = controller.openDocument(QString::fromStdString(bogus.string()));
+        document->window()->installEventFilter(&counter);
+        watch = document;
+    }
+    ASSERT_TRUE(waitUntil([&] { return watch.expired(); }));
+    EXPECT_EQ(informative, "Unsupported file format!");
+    EXPECT_TRUE(text.contains("notes.cdr"));
+    EXPECT_EQ(counter.shown, 0);
+    EXPECT_TRUE(controller.documents().empty());
+}
+
+TEST_F(DocumentTest, DrawingsOpenedTogetherConvertInTurn) {
+    const std::vector<fs::path> drawings = {corpusDrawing("Belyayev+myFolio__9182d73475.cdr"),
+                                            corpusDrawing("Bre-Works+Dreamy-Design__1a2b8d2c75.cdr"),
+                                            corpusDrawing("hidarumark+BlusakBlusuk__7f9c834b75.cdr")};
+    REQUIRE_CORPUS(drawings[0]);
+    DocumentController controller;
+    // A window shows when its conversion has finished: the order of the windows is the order of the
+    // conversions.
+    struct OrderOfShowing : QObject {
+        std::vector<int>* order;
+        int index;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                order->push_back(index);
+            return false;
+        }
+    };
+    std::vector<int> order;
+    std::vector<std::unique_ptr<OrderOfShowing>> filters;
+    for (int i = 0; i < 3; ++i) {
+        auto document = controller.openDocument(QString::fromStdString(drawings[i].string()));
+        filters.push_back(std::make_unique<OrderOfShowing>());
+        filters.back()->order = &order;
+        filters.back()->index = i;
+        document->window()->installEventFilter(filters.back().get());
+    }
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(DocumentTest, RecordsItsOwnImagesAndDeletesThemWhenItGoes) {
+    const fs::path drawing = corpusDrawing("Davron775+corolDrow__56791719f7.cdr");
+    REQUIRE_CORPUS(drawing);
+    std::vector<std::string> urls;
+    testing::internal::CaptureStderr();
+    {
+        DocumentController controller;
+        auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+        ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr; }));
+        urls = document->tempURLs();
+        EXPECT_EQ(urls, document->drawing()->imageURLs());
+        for (const auto& url : urls)
+            EXPECT_TRUE(fs::exists(*pictavo::pathFromFileURL(url)));
+        document->close();
+        document.reset();
+        waitUntil([&] { return controller.documents().empty(); });
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(urls.empty());
+    for (const auto& url : urls) {
+        EXPECT_FALSE(fs::exists(*pictavo::pathFromFileURL(url)));
+        EXPECT_NE(log.find("Removing file at URL: " + url), std::string::npos) << url;
+    }
+}
+
+TEST_F(DocumentTest, SavesWhatTheViewShowsAsPDF) {
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(drawing);
+    testsupport::ScratchFolder folder;
+    DocumentController controller;
+    auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr; }));
+
+    document->saveAsPDF();
+    const fs::path target = folder / "out.pdf";
+    ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(target); }, 10000));
+    EXPECT_EQ(testsupport::readFile(target).substr(0, 5), "%PDF-");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}

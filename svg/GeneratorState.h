@@ -23,6 +23,9 @@ struct GeneratorState {
     // Whether setStyle wrote the bitmap pattern that the current style's fill refers to; when it could not,
     // the fill falls back to a colour rather than point at another shape's pattern or at nothing.
     bool patternWritten = false;
+    // The same for the shadow filter: a shadow without an opacity has no filter, and the shape then
+    // draws without one rather than with another shape's.
+    bool shadowWritten = false;
     int gradientIndex = 1;
     int shadowIndex = 1;
     int patternIndex = 1;

@@ -87,8 +87,10 @@ void RVNGSVGDrawingGenerator::writeShadowFilter() {
     GeneratorState& s = *m_state;
     const librevenge::RVNGPropertyList& style = s.style;
     const librevenge::RVNGProperty* shadowOpacity = style["draw:shadow-opacity"];
+    s.shadowWritten = false;
     if (!is(style, "draw:shadow", "visible") || !shadowOpacity)
         return;
+    s.shadowWritten = true;
 
     double red = 0.0, green = 0.0, blue = 0.0;
     if (const librevenge::RVNGProperty* color = style["draw:shadow-color"]) {
@@ -260,7 +262,7 @@ void RVNGSVGDrawingGenerator::writeStyleAttribute() {
         out += "; ";
     }
 
-    if (is(style, "draw:shadow", "visible")) {
+    if (is(style, "draw:shadow", "visible") && s.shadowWritten) {
         out += "filter:";
         appendReference(out, "shadow", s.shadowIndex);
         out += "; ";

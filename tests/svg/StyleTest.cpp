@@ -295,23 +295,24 @@ TEST(StyleShadowFilter, ColourAndAlpha) {
     }
 }
 
-TEST(StyleShadowFilter, ReferencesLatestShadowEvenWhenNoneWritten) {
+TEST(StyleShadowFilter, ReferencesOnlyAShadowWrittenForThisStyle) {
     RVNGPropertyList noOpacity;
     noOpacity.insert("draw:shadow", "visible");
     {
         StyleWriter writer;
         writer.setStyle(noOpacity);
         EXPECT_EQ(writer.definitions(), "");
-        EXPECT_EQ(writer.styleAttribute(), "style=\"filter:url(#shadow0); \"");
+        EXPECT_EQ(writer.styleAttribute(), "style=\"\"");
     }
     {
         StyleWriter writer;
         writer.setStyle(visibleShadow());
+        EXPECT_EQ(writer.styleAttribute(), "style=\"filter:url(#shadow1); \"");
         writer.setStyle(visibleShadow());
         writer.setStyle(noOpacity);
         const std::string defs = writer.definitions();
         EXPECT_NE(defs.find("id=\"shadow2\""), std::string::npos) << defs;
-        EXPECT_EQ(writer.styleAttribute(), "style=\"filter:url(#shadow2); \"");
+        EXPECT_EQ(writer.styleAttribute(), "style=\"\"");
     }
     RVNGPropertyList hidden = visibleShadow();
     hidden.insert("draw:shadow", "hidden");

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QPointF>
 
+#include <cstddef>
 #include <memory>
 
 namespace pictavo::render {
@@ -43,6 +44,11 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     // Where a drag has taken the visible origin (document units): the drawing follows the pointer, so the
     // pointer's travel in screen pixels is divided by the magnification.
     static QPointF panOrigin(QPointF startOrigin, QPointF startPoint, QPointF point, double magnification);
+
+    // The tiles: bytes held by the cache (at most its budget, unless the screen alone needs more), and
+    // whether some are still being painted. For status and for tests and benchmarks.
+    std::size_t tileCacheBytes() const;
+    bool tilesPending() const;
 
   signals:
     void magnificationChanged(double magnification);

@@ -149,6 +149,8 @@ struct CDRWebViewContainer::Private {
         const auto keys = tiles->request(visible, scale);
 
         painter.setClipRect(view & exposed);
+        // Tiles are opaque: copying beats blending.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const auto& key : keys) {
             const QRectF target = tileTarget(key, dpr);
             if (!target.intersects(exposed))
@@ -262,7 +264,11 @@ void CDRWebViewContainer::scaleSliderAction(float v) {
 }
 
 float CDRWebViewContainer::sliderValueForMagnification(double magnification) {
-    return static_cast<float>(std::log2(magnification) / 2.0);
+    float v = static_cast<float>(std::log2(magnification) / 2.0);
+    // Never a hair above: a page fitted through the slider must still fit, without a scroll bar.
+    if (std::isfinite(v) && std::pow(2.0, 2.0 * double(v)) > magnification)
+        v = std::nextafter(v, -std::numeric_limits<float>::infinity());
+    return v;
 }
 
 double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {

@@ -31,7 +31,7 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     // relative factor (taken in single precision). Nothing happens while no drawing is shown. The point of
     // the drawing at the middle of the visible area stays there.
     void scaleSliderAction(float v);
-    // The slider value that gives a magnification: log2(m) / 2.
+    // The slider value that gives a magnification: log2(m) / 2, rounded so that it gives no more than m.
     static float sliderValueForMagnification(double magnification);
     // The largest magnification, never above 1, at which page index fits the visible area.
     double magnificationToFitPage(std::size_t index) const;

@@ -221,6 +221,23 @@ TEST_F(ContainerTest, ShowsTheDrawingOnceTilesArriveCentredOnAGreyDesk) {
     EXPECT_EQ(image.pixel(right, bottom - 1), 0xffffffffu);
 }
 
+TEST_F(ContainerTest, FittedThroughTheSliderTheDrawingNeedsNoScrollBar) {
+    // One page: fitting it fits the whole view, across and down, whatever the window's size.
+    view.setDrawing(largeDrawing());
+    for (const QSize size : {QSize(400, 300), QSize(777, 555), QSize(1280, 800), QSize(333, 1000)}) {
+        view.resize(size);
+        QCoreApplication::processEvents();
+        const double fit = view.magnificationToFitPage(0);
+        view.scaleSliderAction(CDRWebViewContainer::sliderValueForMagnification(fit));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0) << size.width() << "x" << size.height();
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), 0) << size.width() << "x" << size.height();
+        // and it is as large as that allows: a little more and it would not fit
+        EXPECT_TRUE(fit == 1 || std::ceil(view.drawing()->width() * fit * 1.01) > view.viewport()->width() ||
+                    std::ceil(view.drawing()->height() * fit * 1.01) > view.viewport()->height());
+    }
+}
+
 TEST_F(ContainerTest, PagesAreCountedAndReachedByNumber) {
     const std::string page = render_test::svgPage(render_test::rect(0, 0, 600, 500, "fill:#00ff00"),
                                                   "width=\"600\" height=\"500\"");
@@ -247,6 +264,7 @@ TEST_F(ContainerTest, PagesAreCountedAndReachedByNumber) {
     EXPECT_LE((500 + 16) * fit, view.maximumViewportSize().height());
     view.scaleSliderAction(CDRWebViewContainer::sliderValueForMagnification(fit));
     EXPECT_NEAR(view.magnification(), fit, 1e-6);
+    EXPECT_LE(view.magnification(), fit);
     view.setDrawing(makeDrawing({render_test::svgPage("", "width=\"50\" height=\"50\"")}));
     EXPECT_EQ(view.magnificationToFitPage(0), 1);
     EXPECT_EQ(view.magnificationToFitPage(5), 1);

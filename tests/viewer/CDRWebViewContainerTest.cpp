@@ -238,6 +238,26 @@ TEST_F(ContainerTest, FittedThroughTheSliderTheDrawingNeedsNoScrollBar) {
     }
 }
 
+TEST_F(ContainerTest, StandInsFromTheOldMagnificationSitWhereTheSharpTilesWill) {
+    view.setDrawing(largeDrawing());
+    settledGrab(view);
+    view.scaleSliderAction(0.5f); // x2: the x1 tiles stand in until the x2 ones arrive
+    const int h = view.horizontalScrollBar()->value(), v = view.verticalScrollBar()->value();
+    const QImage early = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The red square spans document 108..308 (page at 8, square at 100), so 216..616 at x2. Away from its
+    // edges by more than the blur, whatever is on screen shows it in the same place.
+    for (const int edge : {216, 616}) {
+        const int inside = edge == 216 ? edge + 6 : edge - 6;
+        const int outside = edge == 216 ? edge - 6 : edge + 6;
+        if (inside - h < 0 || inside - v < 0 || outside - h >= early.width() || outside - v >= early.height())
+            continue;
+        EXPECT_EQ(early.pixel(inside - h, 400 - v), 0xffff0000u) << "across, edge " << edge;
+        EXPECT_NE(early.pixel(outside - h, 400 - v), 0xffff0000u) << "across, edge " << edge;
+        EXPECT_EQ(early.pixel(400 - h, inside - v), 0xffff0000u) << "down, edge " << edge;
+        EXPECT_NE(early.pixel(400 - h, outside - v), 0xffff0000u) << "down, edge " << edge;
+    }
+}
+
 TEST_F(ContainerTest, PagesAreCountedAndReachedByNumber) {
     const std::string page = render_test::svgPage(render_test::rect(0, 0, 600, 500, "fill:#00ff00"),
                                                   "width=\"600\" height=\"500\"");

@@ -58,6 +58,12 @@ QImage settledGrab(CDRWebViewContainer& view) {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The grabbed pixel at a logical position, whatever the screen's density.
+QRgb pixelAt(const QImage& image, double x, double y) {
+    const double dpr = image.devicePixelRatio();
+    return image.pixel(int(std::floor(x * dpr)), int(std::floor(y * dpr)));
+}
+
 void sendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button,
                Qt::MouseButtons buttons) {
     QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
@@ -199,10 +205,10 @@ TEST_F(ContainerTest, ShowsTheDrawingOnceTilesArriveCentredOnAGreyDesk) {
     QImage image = settledGrab(view);
     const int width = view.viewport()->width();
     const int left = (width - 116) / 2; // the page and the body's margin of 8 on each side
-    EXPECT_EQ(image.pixel(left + 8 + 50, 8 + 30), 0xffff0000u);
-    EXPECT_EQ(image.pixel(left + 2, 2), 0xffffffffu); // the body around the page
-    EXPECT_EQ(image.pixel(5, 5), 0xff808080u);        // the desk
-    EXPECT_EQ(image.pixel(width / 2, 200), 0xff808080u);
+    EXPECT_EQ(pixelAt(image, left + 8 + 50, 8 + 30), 0xffff0000u);
+    EXPECT_EQ(pixelAt(image, left + 2, 2), 0xffffffffu); // the body around the page
+    EXPECT_EQ(pixelAt(image, 5, 5), 0xff808080u);        // the desk
+    EXPECT_EQ(pixelAt(image, width / 2, 200), 0xff808080u);
 
     // At x4, scrolled to the far corner: the page's right and bottom edges land on the very pixels where
     // the sharp tiles of the new magnification put them.
@@ -213,12 +219,12 @@ TEST_F(ContainerTest, ShowsTheDrawingOnceTilesArriveCentredOnAGreyDesk) {
     image = settledGrab(view);
     const int right = 108 * 4 - view.horizontalScrollBar()->value();
     const int bottom = 68 * 4 - view.verticalScrollBar()->value();
-    ASSERT_LT(right + 1, image.width());
-    ASSERT_LT(bottom + 1, image.height());
-    EXPECT_EQ(image.pixel(right - 1, bottom - 1), 0xffff0000u);
-    EXPECT_EQ(image.pixel(right, bottom), 0xffffffffu);
-    EXPECT_EQ(image.pixel(right - 1, bottom), 0xffffffffu);
-    EXPECT_EQ(image.pixel(right, bottom - 1), 0xffffffffu);
+    ASSERT_LT(right + 1, view.viewport()->width());
+    ASSERT_LT(bottom + 1, view.viewport()->height());
+    EXPECT_EQ(pixelAt(image, right - 1, bottom - 1), 0xffff0000u);
+    EXPECT_EQ(pixelAt(image, right, bottom), 0xffffffffu);
+    EXPECT_EQ(pixelAt(image, right - 1, bottom), 0xffffffffu);
+    EXPECT_EQ(pixelAt(image, right, bottom - 1), 0xffffffffu);
 }
 
 TEST_F(ContainerTest, FittedThroughTheSliderTheDrawingNeedsNoScrollBar) {
@@ -249,13 +255,35 @@ TEST_F(ContainerTest, StandInsFromTheOldMagnificationSitWhereTheSharpTilesWill) 
     for (const int edge : {216, 616}) {
         const int inside = edge == 216 ? edge + 6 : edge - 6;
         const int outside = edge == 216 ? edge - 6 : edge + 6;
-        if (inside - h < 0 || inside - v < 0 || outside - h >= early.width() || outside - v >= early.height())
+        if (inside - h < 0 || inside - v < 0 || outside - h >= view.viewport()->width() ||
+            outside - v >= view.viewport()->height())
             continue;
-        EXPECT_EQ(early.pixel(inside - h, 400 - v), 0xffff0000u) << "across, edge " << edge;
-        EXPECT_NE(early.pixel(outside - h, 400 - v), 0xffff0000u) << "across, edge " << edge;
-        EXPECT_EQ(early.pixel(400 - h, inside - v), 0xffff0000u) << "down, edge " << edge;
-        EXPECT_NE(early.pixel(400 - h, outside - v), 0xffff0000u) << "down, edge " << edge;
+        EXPECT_EQ(pixelAt(early, inside - h, 400 - v), 0xffff0000u) << "across, edge " << edge;
+        EXPECT_NE(pixelAt(early, outside - h, 400 - v), 0xffff0000u) << "across, edge " << edge;
+        EXPECT_EQ(pixelAt(early, 400 - h, inside - v), 0xffff0000u) << "down, edge " << edge;
+        EXPECT_NE(pixelAt(early, 400 - h, outside - v), 0xffff0000u) << "down, edge " << edge;
     }
+}
+
+TEST_F(ContainerTest, TilesMatchTheScreensPixelDensity) {
+    // Run with QT_SCALE_FACTOR=2 (its own ctest entry): tiles are painted at the device's density, not
+    // stretched from the logical size.
+    const double dpr = view.viewport()->devicePixelRatioF();
+    if (dpr == 1)
+        GTEST_SKIP() << "the screen has one device pixel per logical pixel";
+    // A square from 100.5 on a white page: its left edge falls between logical pixels, on a device pixel
+    // edge. Stretched tiles of the logical size would blur it over two device pixels.
+    view.setDrawing(
+        makeDrawing({render_test::svgPage(render_test::rect(0, 0, 200, 100, "fill:#ffffff") +
+                                              render_test::rect(100.5, 10, 50, 50, "fill:#ff0000"),
+                                          "width=\"200\" height=\"100\"")}));
+    ASSERT_DOUBLE_EQ(view.drawing()->width(), 216);
+    const QImage image = settledGrab(view);
+    ASSERT_EQ(image.devicePixelRatio(), dpr);
+    const int left = int(std::lround(((view.viewport()->width() - 216) / 2 + 8 + 100.5) * dpr));
+    const int y = int(std::lround((8 + 30) * dpr));
+    EXPECT_EQ(image.pixel(left, y), 0xffff0000u);
+    EXPECT_EQ(image.pixel(left - 1, y), 0xffffffffu);
 }
 
 TEST_F(ContainerTest, PagesAreCountedAndReachedByNumber) {

@@ -163,6 +163,8 @@ struct CDRWebViewContainer::Private {
             // Blurred but in place until the sharp tile comes.
             painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            // Filtering fades a stretched image at its borders: blend those onto the white beneath.
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             const render::Rect area = tiles->grid().tileRect(key);
             for (const auto& piece : tiles->fallback(key))
                 drawPiece(painter, piece, area, view.topLeft());

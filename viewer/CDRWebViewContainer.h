@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QPointF>
 
+#include <cstddef>
 #include <memory>
 
 namespace pictavo::render {
@@ -30,7 +31,7 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     // relative factor (taken in single precision). Nothing happens while no drawing is shown. The point of
     // the drawing at the middle of the visible area stays there.
     void scaleSliderAction(float v);
-    // The slider value that gives a magnification: log2(m) / 2.
+    // The slider value that gives a magnification: log2(m) / 2, rounded so that it gives no more than m.
     static float sliderValueForMagnification(double magnification);
     // The largest magnification, never above 1, at which page index fits the visible area.
     double magnificationToFitPage(std::size_t index) const;
@@ -43,6 +44,11 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     // Where a drag has taken the visible origin (document units): the drawing follows the pointer, so the
     // pointer's travel in screen pixels is divided by the magnification.
     static QPointF panOrigin(QPointF startOrigin, QPointF startPoint, QPointF point, double magnification);
+
+    // The tiles: bytes held by the cache (at most its budget, unless the screen alone needs more), and
+    // whether some are still being painted. For status and for tests and benchmarks.
+    std::size_t tileCacheBytes() const;
+    bool tilesPending() const;
 
   signals:
     void magnificationChanged(double magnification);

@@ -1,0 +1,131 @@
+#include "TileManager.h"
+
+#include "Drawing.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace pictavo::render {
+
+TileManager::TileManager(std::shared_ptr<const Drawing> drawing, std::size_t budget, int tileSize)
+    : TileManager(
+          drawing ? drawing->width() : 0, drawing ? drawing->height() : 0,
+          [drawing](const Rect& rect, double scale, ImageBuffer& out, std::string& error) {
+              return drawing && drawing->renderRegion(rect, scale, out, error);
+          },
+          budget, tileSize) {}
+
+TileManager::TileManager(double documentWidth, double documentHeight, Painter painter, std::size_t budget,
+                         int tileSize)
+    : m_grid(documentWidth, documentHeight, tileSize), m_painter(std::move(painter)), m_budget(budget),
+      m_cache(budget), m_worker([this] { run(); }) {}
+
+TileManager::~TileManager() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    m_worker.join();
+}
+
+void TileManager::setTileReadyCallback(TileReady callback) {
+    std::lock_guard lock(m_mutex);
+    m_tileReady = std::move(callback);
+}
+
+std::vector<TileKey> TileManager::request(const Rect& visible, double scale) {
+    const std::vector<TileKey> shown = m_grid.tilesCovering(visible, scale);
+    std::vector<TileKey> wanted = shown;
+    if (!shown.empty()) {
+        // The ring: one tile further on every side, nearest to the screen first.
+        const double margin = m_grid.tileSize() / scale;
+        const Rect around{visible.x - margin, visible.y - margin, visible.width + 2 * margin,
+                          visible.height + 2 * margin};
+        const std::unordered_set<TileKey, TileKeyHash> onScreen(shown.begin(), shown.end());
+        const std::size_t tileBytes = std::size_t(m_grid.tileSize()) * std::size_t(m_grid.tileSize()) * 4;
+        std::size_t bytes = shown.size() * tileBytes;
+        for (const auto& key : m_grid.tilesCovering(around, scale)) {
+            if (onScreen.count(key))
+                continue;
+            if (bytes + tileBytes > m_budget)
+                break;
+            bytes += tileBytes;
+            wanted.push_back(key);
+        }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_cache.setPinned(shown);
+        m_queue.clear();
+        for (const auto& key : wanted)
+            if (!m_cache.contains(key) && m_painting != key)
+                m_queue.push_back(key);
+    }
+    m_wake.notify_one();
+    return shown;
+}
+
+std::shared_ptr<const ImageBuffer> TileManager::tile(const TileKey& key) {
+    std::lock_guard lock(m_mutex);
+    return m_cache.find(key);
+}
+
+std::vector<TileCache::Piece> TileManager::fallback(const TileKey& key) {
+    std::lock_guard lock(m_mutex);
+    return m_cache.fallback(m_grid, m_grid.tileRect(key), key.scale);
+}
+
+std::size_t TileManager::cacheBytes() const {
+    std::lock_guard lock(m_mutex);
+    return m_cache.bytes();
+}
+
+std::size_t TileManager::pendingCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_queue.size() + (m_painting ? 1 : 0);
+}
+
+std::vector<TileKey> TileManager::queue() const {
+    std::lock_guard lock(m_mutex);
+    return {m_queue.begin(), m_queue.end()};
+}
+
+bool TileManager::waitUntilIdle(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [this] { return m_queue.empty() && !m_painting; });
+}
+
+void TileManager::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop)
+            return;
+        const TileKey key = m_queue.front();
+        m_queue.pop_front();
+        m_painting = key;
+        lock.unlock();
+
+        auto image = std::make_shared<ImageBuffer>();
+        std::string error;
+        // A failed tile is cached as it came out (the rest of the region is still painted, or it is
+        // empty and shows white): asking again would only fail again.
+        m_painter(m_grid.tileRect(key), key.scale, *image, error);
+
+        lock.lock();
+        m_cache.insert(key, std::move(image));
+        const TileReady tileReady = m_tileReady;
+        lock.unlock();
+        if (tileReady)
+            tileReady(key);
+        lock.lock();
+        // Idle only once the report is out, so that whoever waits for idle has every report.
+        m_painting.reset();
+        if (m_queue.empty())
+            m_idle.notify_all();
+    }
+}
+
+} // namespace pictavo::render

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace pictavo::viewer {
 
@@ -48,6 +49,10 @@ struct CDRWebViewContainer::Private {
     bool panning = false;
     QPointF startPoint;
     QPointF startOrigin;
+    // The page last gone to by number, and the scroll position that put it there: it stays the page in view
+    // until the view scrolls elsewhere (at the end of a drawing the last page cannot reach the top).
+    std::optional<std::size_t> pinnedPage;
+    QPoint pinnedScroll;
     std::size_t reportedPage = std::numeric_limits<std::size_t>::max();
     std::size_t reportedCount = std::numeric_limits<std::size_t>::max();
 
@@ -215,6 +220,7 @@ CDRWebViewContainer::CDRWebViewContainer(QWidget* parent)
 CDRWebViewContainer::~CDRWebViewContainer() = default;
 
 void CDRWebViewContainer::setDrawing(std::shared_ptr<const render::Drawing> drawing) {
+    d->pinnedPage.reset();
     d->tiles.reset();
     d->drawing = std::move(drawing);
     d->panning = false;
@@ -297,6 +303,25 @@ double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {
 std::size_t CDRWebViewContainer::currentPage() const {
     if (!d->drawing || d->drawing->pageCount() == 0)
         return 0;
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (d->pinnedPage && scroll == d->pinnedScroll)
+        return *d->pinnedPage;
+    // The page that takes most of the height in view; of several whole small pages, the topmost, which is
+    // where the reader is.
+    const QPointF origin = d->visibleOrigin();
+    const double top = origin.y(), bottom = top + viewport()->height() / d->magnification;
+    std::size_t best = 0;
+    double bestShown = 0;
+    for (std::size_t i = 0; i < d->drawing->pageCount(); ++i) {
+        const render::Rect frame = d->drawing->pageFrame(i);
+        const double shown = std::min(bottom, frame.y + frame.height) - std::max(top, frame.y);
+        if (shown > bestShown + 1e-9) {
+            best = i;
+            bestShown = shown;
+        }
+    }
+    if (bestShown > 0)
+        return best;
     const QPointF middle = d->visibleMiddle();
     std::size_t nearest = 0;
     double nearestDistance = std::numeric_limits<double>::infinity();
@@ -314,7 +339,11 @@ void CDRWebViewContainer::goToPage(std::size_t index) {
     if (!d->drawing || index >= d->drawing->pageCount())
         return;
     const render::Rect frame = d->drawing->pageFrame(index);
+    d->pinnedPage.reset();
     d->scrollDocumentPointTo({frame.x, frame.y}, {0, 0});
+    d->pinnedPage = index;
+    d->pinnedScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    d->reportPage();
 }
 
 QPointF CDRWebViewContainer::panOrigin(QPointF startOrigin, QPointF startPoint, QPointF point,

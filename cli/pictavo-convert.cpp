@@ -1,4 +1,4 @@
-// pictavo-convert: converts CorelDRAW drawings into SVG or PDF files.
+// pictavo-convert: converts CorelDRAW drawings into SVG, PDF, PNG or XHTML files.
 #include "ConversionRun.h"
 #include "FileURL.h"
 #include "Log.h"
@@ -86,18 +86,22 @@ nlohmann::json report(const std::vector<BatchItemPtr>& items,
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG or PDF files.", "pictavo-convert"};
+    CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.", "pictavo-convert"};
     std::string format = "svg";
     std::string outputFolder = ".";
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string pdfPages = "sheet";
-    bool svgPages = false, json = false, quiet = false, recursive = false, verbose = false;
+    std::string background = "white";
+    double dpi = 96;
+    bool svgPages = false, embedImages = false, json = false, quiet = false, recursive = false,
+         verbose = false;
     std::vector<std::string> inputs;
 
     app.add_option("-f,--format", format, "Output format")
-        ->check(CLI::IsMember({"svg", "pdf"}))
+        ->check(CLI::IsMember({"svg", "pdf", "png", "xhtml"}))
         ->capture_default_str();
-    app.add_option("-o,--output", outputFolder, "Folder the outputs are written to (must exist)")
+    app.add_option("-o,--output", outputFolder,
+                   "Folder the outputs are written to (must exist), or - for standard output")
         ->capture_default_str();
     app.add_option("-j,--jobs", jobs, "Drawings converted at the same time")
         ->check(CLI::Range(1, 256))
@@ -106,6 +110,13 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"sheet", "pages"}))
         ->capture_default_str();
     app.add_flag("--svg-pages", svgPages, "Also write each page as a standalone SVG (NAME-p1.svg ...)");
+    app.add_flag("--embed-images", embedImages, "SVG: put the images inside the file (PNG data: URIs)");
+    app.add_option("--dpi", dpi, "PNG: resolution in dots per inch")
+        ->check(CLI::Range(1.0, 9600.0))
+        ->capture_default_str();
+    app.add_option("--background", background, "PNG: what unpainted pixels are")
+        ->check(CLI::IsMember({"white", "transparent"}))
+        ->capture_default_str();
     app.add_flag("--json", json, "Print a JSON report of every drawing on standard output");
     app.add_flag("-q,--quiet", quiet, "No progress bar and no summary");
     app.add_flag("-r,--recursive", recursive, "Look for drawings in the subfolders of folder inputs too");
@@ -122,7 +133,21 @@ int main(int argc, char** argv) {
     }
     setLoggingEnabled(verbose);
 
+    const bool toStandardOutput = outputFolder == "-";
+    if (toStandardOutput && (format == "xhtml" || json)) {
+        std::fprintf(stderr, "pictavo-convert: -o - takes -f svg, pdf or png, and no --json\n");
+        return kExitUsage;
+    }
+    if (toStandardOutput && inputs.size() != 1) {
+        std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
+        return kExitUsage;
+    }
+
     const std::vector<std::string> drawings = expandInputs(inputs, recursive);
+    if (toStandardOutput && drawings.size() != 1) {
+        std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
+        return kExitUsage;
+    }
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
@@ -139,9 +164,30 @@ int main(int argc, char** argv) {
 
     OutputOptions options;
     options.folder = outputFolder;
-    options.format = format == "pdf" ? OutputFormat::PDF : OutputFormat::SVG;
+    options.format = format == "pdf"     ? OutputFormat::PDF
+                     : format == "png"   ? OutputFormat::PNG
+                     : format == "xhtml" ? OutputFormat::XHTML
+                                         : OutputFormat::SVG;
     options.pdfLayout = pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
     options.svgPages = svgPages;
+    options.embedImages = embedImages;
+    options.dpi = dpi;
+    options.transparentBackground = background == "transparent";
+
+    if (toStandardOutput) {
+        // One drawing, no workers, no progress bar: standard output carries the file and nothing else.
+        const FileOutcome outcome = convertToStream(drawings.front(), options, std::cout);
+        if (const auto& folder = TMPManager::sharedManager().directory(); !folder.empty()) {
+            std::error_code ec;
+            fs::remove(folder, ec);
+        }
+        if (!outcome.converted) {
+            std::fprintf(stderr, "pictavo-convert: %s: %s\n", drawings.front().c_str(),
+                         outcome.error.c_str());
+            return kExitFailed;
+        }
+        return 0;
+    }
 
     std::unique_ptr<cli::ProgressBar> progress;
     if (!quiet && ::isatty(fileno(stderr)) && !items.empty())

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pictavo {
 
@@ -21,5 +22,23 @@ bool writeAllAndClose(int fd, std::string_view bytes, bool durable, std::string&
 // there. Returns false with exists = true in that case, leaving tempPath in place.
 bool publishNoReplace(const std::string& tempPath, const std::string& finalPath, bool& exists,
                       std::string& error);
+
+// Output names: the base name itself for n = 0, else base + "_" + n (Logo, Logo_1, Logo_2 …).
+std::string candidateStem(const std::string& baseName, int n);
+// Candidate n with "." + extension appended.
+std::string candidateFileName(const std::string& baseName, int n, const std::string& extension);
+
+// Moves a finished temporary file in folder to the first free candidate name,
+// claiming the name atomically so that two workers never take the same one.
+// On success finalPath holds where it went; on failure the temporary file is removed.
+bool publishUnderFreeName(const std::string& tempPath, const std::string& folder, const std::string& baseName,
+                          const std::string& extension, std::string& finalPath, std::string& error);
+
+// The same for files that belong together and share one candidate number: file i goes to
+// candidateStem(baseName, n) + tails[i] ("Logo_1-p1.png", "Logo_1-p2.png"), with the first n for which
+// every one of those names is free. On failure every temporary file is removed.
+bool publishSetUnderFreeName(const std::vector<std::string>& tempPaths, const std::string& folder,
+                             const std::string& baseName, const std::vector<std::string>& tails,
+                             std::vector<std::string>& finalPaths, std::string& error);
 
 } // namespace pictavo

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kWithImages = "Davron775+corolDrow__c7f7bfb0c8.cdr"; // 12 bitmaps
+const char* const kWithImages = "Davron775+corolDrow__c7f7bfb0c8.cdr"; // one bitmap used 12 times
 const char* const kOtherImages = "lmncafe+greenstar__4bbe1ccc11.cdr";  // 2 bitmaps
 const char* const kTwoPages = "rizaldihabibie+book_template__cc40fbc554.cdr";
 const char* const kNoImages = "Belyayev+myFolio__9182d73475.cdr";
@@ -66,7 +66,10 @@ TEST(FileConversion, SVGTravelsWithItsOwnImagesOnly) {
     EXPECT_EQ(fs::path(outcome.output).filename(), "Davron775+corolDrow__c7f7bfb0c8.svg");
     const std::string text = testsupport::readFile(outcome.output);
     const auto refs = imageReferences(text);
-    ASSERT_EQ(refs.size(), 12u);
+    // Twelve uses of the same bitmap: one file, in a format every SVG tool reads.
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(fs::path(*refs.begin()).extension(), ".png");
+    EXPECT_EQ(outcome.otherFiles, std::vector<std::string>{(mine / *refs.begin()).string()});
     std::set<std::string> files;
     for (const auto& name : entries(mine.path()))
         if (name != "Davron775+corolDrow__c7f7bfb0c8.svg")
@@ -77,7 +80,7 @@ TEST(FileConversion, SVGTravelsWithItsOwnImagesOnly) {
     // The temporary copies are gone once the drawing is written.
     const fs::path store = TMPManager::sharedManager().directory();
     for (const auto& name : refs)
-        EXPECT_FALSE(fs::exists(store / name)) << name;
+        EXPECT_FALSE(fs::exists(store / fs::path(name).replace_extension(".bmp"))) << name;
 }
 
 TEST(FileConversion, NeverOverwritesAndNumbersOutputs) {

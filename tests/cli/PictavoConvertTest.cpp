@@ -44,7 +44,7 @@ std::string quoted(const fs::path& path) {
 } // namespace
 
 TEST(PictavoConvert, UsageErrorsExitWith2) {
-    for (const char* arguments : {"", "-f png x.cdr", "--no-such-option x.cdr", "-j 0 x.cdr"})
+    for (const char* arguments : {"", "-f tiff x.cdr", "--no-such-option x.cdr", "-j 0 x.cdr"})
         EXPECT_EQ(runConverter(arguments).status, 2) << arguments;
     EXPECT_EQ(runConverter("--help").status, 0);
 }

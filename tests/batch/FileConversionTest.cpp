@@ -24,6 +24,9 @@ const char* const kOtherImages = "lmncafe+greenstar__4bbe1ccc11.cdr";  // 2 bitm
 const char* const kTwoPages = "rizaldihabibie+book_template__cc40fbc554.cdr";
 const char* const kNoImages = "Belyayev+myFolio__9182d73475.cdr";
 
+constexpr OutputFormat kEveryFormat[] = {OutputFormat::SVG, OutputFormat::PDF, OutputFormat::PNG,
+                                         OutputFormat::XHTML};
+
 #define REQUIRE_CORPUS()                                                                                     \
     if (testsupport::corpusFolder().empty())                                                                 \
     GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR
@@ -112,6 +115,36 @@ TEST(FileConversion, StandalonePagesBesideTheSVG) {
     }
 }
 
+TEST(FileConversion, EveryFormatNamedAfterTheDrawing) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    OutputOptions options{folder.path().string(), OutputFormat::PNG};
+    options.dpi = 48;
+    const FileOutcome png = convertFile(sample(kTwoPages), options);
+    ASSERT_TRUE(png.converted) << png.error;
+    EXPECT_EQ(fs::path(png.output).filename(), "rizaldihabibie+book_template__cc40fbc554-p1.png");
+    EXPECT_EQ(png.otherFiles, std::vector<std::string>{
+                                  (folder / "rizaldihabibie+book_template__cc40fbc554-p2.png").string()});
+
+    options.format = OutputFormat::XHTML;
+    const FileOutcome xhtml = convertFile(sample(kOtherImages), options);
+    ASSERT_TRUE(xhtml.converted) << xhtml.error;
+    EXPECT_EQ(fs::path(xhtml.output).filename(), "lmncafe+greenstar__4bbe1ccc11.xhtml");
+    const std::string text = testsupport::readFile(xhtml.output);
+    EXPECT_NE(text.find("<html"), std::string::npos);
+    for (const auto& name : imageReferences(text))
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_EQ(imageReferences(text).size(), 2u);
+
+    options.format = OutputFormat::SVG;
+    options.embedImages = true;
+    const FileOutcome svg = convertFile(sample(kOtherImages), options);
+    ASSERT_TRUE(svg.converted) << svg.error;
+    EXPECT_TRUE(svg.otherFiles.empty());
+    for (const auto& ref : imageReferences(testsupport::readFile(svg.output)))
+        EXPECT_EQ(ref.rfind("data:image/png;base64,", 0), 0u);
+}
+
 TEST(FileConversion, PDFAsOneSheetOrOnePagePerPage) {
     REQUIRE_CORPUS();
     testsupport::ScratchFolder folder;
@@ -161,7 +194,7 @@ TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
-    for (OutputFormat format : {OutputFormat::SVG, OutputFormat::PDF}) {
+    for (OutputFormat format : kEveryFormat) {
         const bool failedCleanly = testsupport::runUnprivileged([&] {
             setLoggingEnabled(false);
             const FileOutcome outcome = convertFile(sample(kWithImages), {folder.path().string(), format});
@@ -175,7 +208,7 @@ TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
 TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
     REQUIRE_CORPUS();
     testsupport::ScratchFolder folder;
-    for (OutputFormat format : {OutputFormat::SVG, OutputFormat::PDF}) {
+    for (OutputFormat format : kEveryFormat) {
         // A file size limit makes writes fail the way a full disk does.
         const bool failedCleanly = testsupport::runUnprivileged([&] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -184,7 +217,7 @@ TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
             const FileOutcome outcome = convertFile(sample(kNoImages), {folder.path().string(), format});
             return !outcome.converted && !outcome.error.empty();
         });
-        EXPECT_TRUE(failedCleanly);
-        EXPECT_TRUE(entries(folder.path()).empty());
+        EXPECT_TRUE(failedCleanly) << static_cast<int>(format);
+        EXPECT_TRUE(entries(folder.path()).empty()) << static_cast<int>(format);
     }
 }

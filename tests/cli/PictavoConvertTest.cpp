@@ -44,7 +44,9 @@ std::string quoted(const fs::path& path) {
 } // namespace
 
 TEST(PictavoConvert, UsageErrorsExitWith2) {
-    for (const char* arguments : {"", "-f tiff x.cdr", "--no-such-option x.cdr", "-j 0 x.cdr"})
+    for (const char* arguments :
+         {"", "-f tiff x.cdr", "--no-such-option x.cdr", "-j 0 x.cdr", "-f png --dpi 0 x.cdr",
+          "--background grey x.cdr", "-o - a.cdr b.cdr", "-o - -f xhtml x.cdr", "-o - --json x.cdr"})
         EXPECT_EQ(runConverter(arguments).status, 2) << arguments;
     EXPECT_EQ(runConverter("--help").status, 0);
 }
@@ -89,4 +91,35 @@ TEST(PictavoConvert, AllConvertedExitsWith0AndLeavesNoTemporaryFiles) {
     // Two images beside the SVG, and nothing left in the temporary folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 3);
     EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+TEST(PictavoConvert, StandardOutputCarriesTheOneFileAndNothingElse) {
+    REQUIRE_CORPUS();
+    const fs::path onePage = testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr";
+    const fs::path twoPages = testsupport::corpusFolder() / "rizaldihabibie+book_template__cc40fbc554.cdr";
+    const fs::path withImages = testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string start; // of standard output
+    } cases[] = {
+        {"-f svg -o - " + quoted(onePage), 0, "<?xml"},
+        {"-f svg --embed-images -o - " + quoted(withImages), 0, "<?xml"},
+        {"-f pdf -o - " + quoted(twoPages), 0, "%PDF-"},
+        {"-f png --dpi 30 -o - " + quoted(onePage), 0, "\x89PNG"},
+        // Images cannot travel beside a stream; a page set is not one PNG.
+        {"-f svg -o - " + quoted(withImages), 1, ""},
+        {"-f png -o - " + quoted(twoPages), 1, ""},
+    };
+    for (const auto& c : cases) {
+        const Result result = runConverter(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        if (c.start.empty())
+            EXPECT_TRUE(result.out.empty()) << c.arguments;
+        else
+            EXPECT_EQ(result.out.substr(0, c.start.size()), c.start) << c.arguments;
+    }
+    const Result svg = runConverter("-f svg --embed-images -o - " + quoted(withImages));
+    EXPECT_TRUE(testsupport::isWellFormedXML(svg.out));
+    EXPECT_EQ(svg.out.find("file:"), std::string::npos);
 }

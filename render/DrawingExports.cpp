@@ -14,6 +14,8 @@ namespace pictavo::render {
 
 namespace {
 
+constexpr auto kDurable = ExportFiles::Sync::Durable;
+
 // cairo's image surfaces stop at 32767 pixels a side; a gibipixel is already 4 GiB of pixels.
 constexpr double kMaxPixelSide = 32767;
 constexpr double kMaxPixels = 1 << 30;
@@ -61,13 +63,14 @@ bool Drawing::writeSVG(const ExportTarget& target, const SvgExportOptions& optio
         return false;
 
     std::vector<std::string> temps(1), tails{".svg"};
-    if (!files.writeTemporary(SvgDocumentWriter::document(m_view, images), temps[0], error))
+    if (!files.writeTemporary(SvgDocumentWriter::document(m_view, images), kDurable, temps[0], error))
         return false;
     if (options.pageFiles) {
         for (std::size_t i = 0; i < pageCount(); ++i) {
             temps.emplace_back();
             tails.push_back("-p" + std::to_string(i + 1) + ".svg");
-            if (!files.writeTemporary(SvgDocumentWriter::page(m_view, i, images), temps.back(), error))
+            if (!files.writeTemporary(SvgDocumentWriter::page(m_view, i, images), kDurable, temps.back(),
+                                      error))
                 return false;
         }
     }
@@ -102,7 +105,7 @@ bool Drawing::writeXHTML(const ExportTarget& target, ExportResult& result, std::
     std::vector<std::string> imageFiles;
     std::vector<std::string> temps(1), finals;
     if (!images.writeBeside(files, imageFiles, error) ||
-        !files.writeTemporary(images.rewrite(*m_xhtml), temps[0], error) ||
+        !files.writeTemporary(images.rewrite(*m_xhtml), kDurable, temps[0], error) ||
         !publishMain(files, target, temps, {".xhtml"}, finals, error))
         return false;
     files.keep();
@@ -141,7 +144,7 @@ bool Drawing::writePNG(const ExportTarget& target, const PngExportOptions& optio
         std::string png;
         temps.emplace_back();
         tails.push_back(pageCount() == 1 ? ".png" : "-p" + std::to_string(i + 1) + ".png");
-        if (!pagePNG(i, options, png, error) || !files.writeTemporary(png, temps.back(), error))
+        if (!pagePNG(i, options, png, error) || !files.writeTemporary(png, kDurable, temps.back(), error))
             return false;
     }
     if (!publishMain(files, target, temps, tails, finals, error))
@@ -167,8 +170,8 @@ bool Drawing::writePDF(const ExportTarget& target, PdfLayout layout, ExportResul
     result = {};
     ExportFiles files(target.folder);
     std::vector<std::string> temps(1), finals;
-    if (!files.writeTemporary({}, temps[0], error) || !writePDF(temps[0], layout, error) ||
-        !publishMain(files, target, temps, {".pdf"}, finals, error))
+    if (!files.writeTemporary({}, ExportFiles::Sync::Lazy, temps[0], error) ||
+        !writePDF(temps[0], layout, error) || !publishMain(files, target, temps, {".pdf"}, finals, error))
         return false;
     files.keep();
     result.output = finals[0];

@@ -21,13 +21,13 @@ ExportFiles::~ExportFiles() {
         ::unlink(path.c_str());
 }
 
-bool ExportFiles::writeTemporary(std::string_view bytes, std::string& tempPath, std::string& error) {
+bool ExportFiles::writeTemporary(std::string_view bytes, Sync sync, std::string& tempPath,
+                                 std::string& error) {
     int fd = -1;
     if (!createTemporaryFileIn(folder_, tempPath, fd, error))
         return false;
     temporaries_.push_back(tempPath);
-    // Durable: a crash right after the rename must not leave an empty file under the final name.
-    return writeAllAndClose(fd, bytes, true, error);
+    return writeAllAndClose(fd, bytes, sync == Sync::Durable, error);
 }
 
 void ExportFiles::forgetTemporary(const std::string& tempPath) {

@@ -3,6 +3,7 @@
 #include "ExportFiles.h"
 #include "FileURL.h"
 #include "Log.h"
+#include "PngWriter.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
@@ -51,29 +52,25 @@ Kind sniff(std::string_view bytes) {
 bool reencodeAsPNG(const std::string& bytes, std::string& png, std::string& error) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     GError* gerror = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
-                                      &gerror) &&
-              gdk_pixbuf_loader_close(loader, &gerror);
-    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (ok && pixbuf) {
-        gchar* buffer = nullptr;
-        gsize size = 0;
-        // Fast compression: bitmaps can be large, and the gain of the slow levels is small on photos.
-        ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", &gerror, "compression", "3", nullptr);
-        if (ok)
-            png.assign(buffer, size);
-        g_free(buffer);
-    } else {
-        ok = false;
-        if (!gerror)
-            error = "no image in the data";
-    }
-    if (!ok)
-        gdk_pixbuf_loader_close(loader, nullptr);
-    if (gerror) {
+    const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
+                                              bytes.size(), &gerror) &&
+                      gdk_pixbuf_loader_close(loader, &gerror);
+    GdkPixbuf* pixbuf = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    bool ok = false;
+    if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
+        gdk_pixbuf_get_n_channels(pixbuf) == (gdk_pixbuf_get_has_alpha(pixbuf) ? 4 : 3)) {
+        ok = PngWriter::encodeRows(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
+                                   gdk_pixbuf_get_has_alpha(pixbuf), gdk_pixbuf_read_pixels(pixbuf),
+                                   gdk_pixbuf_get_rowstride(pixbuf), png, error);
+    } else if (gerror) {
         error = gerror->message;
-        g_error_free(gerror);
+    } else {
+        error = "no image in the data";
     }
+    if (!read)
+        gdk_pixbuf_loader_close(loader, nullptr);
+    if (gerror)
+        g_error_free(gerror);
     g_object_unref(loader);
     return ok;
 }
@@ -141,7 +138,8 @@ bool ImageExport::writeBeside(ExportFiles& files, std::vector<std::string>& writ
     std::vector<std::string> names(images_.size());
     for (std::size_t i = 0; i < images_.size(); ++i) {
         std::string temp, finalPath;
-        if (!files.writeTemporary(images_[i].bytes, temp, error) ||
+        // Not flushed one by one, as copies were not either: the text that refers to them is.
+        if (!files.writeTemporary(images_[i].bytes, ExportFiles::Sync::Lazy, temp, error) ||
             !files.publishFree(temp, images_[i].name, images_[i].extension, finalPath, error))
             return false;
         written.push_back(finalPath);

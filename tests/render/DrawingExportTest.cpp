@@ -66,10 +66,18 @@ std::vector<std::string> entries(const fs::path& folder) {
 }
 
 std::set<std::string> imageReferences(const std::string& text) {
-    static const std::regex href("xlink:href=\"([^\"#][^\"]*)\"");
+    // Found by hand: a regular expression recurses once per character and overflows the stack on the
+    // long data: URIs of embedded images.
+    static constexpr std::string_view kHref = "xlink:href=\"";
     std::set<std::string> refs;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), href); it != std::sregex_iterator(); ++it)
-        refs.insert((*it)[1]);
+    for (auto at = text.find(kHref); at != std::string::npos; at = text.find(kHref, at)) {
+        at += kHref.size();
+        const auto end = text.find('"', at);
+        if (end == std::string::npos)
+            break;
+        if (end > at && text[at] != '#') // references inside the page (gradients) are not images
+            refs.insert(text.substr(at, end - at));
+    }
     return refs;
 }
 

@@ -1,20 +1,15 @@
 #include "FileConversion.h"
 
-#include "CDR2SVG.h"
+#include "Drawing.h"
 #include "FileURL.h"
-#include "FileWriting.h"
 #include "Log.h"
-#include "NotificationCenter.h"
 #include "OutputNaming.h"
-#include "PendingFiles.h"
-#include "TMPManager.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <mutex>
+#include <functional>
 #include <unistd.h>
 
 namespace pictavo::batch {
@@ -22,31 +17,6 @@ namespace pictavo::batch {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Records the images that one conversion saves, and deletes them when done.
-class OwnImages {
-  public:
-    explicit OwnImages(const void* conversion) {
-        m_token = NotificationCenter::defaultCenter().addObserver(
-            kTMPManagerDidSavedFileNotification, conversion, [this](const Notification& n) {
-                const auto it = n.userInfo.find(kTMPManagerFilePathKey);
-                if (it != n.userInfo.end())
-                    m_urls.push_back(it->second);
-            });
-    }
-    ~OwnImages() {
-        NotificationCenter::defaultCenter().removeObserver(m_token);
-        for (const auto& url : m_urls)
-            if (const auto path = pathFromFileURL(url))
-                ::unlink(path->c_str());
-    }
-    void stopListening() { NotificationCenter::defaultCenter().removeObserver(m_token); }
-    const std::vector<std::string>& urls() const { return m_urls; }
-
-  private:
-    NotificationCenter::Token m_token;
-    std::vector<std::string> m_urls;
-};
 
 std::string checkReadable(const std::string& path) {
     std::error_code ec;
@@ -82,129 +52,23 @@ std::string checkFolder(const std::string& folder) {
     return {};
 }
 
-// The text with every reference to one of the drawing's images made a bare
-// file name, so that it finds the copies beside it.
-std::string withBareImageNames(std::string text, const std::vector<std::string>& urls) {
-    for (const auto& url : urls) {
-        const std::string name = lastPathComponent(url);
-        for (auto pos = text.find(url); pos != std::string::npos; pos = text.find(url, pos + name.size()))
-            text.replace(pos, url.size(), name);
-    }
-    return text;
+render::SvgExportOptions svgOptions(const OutputOptions& options) {
+    render::SvgExportOptions svg;
+    svg.embedImages = options.embedImages;
+    svg.pageFiles = options.svgPages;
+    return svg;
 }
 
-// Writes bytes to a hidden file in folder, then gives it the first free name,
-// which stays pending: it is one part of the drawing's output.
-bool publishText(const std::string& folder, const std::string& baseName, const std::string& extension,
-                 std::string_view bytes, std::string& finalPath, std::string& error) {
-    std::string temp;
-    int fd = -1;
-    if (!createTemporaryFileIn(folder, temp, fd, error))
-        return false;
-    if (!writeAllAndClose(fd, bytes, true, error)) {
-        discardFile(temp);
-        return false;
-    }
-    return publishUnderFreeName(temp, folder, baseName, extension, finalPath, error, true);
+render::PngExportOptions pngOptions(const OutputOptions& options) {
+    render::PngExportOptions png;
+    png.dpi = options.dpi;
+    png.transparent = options.transparentBackground;
+    return png;
 }
 
-// Through a temporary file each, so that a full disk leaves no truncated image.
-bool copyImages(const std::vector<std::string>& urls, const std::string& folder,
-                std::vector<std::string>& copied, std::string& error) {
-    for (const auto& url : urls) {
-        const auto source = pathFromFileURL(url);
-        if (!source)
-            continue;
-        const std::string destination = folder + "/" + lastPathComponent(url);
-        if (!copyFileNoReplace(*source, destination, true, error)) {
-            error = "Cannot copy image \"" + destination + "\": " + error;
-            return false;
-        }
-        copied.push_back(destination);
-    }
-    return true;
-}
-
-void removeAll(std::vector<std::string>& paths) {
-    for (const auto& path : paths)
-        discardFile(path);
-    paths.clear();
-}
-
-bool writeSVG(const std::string& svgText, const std::vector<std::string>& imageURLs,
-              const std::string& baseName, const OutputOptions& options, FileOutcome& outcome) {
-    const std::string text = withBareImageNames(svgText, imageURLs);
-    std::vector<std::string> written;
-    if (!copyImages(imageURLs, options.folder, written, outcome.error)) {
-        removeAll(written);
-        return false;
-    }
-    if (!publishText(options.folder, baseName, "svg", text, outcome.output, outcome.error)) {
-        removeAll(written);
-        return false;
-    }
-    if (options.svgPages) {
-        const std::string stem = outputBaseName(outcome.output);
-        render::DocumentView view;
-        std::string error;
-        if (!view.load(svgText, TMPManager::sharedManager().directory(), error)) {
-            written.push_back(outcome.output);
-            removeAll(written);
-            outcome.output.clear();
-            outcome.error = error;
-            return false;
-        }
-        for (std::size_t i = 0; i < view.pageCount(); ++i) {
-            const std::string page = withBareImageNames(view.standalonePage(i), imageURLs);
-            std::string pagePath;
-            if (!publishText(options.folder, stem + "-p" + std::to_string(i + 1), "svg", page, pagePath,
-                             outcome.error)) {
-                written.push_back(outcome.output);
-                removeAll(written);
-                outcome.output.clear();
-                return false;
-            }
-            written.push_back(pagePath);
-        }
-    }
-    // Complete: an interrupted run keeps it, all its files at once.
-    outcome.otherFiles = std::move(written);
-    std::vector<std::string> finished = outcome.otherFiles;
-    finished.push_back(outcome.output);
-    PendingFiles::shared().forget(finished);
-    return true;
-}
-
-bool writePDF(const std::string& svgText, const std::string& baseName, const OutputOptions& options,
-              FileOutcome& outcome) {
-    render::DocumentView view;
-    if (!view.load(svgText, TMPManager::sharedManager().directory(), outcome.error))
-        return false;
-    std::string temp;
-    int fd = -1;
-    if (!createTemporaryFileIn(options.folder, temp, fd, outcome.error))
-        return false;
-    // Written through the open descriptor: should an interrupted run remove the
-    // temporary file first, reopening it by name would bring it back.
-    const std::string throughDescriptor = "/proc/self/fd/" + std::to_string(fd);
-    const bool written =
-        view.writePDF(::access(throughDescriptor.c_str(), W_OK) == 0 ? throughDescriptor : temp,
-                      options.pdfLayout, outcome.error);
-    ::close(fd);
-    if (!written) {
-        // The error names the file it wrote to; people know it by its output name.
-        for (const std::string& name : {throughDescriptor, temp})
-            if (const auto at = outcome.error.find(name); at != std::string::npos)
-                outcome.error.replace(at, name.size(), options.folder + "/" + baseName + ".pdf");
-        discardFile(temp);
-        return false;
-    }
-    return publishUnderFreeName(temp, options.folder, baseName, "pdf", outcome.output, outcome.error);
-}
-
-} // namespace
-
-FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options) {
+// Opens the drawing and hands it to write; the drawing's temporary images go when it does.
+FileOutcome convertWith(const std::string& drawingPath, const std::string& folderError,
+                        const std::function<bool(const render::Drawing&, FileOutcome&)>& write) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
     logLine("fileURL : %s", fileURLFromPath(drawingPath).c_str());
@@ -212,23 +76,14 @@ FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& opt
 
     outcome.error = checkReadable(drawingPath);
     if (outcome.error.empty())
-        outcome.error = checkFolder(options.folder);
+        outcome.error = folderError;
     if (outcome.error.empty()) {
-        CDR2SVG converter(drawingPath);
-        OwnImages images(&converter);
         ConversionError conversionError;
-        if (!converter.convertToSVG(conversionError)) {
-            outcome.error = conversionError.description;
+        if (const auto drawing = render::Drawing::open(drawingPath, conversionError)) {
+            outcome.pages = drawing->pageCount();
+            outcome.converted = write(*drawing, outcome);
         } else {
-            images.stopListening();
-            outcome.pages = converter.pageCount();
-            const std::string baseName = outputBaseName(drawingPath);
-            logLine("Folder : %s", options.folder.c_str());
-            logLine("Only file : %s", baseName.c_str());
-            outcome.converted =
-                options.format == OutputFormat::PDF
-                    ? writePDF(*converter.svgData(), baseName, options, outcome)
-                    : writeSVG(*converter.svgData(), images.urls(), baseName, options, outcome);
+            outcome.error = conversionError.description;
         }
     }
     if (outcome.converted)
@@ -236,6 +91,53 @@ FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& opt
     outcome.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return outcome;
+}
+
+} // namespace
+
+FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options) {
+    return convertWith(drawingPath, checkFolder(options.folder),
+                       [&](const render::Drawing& drawing, FileOutcome& outcome) {
+                           const render::ExportTarget target{options.folder, outputBaseName(drawingPath)};
+                           logLine("Folder : %s", target.folder.c_str());
+                           logLine("Only file : %s", target.baseName.c_str());
+                           render::ExportResult result;
+                           bool written = false;
+                           switch (options.format) {
+                           case OutputFormat::SVG:
+                               written = drawing.writeSVG(target, svgOptions(options), result, outcome.error);
+                               break;
+                           case OutputFormat::PDF:
+                               written = drawing.writePDF(target, options.pdfLayout, result, outcome.error);
+                               break;
+                           case OutputFormat::PNG:
+                               written = drawing.writePNG(target, pngOptions(options), result, outcome.error);
+                               break;
+                           case OutputFormat::XHTML:
+                               written = drawing.writeXHTML(target, result, outcome.error);
+                               break;
+                           }
+                           outcome.output = std::move(result.output);
+                           outcome.otherFiles = std::move(result.otherFiles);
+                           return written;
+                       });
+}
+
+FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
+    return convertWith(drawingPath, {}, [&](const render::Drawing& drawing, FileOutcome& outcome) {
+        switch (options.format) {
+        case OutputFormat::SVG:
+            return drawing.writeSVG(out, svgOptions(options), outcome.error);
+        case OutputFormat::PDF:
+            return drawing.writePDF(out, options.pdfLayout, outcome.error);
+        case OutputFormat::PNG:
+            return drawing.writePNG(out, pngOptions(options), outcome.error);
+        case OutputFormat::XHTML:
+            break;
+        }
+        outcome.error = "XHTML cannot be written to a stream: its images go beside it";
+        return false;
+    });
 }
 
 } // namespace pictavo::batch

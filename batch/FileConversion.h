@@ -1,14 +1,16 @@
-// Converts one drawing into one output file (SVG or PDF) in a folder.
+// Converts one drawing into its output file(s) in a folder, or onto a stream.
 #pragma once
 
 #include "DocumentView.h"
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace pictavo::batch {
 
-enum class OutputFormat : int { SVG = 0, PDF = 1 };
+// The numbers are stored in settings: never renumber.
+enum class OutputFormat : int { SVG = 0, PDF = 1, PNG = 2, XHTML = 3 };
 
 struct OutputOptions {
     std::string folder;
@@ -16,12 +18,17 @@ struct OutputOptions {
     render::PdfLayout pdfLayout = render::PdfLayout::Sheet;
     // Also write every page as a standalone SVG file (NAME-p1.svg …).
     bool svgPages = false;
+    // SVG: one self-contained file, images inside as data: URIs.
+    bool embedImages = false;
+    // PNG: resolution, and a clear background instead of white.
+    double dpi = 96;
+    bool transparentBackground = false;
 };
 
 struct FileOutcome {
     bool converted = false;
-    std::string output;                  // the SVG or PDF file written
-    std::vector<std::string> otherFiles; // page files and images written beside it
+    std::string output;                  // the file written (the first page's for PNG pages)
+    std::vector<std::string> otherFiles; // further pages and images written beside it
     std::string error;                   // why it failed, for people
     std::size_t pages = 0;
     double milliseconds = 0;
@@ -29,7 +36,11 @@ struct FileOutcome {
 
 // Never leaves a half-written file under a final name, never overwrites
 // anything, and removes the drawing's temporary images before returning
-// (an SVG output gets its own copies beside it).
+// (an output that refers to images gets its own copies beside it).
 FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options);
+
+// The same onto a stream, for pipelines (options.folder is not used): SVG only when the drawing has no
+// images or they are embedded, PNG only for a one-page drawing, no XHTML.
+FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out);
 
 } // namespace pictavo::batch

@@ -1,4 +1,4 @@
-// pictavo-convert: converts CorelDRAW drawings into SVG or PDF files.
+// pictavo-convert: converts CorelDRAW drawings into SVG, PDF, PNG or XHTML files.
 #include "ConversionRun.h"
 #include "FileURL.h"
 #include "FileWriting.h"
@@ -46,18 +46,22 @@ int main(int argc, char** argv) {
     // A file-size limit then fails the write that meets it, which is cleaned up, instead of killing the run.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG or PDF files.", "pictavo-convert"};
+    CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.", "pictavo-convert"};
     std::string format = "svg";
     std::string outputFolder = ".";
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string pdfPages = "sheet";
-    bool svgPages = false, json = false, quiet = false, recursive = false, verbose = false;
+    std::string background = "white";
+    double dpi = 96;
+    bool svgPages = false, embedImages = false, json = false, quiet = false, recursive = false,
+         verbose = false;
     std::vector<std::string> inputs;
 
     app.add_option("-f,--format", format, "Output format")
-        ->check(CLI::IsMember({"svg", "pdf"}))
+        ->check(CLI::IsMember({"svg", "pdf", "png", "xhtml"}))
         ->capture_default_str();
-    app.add_option("-o,--output", outputFolder, "Folder the outputs are written to (made when missing)")
+    app.add_option("-o,--output", outputFolder,
+                   "Folder the outputs are written to (made when missing), or - for standard output")
         ->capture_default_str();
     app.add_option("-j,--jobs", jobs, "Drawings converted at the same time")
         ->check(CLI::Range(1, 256))
@@ -66,6 +70,13 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"sheet", "pages"}))
         ->capture_default_str();
     app.add_flag("--svg-pages", svgPages, "Also write each page as a standalone SVG (NAME-p1.svg ...)");
+    app.add_flag("--embed-images", embedImages, "SVG: put the images inside the file (PNG data: URIs)");
+    app.add_option("--dpi", dpi, "PNG: resolution in dots per inch")
+        ->check(CLI::Range(1.0, 9600.0))
+        ->capture_default_str();
+    app.add_option("--background", background, "PNG: what unpainted pixels are")
+        ->check(CLI::IsMember({"white", "transparent"}))
+        ->capture_default_str();
     app.add_flag("--json", json, "Print a JSON report of every drawing on standard output");
     app.add_flag("-q,--quiet", quiet, "No progress bar and no summary");
     app.add_flag("-r,--recursive", recursive, "Look for drawings in the subfolders of folder inputs too");
@@ -85,7 +96,16 @@ int main(int argc, char** argv) {
     }
     setLoggingEnabled(verbose);
 
-    if (std::error_code ec; !fs::create_directories(outputFolder, ec) && ec) {
+    const bool toStandardOutput = outputFolder == "-";
+    if (toStandardOutput && (format == "xhtml" || json)) {
+        std::fprintf(stderr, "pictavo-convert: -o - takes -f svg, pdf or png, and no --json\n");
+        return kExitUsage;
+    }
+    if (toStandardOutput && inputs.size() != 1) {
+        std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
+        return kExitUsage;
+    }
+    if (std::error_code ec; !toStandardOutput && !fs::create_directories(outputFolder, ec) && ec) {
         std::fprintf(stderr, "pictavo-convert: cannot make the output folder \"%s\": %s\n",
                      outputFolder.c_str(), ec.message().c_str());
         return kExitFailed;
@@ -96,6 +116,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pictavo-convert: %s: %s\n", problem.folder.c_str(), problem.error.c_str());
     for (const auto& folder : expanded.foldersWithoutDrawings)
         std::fprintf(stderr, "pictavo-convert: %s: no .cdr drawings in this folder\n", folder.c_str());
+    if (toStandardOutput && expanded.drawings.size() != 1) {
+        std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
+        return kExitUsage;
+    }
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : expanded.drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
@@ -112,9 +136,30 @@ int main(int argc, char** argv) {
 
     OutputOptions options;
     options.folder = outputFolder;
-    options.format = format == "pdf" ? OutputFormat::PDF : OutputFormat::SVG;
+    options.format = format == "pdf"     ? OutputFormat::PDF
+                     : format == "png"   ? OutputFormat::PNG
+                     : format == "xhtml" ? OutputFormat::XHTML
+                                         : OutputFormat::SVG;
     options.pdfLayout = pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
     options.svgPages = svgPages;
+    options.embedImages = embedImages;
+    options.dpi = dpi;
+    options.transparentBackground = background == "transparent";
+
+    if (toStandardOutput) {
+        // One drawing, no workers, no progress bar: standard output carries the file and nothing else.
+        const FileOutcome outcome = convertToStream(expanded.drawings.front(), options, std::cout);
+        if (const auto& folder = TMPManager::sharedManager().directory(); !folder.empty()) {
+            std::error_code ec;
+            fs::remove(folder, ec);
+        }
+        if (!outcome.converted) {
+            std::fprintf(stderr, "pictavo-convert: %s: %s\n", expanded.drawings.front().c_str(),
+                         outcome.error.c_str());
+            return kExitFailed;
+        }
+        return 0;
+    }
 
     std::unique_ptr<cli::ProgressBar> progress;
     if (!quiet && ::isatty(fileno(stderr)) && !items.empty())

@@ -46,10 +46,16 @@ void CDRLoadOperation::main() {
     }
     // A document owns windows, which only the main thread may tear down: the last reference the operation
     // holds is let go there.
-    performOnMainThreadAndWait([this] {
+    bool released = false;
+    performOnMainThreadAndWait([&] {
         m_document.reset();
         m_convertor.reset();
+        released = true;
     });
+    // The main thread is gone (the application is ending): tearing windows down here would crash, and
+    // the process is about to end anyway, so the document is left alone.
+    if (!released && m_document)
+        new std::shared_ptr<CDRLoadListener>(std::move(m_document));
 }
 
 OperationQueue& convertOperationQueue() {

@@ -1,5 +1,6 @@
 #include "FileWriting.h"
 
+#include "Log.h"
 #include "PendingFiles.h"
 
 #include <cerrno>
@@ -199,6 +200,66 @@ void discardFile(const std::string& path) {
         paths.erase(path);
         return true;
     });
+}
+
+std::string candidateStem(const std::string& baseName, int n) {
+    return n == 0 ? baseName : baseName + "_" + std::to_string(n);
+}
+
+std::string candidateFileName(const std::string& baseName, int n, const std::string& extension) {
+    return candidateStem(baseName, n) + "." + extension;
+}
+
+bool publishUnderFreeName(const std::string& tempPath, const std::string& folder, const std::string& baseName,
+                          const std::string& extension, std::string& finalPath, std::string& error,
+                          bool stayPending) {
+    std::vector<std::string> finals;
+    if (!publishSetUnderFreeName({tempPath}, folder, baseName, {"." + extension}, finals, error, stayPending))
+        return false;
+    finalPath = finals.front();
+    return true;
+}
+
+bool publishSetUnderFreeName(const std::vector<std::string>& tempPaths, const std::string& folder,
+                             const std::string& baseName, const std::vector<std::string>& tails,
+                             std::vector<std::string>& finalPaths, std::string& error, bool stayPending) {
+    auto removeTemporaries = [&] {
+        for (const auto& temp : tempPaths)
+            discardFile(temp);
+    };
+    for (int n = 0;; ++n) {
+        std::vector<std::string> claimed;
+        bool taken = false;
+        for (std::size_t i = 0; i < tempPaths.size() && !taken; ++i) {
+            const std::string candidate = folder + "/" + candidateStem(baseName, n) + tails.at(i);
+            logLine("Output candidate : %s", candidate.c_str());
+            bool exists = false;
+            if (publishNoReplace(tempPaths[i], candidate, exists, error, stayPending)) {
+                claimed.push_back(candidate);
+                continue;
+            }
+            // Give back what this candidate number claimed, so that the set keeps one number.
+            for (std::size_t j = 0; j < claimed.size(); ++j)
+                PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+                    paths.erase(claimed[j]);
+                    if (::rename(claimed[j].c_str(), tempPaths[j].c_str()) != 0) {
+                        ::unlink(claimed[j].c_str());
+                        return false;
+                    }
+                    paths.insert(tempPaths[j]);
+                    return true;
+                });
+            if (!exists) {
+                removeTemporaries();
+                return false;
+            }
+            taken = true;
+        }
+        if (!taken) {
+            finalPaths = std::move(claimed);
+            return true;
+        }
+    }
 }
 
 } // namespace pictavo

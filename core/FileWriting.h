@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace pictavo {
 
@@ -37,5 +38,26 @@ bool copyFileNoReplace(const std::string& source, const std::string& destination
 
 // Removes a file this process wrote and drops it from the pending files.
 void discardFile(const std::string& path);
+
+// Output names: the base name itself for n = 0, else base + "_" + n (Logo, Logo_1, Logo_2 …).
+std::string candidateStem(const std::string& baseName, int n);
+// Candidate n with "." + extension appended.
+std::string candidateFileName(const std::string& baseName, int n, const std::string& extension);
+
+// Moves a finished temporary file in folder to the first free candidate name,
+// claiming the name atomically so that two workers never take the same one.
+// On success finalPath holds where it went (still pending when stayPending, see publishNoReplace);
+// on failure the temporary file is removed.
+bool publishUnderFreeName(const std::string& tempPath, const std::string& folder, const std::string& baseName,
+                          const std::string& extension, std::string& finalPath, std::string& error,
+                          bool stayPending = false);
+
+// The same for files that belong together and share one candidate number: file i goes to
+// candidateStem(baseName, n) + tails[i] ("Logo_1-p1.png", "Logo_1-p2.png"), with the first n for which
+// every one of those names is free. On failure every temporary file is removed.
+bool publishSetUnderFreeName(const std::vector<std::string>& tempPaths, const std::string& folder,
+                             const std::string& baseName, const std::vector<std::string>& tails,
+                             std::vector<std::string>& finalPaths, std::string& error,
+                             bool stayPending = false);
 
 } // namespace pictavo

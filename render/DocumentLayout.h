@@ -15,6 +15,9 @@ class DocumentLayout {
     static constexpr double kBodyMargin = 8;
     static constexpr double kRuleMargin = 8;
     static constexpr double kRuleThickness = 2;
+    // The rule's inset border as browsers draw <hr/>: its upper half darker, its lower half lighter grey.
+    static constexpr int kRuleDarkGrey = 154;
+    static constexpr int kRuleLightGrey = 238;
 
     DocumentLayout() = default;
     // pageSizes: width and height of each shown page, in document order (an empty page is 0 by 0).

@@ -15,8 +15,8 @@ constexpr const char* kBaseFileName = ".pictavo-base.svg";
 
 // The rule is a 2px box with a 1px inset border in grey, drawn the way browsers draw <hr/>: darker above,
 // lighter below.
-constexpr double kRuleDark = 154.0 / 255;
-constexpr double kRuleLight = 238.0 / 255;
+constexpr double kRuleDark = DocumentLayout::kRuleDarkGrey / 255.0;
+constexpr double kRuleLight = DocumentLayout::kRuleLightGrey / 255.0;
 
 void paintRule(cairo_t* cr, const Rect& rule) {
     const double half = rule.height / 2;
@@ -74,6 +74,12 @@ Rect DocumentView::pageFrame(std::size_t index) const {
 
 Rect DocumentView::pageContentBox(std::size_t index) const {
     return index < pages_.size() ? pages_[index].box() : Rect{};
+}
+
+std::optional<Rect> DocumentView::pageCrop(std::size_t index) const {
+    if (index >= pages_.size() || !pages_[index].isFitted())
+        return std::nullopt;
+    return pages_[index].box();
 }
 
 bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error) const {
@@ -140,8 +146,7 @@ bool DocumentView::writePDF(std::ostream& out, PdfLayout layout, std::string& er
 std::string DocumentView::standalonePage(std::size_t index) const {
     if (index >= pages_.size())
         return {};
-    const SvgPage& page = pages_[index];
-    return sources_[index].document(page.isFitted() ? std::optional<Rect>(page.box()) : std::nullopt);
+    return sources_[index].document(pageCrop(index));
 }
 
 std::vector<std::string> DocumentView::standalonePages() const {

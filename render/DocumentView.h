@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,13 @@ class DocumentView {
     // The shown part of page index in the page's own user units (its root group's box with everything it
     // paints).
     Rect pageContentBox(std::size_t index) const;
+    // The crop a page's start tag takes when written on its own (its content box), or nothing when the page
+    // shows as its attributes say.
+    std::optional<Rect> pageCrop(std::size_t index) const;
+    // The page as lifted out of the converted text; index must be in range.
+    const SvgPageSource& pageSource(std::size_t index) const { return sources_.at(index); }
+    // The rules painted between pages.
+    const std::vector<Rect>& rules() const { return layout_.rules(); }
 
     // Paints documentRect of the document view at scale (2 = twice the natural size) with the rectangle's
     // top-left corner at the context's origin, background and rules included. Vector all the way, so it

@@ -140,12 +140,3 @@ bool Drawing::writePDF(const std::string& path, PdfLayout layout, std::string& e
 }
 
 } // namespace pictavo::render
-
-namespace pictavo::render {
-
-bool Drawing::writePDF(std::ostream& out, PdfLayout layout, std::string& error) const {
-    std::lock_guard lock(m_paintMutex);
-    return m_view.writePDF(out, layout, error);
-}
-
-} // namespace pictavo::render

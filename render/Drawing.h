@@ -6,9 +6,11 @@
 
 #include "ConversionError.h"
 #include "DocumentView.h"
+#include "ExportTarget.h"
 #include "ImageBuffer.h"
 #include "Rect.h"
 
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,6 +60,29 @@ class Drawing {
 
     // The PDF of the view, written to path (which the caller then publishes). Any thread.
     bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
+
+    // Exports, callable from any thread. Each writes into target.folder and names its files as the target
+    // says; on failure it removes everything it wrote and result stays empty. Image files beside an
+    // output are this drawing's own images, each distinct image once, referenced by bare name.
+    //
+    // The document view as one SVG document (NAME.svg), the images beside it as PNG (vector fills stay
+    // SVG), or inside it with embedImages. Save as SVG, the batch SVG output and the converter call this.
+    bool writeSVG(const ExportTarget& target, const SvgExportOptions& options, ExportResult& result,
+                  std::string& error) const;
+    // The same document on a stream: only self-contained, so the drawing's images must be embedded (or
+    // it has none).
+    bool writeSVG(std::ostream& out, const SvgExportOptions& options, std::string& error) const;
+    // The converted text exactly as the page writer produced it (NAME.xhtml), but for image references
+    // made bare names of the images beside it (as the store saved them).
+    bool writeXHTML(const ExportTarget& target, ExportResult& result, std::string& error) const;
+    // One PNG per page: NAME.png for a one-page drawing, NAME-p1.png, NAME-p2.png … otherwise.
+    bool writePNG(const ExportTarget& target, const PngExportOptions& options, ExportResult& result,
+                  std::string& error) const;
+    // The PNG of a one-page drawing on a stream.
+    bool writePNG(std::ostream& out, const PngExportOptions& options, std::string& error) const;
+    // The PDF as NAME.pdf, or on a stream.
+    bool writePDF(const ExportTarget& target, PdfLayout layout, ExportResult& result,
+                  std::string& error) const;
     bool writePDF(std::ostream& out, PdfLayout layout, std::string& error) const;
 
     // Runs fn(const DocumentView&) while no other thread paints this drawing; for exports that need the
@@ -69,6 +94,9 @@ class Drawing {
 
   private:
     Drawing() = default;
+
+    bool pagePNG(std::size_t index, const PngExportOptions& options, std::string& png,
+                 std::string& error) const;
 
     std::shared_ptr<const std::string> m_xhtml;
     std::vector<std::string> m_imageURLs;

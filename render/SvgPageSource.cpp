@@ -38,17 +38,6 @@ void appendEscapedAttribute(std::string& out, const std::string& value) {
     }
 }
 
-// Shortest text that reads back as the same double, never in exponent form and independent of the locale,
-// close to what a script's number-to-text conversion gives.
-std::string formatLength(double value) {
-    if (value == 0)
-        value = 0; // no "-0"
-    std::array<char, 400> buffer{};
-    auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    return std::string(buffer.data(), result.ptr);
-}
-
 void appendAttribute(std::string& tag, const std::string& name, const std::string& value) {
     tag += ' ';
     tag += name;
@@ -58,6 +47,16 @@ void appendAttribute(std::string& tag, const std::string& name, const std::strin
 }
 
 } // namespace
+
+// Close to what a script's number-to-text conversion gives.
+std::string SvgPageSource::formatLength(double value) {
+    if (value == 0)
+        value = 0; // no "-0"
+    std::array<char, 400> buffer{};
+    auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return std::string(buffer.data(), result.ptr);
+}
 
 std::string SvgPageSource::startTag(const std::optional<Rect>& contentBox) const {
     return buildStartTag(contentBox, false);

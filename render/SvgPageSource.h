@@ -35,6 +35,10 @@ struct SvgPageSource {
     // XML declaration, start tag, content and end tag: a document that any SVG tool opens.
     std::string document(const std::optional<Rect>& contentBox = std::nullopt) const;
 
+    // A length as the start tags write it: shortest text that reads back as the same double, never in
+    // exponent form, independent of the locale.
+    static std::string formatLength(double value);
+
   private:
     std::string buildStartTag(const std::optional<Rect>& contentBox, bool unscaled) const;
 };

@@ -11,10 +11,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMessageBox>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <thread>
 #include <unistd.h>
 
 namespace pictavo::viewer {
@@ -165,38 +166,37 @@ void Document::stopObserving() {
 }
 
 void Document::loadIntoView(std::shared_ptr<const std::string> data) {
-    // librsvg reads every page before the first paint: that happens off the GUI thread, and the window
-    // shows its empty view meanwhile, as a web view does while it loads.
-    std::weak_ptr<Document> weak = weak_from_this();
-    std::thread([weak, data = std::move(data), urls = tempURLs()]() mutable {
+    // librsvg reads every page before the first paint: that happens on the thread pool, and the window
+    // shows its empty view meanwhile, as a web view does while it loads. The watcher belongs to the
+    // document, so a document closed meanwhile never hears of the result; the application waits for the
+    // pool before it goes.
+    using Loaded = std::pair<std::shared_ptr<const render::Drawing>, std::string>;
+    auto* watcher = new QFutureWatcher<Loaded>(this);
+    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const auto [drawing, error] = watcher->result();
+        if (m_closed)
+            return;
+        if (!drawing) {
+            logLine("didFailLoadWithError: %s", error.c_str());
+            emit drawingLoaded(false);
+            QMessageBox::warning(
+                m_window, tr("Pictavo"),
+                tr("“%1” could not be shown.\n\n%2").arg(displayName(), QString::fromStdString(error)));
+            return;
+        }
+        logLine("didFinishLoadForFrame: %s", m_filePath.toUtf8().constData());
+        m_drawing = drawing;
+        if (m_window)
+            m_window->setDrawing(drawing);
+        emit drawingLoaded(true);
+    });
+    watcher->setFuture(QtConcurrent::run([data = std::move(data), urls = tempURLs()]() mutable {
         std::string error;
         std::shared_ptr<const render::Drawing> drawing =
             render::Drawing::fromConvertedData(std::move(data), std::move(urls), error, false);
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [weak, drawing, error] {
-                auto self = weak.lock();
-                if (!self || self->m_closed)
-                    return;
-                if (!drawing) {
-                    logLine("didFailLoadWithError: %s", error.c_str());
-                    emit self->drawingLoaded(false);
-                    QMessageBox::warning(self->m_window, tr("Pictavo"),
-                                         tr("“%1” could not be shown.\n\n%2")
-                                             .arg(self->displayName(), QString::fromStdString(error)));
-                    return;
-                }
-                logLine("didFinishLoadForFrame: %s", self->m_filePath.toUtf8().constData());
-                self->m_drawing = drawing;
-                if (self->m_window)
-                    self->m_window->setDrawing(drawing);
-                emit self->drawingLoaded(true);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        return Loaded(std::move(drawing), std::move(error));
+    }));
 }
 
 } // namespace pictavo::viewer

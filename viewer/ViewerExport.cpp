@@ -5,10 +5,14 @@
 #include "FileWriting.h"
 #include "Log.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sstream>
 
@@ -46,31 +50,109 @@ QString baseName(const Document& document) {
     return QFileInfo(document.filePath()).completeBaseName();
 }
 
+// The chosen file as an export target: its folder, and its name less the extension the export adds.
+render::ExportTarget chosenTarget(const QString& path, const QString& extension) {
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    if (name.endsWith("." + extension, Qt::CaseInsensitive))
+        name.chop(extension.size() + 1);
+    return render::ExportTarget{info.absolutePath().toStdString(), name.toStdString(), true};
+}
+
+// Runs an export off the GUI thread (bitmaps are re-encoded, pages painted) with a busy pointer, and
+// reports a failure on the window when it is done.
+void runExport(DocumentWindow* window, const QString& path, std::function<bool(std::string& error)> write) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    auto* watcher = new QFutureWatcher<std::string>(window);
+    QObject::connect(watcher, &QFutureWatcher<std::string>::finished, window, [watcher, window, path] {
+        QApplication::restoreOverrideCursor();
+        watcher->deleteLater();
+        const std::string error = watcher->result();
+        if (!error.empty())
+            reportFailure(window, path, error);
+    });
+    watcher->setFuture(QtConcurrent::run([write = std::move(write)] {
+        std::string error;
+        if (!write(error) && error.empty())
+            error = "unknown error";
+        return error;
+    }));
+}
+
 } // namespace
 
 void Document::saveAsPDF() {
     if (!m_drawing || !m_window)
         return;
-    // What the view shows now is what gets saved, whatever happens while the dialog is open.
-    std::ostringstream pdf;
-    std::string error;
-    if (!m_drawing->writePDF(pdf, render::PdfLayout::Sheet, error)) {
-        reportFailure(m_window, displayName(), error);
-        return;
-    }
-    auto data = std::make_shared<std::string>(std::move(pdf).str());
+    // The PDF is made from the view as it is when the action is chosen, on the thread pool while the
+    // dialog is open, and written once the user confirms.
+    std::shared_ptr<const render::Drawing> drawing = m_drawing;
+    QFuture<std::pair<std::string, std::string>> pdf = QtConcurrent::run([drawing] {
+        std::ostringstream out;
+        std::string error;
+        if (!drawing->writePDF(out, render::PdfLayout::Sheet, error))
+            return std::pair<std::string, std::string>({}, error.empty() ? "cannot make the PDF" : error);
+        return std::pair<std::string, std::string>(std::move(out).str(), {});
+    });
     QPointer<DocumentWindow> window = m_window;
     runSavePanel(m_window, tr("Save as PDF"), baseName(*this) + ".pdf", tr("PDF document (*.pdf)"), "pdf",
-                 [window, data](const QString& path) {
-                     std::string writeError;
-                     if (!writeFileAtomically(path.toStdString(), *data, true, writeError) && window)
-                         reportFailure(window, path, writeError);
+                 [window, pdf](const QString& path) {
+                     if (!window)
+                         return;
+                     runExport(window, path, [pdf, file = path.toStdString()](std::string& error) {
+                         const auto& [bytes, renderError] = pdf.result();
+                         if (!renderError.empty()) {
+                             error = renderError;
+                             return false;
+                         }
+                         return writeFileAtomically(file, bytes, true, error);
+                     });
                  });
 }
 
-} // namespace pictavo::viewer
+void Document::saveAsSVG() {
+    if (!m_drawing || !m_window)
+        return;
+    QPointer<DocumentWindow> window = m_window;
+    std::shared_ptr<const render::Drawing> drawing = m_drawing;
+    runSavePanel(m_window, tr("Save as SVG"), baseName(*this) + ".svg", tr("SVG document (*.svg)"), "svg",
+                 [window, drawing](const QString& path) {
+                     if (!window)
+                         return;
+                     // The SVG document of the whole view, with this drawing's own images beside it.
+                     runExport(
+                         window, path, [drawing, target = chosenTarget(path, "svg")](std::string& error) {
+                             render::ExportResult result;
+                             return drawing->writeSVG(target, render::SvgExportOptions{}, result, error);
+                         });
+                 });
+}
 
-namespace pictavo::viewer {
-void Document::saveAsSVG() {}
-void Document::exportPNG() {}
+void Document::exportPNG() {
+    if (!m_drawing || !m_window)
+        return;
+    bool ok = false;
+    const int dpi = QInputDialog::getInt(m_window, tr("Export as PNG"),
+                                         tr("Resolution in dots per inch (96 is the drawing's own size):"),
+                                         96, 1, 9600, 1, &ok);
+    if (!ok)
+        return;
+    QPointer<DocumentWindow> window = m_window;
+    std::shared_ptr<const render::Drawing> drawing = m_drawing;
+    const QString suggested = baseName(*this) + ".png";
+    runSavePanel(m_window, tr("Export as PNG"), suggested, tr("PNG image (*.png)"), "png",
+                 [window, drawing, dpi](const QString& path) {
+                     if (!window)
+                         return;
+                     // A drawing of several pages gives NAME-p1.png, NAME-p2.png … beside each other.
+                     runExport(window, path,
+                               [drawing, dpi, target = chosenTarget(path, "png")](std::string& error) {
+                                   render::ExportResult result;
+                                   render::PngExportOptions options;
+                                   options.dpi = dpi;
+                                   return drawing->writePNG(target, options, result, error);
+                               });
+                 });
+}
+
 } // namespace pictavo::viewer

@@ -19,10 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kWithImages = "Davron775+corolDrow__c7f7bfb0c8.cdr"; // 12 bitmaps
+const char* const kWithImages = "Davron775+corolDrow__c7f7bfb0c8.cdr"; // one bitmap used 12 times
 const char* const kOtherImages = "lmncafe+greenstar__4bbe1ccc11.cdr";  // 2 bitmaps
 const char* const kTwoPages = "rizaldihabibie+book_template__cc40fbc554.cdr";
 const char* const kNoImages = "Belyayev+myFolio__9182d73475.cdr";
+
+constexpr OutputFormat kEveryFormat[] = {OutputFormat::SVG, OutputFormat::PDF, OutputFormat::PNG,
+                                         OutputFormat::XHTML};
 
 #define REQUIRE_CORPUS()                                                                                     \
     if (testsupport::corpusFolder().empty())                                                                 \
@@ -41,10 +44,18 @@ std::vector<std::string> entries(const fs::path& folder) {
 }
 
 std::set<std::string> imageReferences(const std::string& text) {
-    static const std::regex href("xlink:href=\"([^\"]*)\"");
+    // Found by hand: a regular expression recurses once per character and overflows the stack on the
+    // long data: URIs of embedded images.
+    static constexpr std::string_view kHref = "xlink:href=\"";
     std::set<std::string> refs;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), href); it != std::sregex_iterator(); ++it)
-        refs.insert((*it)[1]);
+    for (auto at = text.find(kHref); at != std::string::npos; at = text.find(kHref, at)) {
+        at += kHref.size();
+        const auto end = text.find('"', at);
+        if (end == std::string::npos)
+            break;
+        if (end > at && text[at] != '#') // references inside the page (gradients) are not images
+            refs.insert(text.substr(at, end - at));
+    }
     return refs;
 }
 
@@ -66,7 +77,10 @@ TEST(FileConversion, SVGTravelsWithItsOwnImagesOnly) {
     EXPECT_EQ(fs::path(outcome.output).filename(), "Davron775+corolDrow__c7f7bfb0c8.svg");
     const std::string text = testsupport::readFile(outcome.output);
     const auto refs = imageReferences(text);
-    ASSERT_EQ(refs.size(), 12u);
+    // Twelve uses of the same bitmap: one file, in a format every SVG tool reads.
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(fs::path(*refs.begin()).extension(), ".png");
+    EXPECT_EQ(outcome.otherFiles, std::vector<std::string>{(mine / *refs.begin()).string()});
     std::set<std::string> files;
     for (const auto& name : entries(mine.path()))
         if (name != "Davron775+corolDrow__c7f7bfb0c8.svg")
@@ -77,7 +91,7 @@ TEST(FileConversion, SVGTravelsWithItsOwnImagesOnly) {
     // The temporary copies are gone once the drawing is written.
     const fs::path store = TMPManager::sharedManager().directory();
     for (const auto& name : refs)
-        EXPECT_FALSE(fs::exists(store / name)) << name;
+        EXPECT_FALSE(fs::exists(store / fs::path(name).replace_extension(".bmp"))) << name;
 }
 
 TEST(FileConversion, NeverOverwritesAndNumbersOutputs) {
@@ -107,6 +121,36 @@ TEST(FileConversion, StandalonePagesBesideTheSVG) {
         EXPECT_TRUE(testsupport::isWellFormedXML(page, &message)) << name << message;
         EXPECT_NE(page.find("viewBox="), std::string::npos);
     }
+}
+
+TEST(FileConversion, EveryFormatNamedAfterTheDrawing) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    OutputOptions options{folder.path().string(), OutputFormat::PNG};
+    options.dpi = 48;
+    const FileOutcome png = convertFile(sample(kTwoPages), options);
+    ASSERT_TRUE(png.converted) << png.error;
+    EXPECT_EQ(fs::path(png.output).filename(), "rizaldihabibie+book_template__cc40fbc554-p1.png");
+    EXPECT_EQ(png.otherFiles, std::vector<std::string>{
+                                  (folder / "rizaldihabibie+book_template__cc40fbc554-p2.png").string()});
+
+    options.format = OutputFormat::XHTML;
+    const FileOutcome xhtml = convertFile(sample(kOtherImages), options);
+    ASSERT_TRUE(xhtml.converted) << xhtml.error;
+    EXPECT_EQ(fs::path(xhtml.output).filename(), "lmncafe+greenstar__4bbe1ccc11.xhtml");
+    const std::string text = testsupport::readFile(xhtml.output);
+    EXPECT_NE(text.find("<html"), std::string::npos);
+    for (const auto& name : imageReferences(text))
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_EQ(imageReferences(text).size(), 2u);
+
+    options.format = OutputFormat::SVG;
+    options.embedImages = true;
+    const FileOutcome svg = convertFile(sample(kOtherImages), options);
+    ASSERT_TRUE(svg.converted) << svg.error;
+    EXPECT_TRUE(svg.otherFiles.empty());
+    for (const auto& ref : imageReferences(testsupport::readFile(svg.output)))
+        EXPECT_EQ(ref.rfind("data:image/png;base64,", 0), 0u);
 }
 
 TEST(FileConversion, PDFAsOneSheetOrOnePagePerPage) {
@@ -158,7 +202,7 @@ TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
-    for (OutputFormat format : {OutputFormat::SVG, OutputFormat::PDF}) {
+    for (OutputFormat format : kEveryFormat) {
         const bool failedCleanly = testsupport::runUnprivileged([&] {
             setLoggingEnabled(false);
             const FileOutcome outcome = convertFile(sample(kWithImages), {folder.path().string(), format});
@@ -172,7 +216,7 @@ TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
 TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
     REQUIRE_CORPUS();
     testsupport::ScratchFolder folder;
-    for (OutputFormat format : {OutputFormat::SVG, OutputFormat::PDF}) {
+    for (OutputFormat format : kEveryFormat) {
         // A file size limit makes writes fail the way a full disk does.
         const bool failedCleanly = testsupport::runUnprivileged([&] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -181,7 +225,7 @@ TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
             const FileOutcome outcome = convertFile(sample(kNoImages), {folder.path().string(), format});
             return !outcome.converted && !outcome.error.empty();
         });
-        EXPECT_TRUE(failedCleanly);
-        EXPECT_TRUE(entries(folder.path()).empty());
+        EXPECT_TRUE(failedCleanly) << static_cast<int>(format);
+        EXPECT_TRUE(entries(folder.path()).empty()) << static_cast<int>(format);
     }
 }

@@ -75,7 +75,9 @@ std::string quoted(const fs::path& path) {
 } // namespace
 
 TEST(PictavoConvert, UsageErrorsExitWith2) {
-    for (const char* arguments : {"", "-f png x.cdr", "--no-such-option x.cdr", "-j 0 x.cdr"})
+    for (const char* arguments :
+         {"", "-f tiff x.cdr", "--no-such-option x.cdr", "-j 0 x.cdr", "-f png --dpi 0 x.cdr",
+          "--background grey x.cdr", "-o - a.cdr b.cdr", "-o - -f xhtml x.cdr", "-o - --json x.cdr"})
         EXPECT_EQ(runConverter(arguments).status, 2) << arguments;
     EXPECT_EQ(runConverter("--help").status, 0);
     const Result version = runConverter("--version");
@@ -248,8 +250,8 @@ TEST(PictavoConvert, AFullDiskLeavesNoFileOfTheDrawing) {
         std::uintmax_t pages;
         const char* error; // how the error text starts; empty when it fits
     } cases[] = {
-        {1, "Cannot copy image"},
-        {imagePages - 1, "Cannot copy image"}, // one image in, the next one fails
+        {1, "Cannot write"},
+        {imagePages - 1, "Cannot write"}, // one image in, the next one fails
         {imagePages + svgPages - 1, "Cannot write"},
         {imagePages + svgPages + 4, ""},
     };
@@ -335,7 +337,7 @@ TEST(PictavoConvert, ConvertManySpreadsTheCorpusAndMergesTheReports) {
     std::multiset<std::string> drawings;
     for (const auto& entry : fs::directory_iterator(testsupport::corpusFolder()))
         if (entry.is_regular_file() && entry.path().extension() == ".cdr")
-            drawings.insert(entry.path().string());
+            drawings.insert(fs::weakly_canonical(entry.path()).string());
 
     const Result result =
         runCommand("'" PICTAVO_CONVERT_MANY "' -S : -n 5 -p '" PICTAVO_CONVERT "' -o " +
@@ -343,7 +345,7 @@ TEST(PictavoConvert, ConvertManySpreadsTheCorpusAndMergesTheReports) {
     const auto report = nlohmann::json::parse(result.out);
     std::multiset<std::string> reported, outputs;
     for (const auto& file : report["files"]) {
-        reported.insert(file["input"].get<std::string>());
+        reported.insert(fs::weakly_canonical(file["input"].get<std::string>()).string());
         if (file["status"] == "Done") {
             EXPECT_TRUE(fs::exists(file["output"].get<std::string>())) << file["input"];
             outputs.insert(file["output"].get<std::string>());
@@ -357,4 +359,35 @@ TEST(PictavoConvert, ConvertManySpreadsTheCorpusAndMergesTheReports) {
     for (const auto& name : namesIn(output / "out"))
         svgFiles += name.ends_with(".svg");
     EXPECT_EQ(svgFiles, outputs.size());
+}
+
+TEST(PictavoConvert, StandardOutputCarriesTheOneFileAndNothingElse) {
+    REQUIRE_CORPUS();
+    const fs::path onePage = testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr";
+    const fs::path twoPages = testsupport::corpusFolder() / "rizaldihabibie+book_template__cc40fbc554.cdr";
+    const fs::path withImages = testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string start; // of standard output
+    } cases[] = {
+        {"-f svg -o - " + quoted(onePage), 0, "<?xml"},
+        {"-f svg --embed-images -o - " + quoted(withImages), 0, "<?xml"},
+        {"-f pdf -o - " + quoted(twoPages), 0, "%PDF-"},
+        {"-f png --dpi 30 -o - " + quoted(onePage), 0, "\x89PNG"},
+        // Images cannot travel beside a stream; a page set is not one PNG.
+        {"-f svg -o - " + quoted(withImages), 1, ""},
+        {"-f png -o - " + quoted(twoPages), 1, ""},
+    };
+    for (const auto& c : cases) {
+        const Result result = runConverter(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        if (c.start.empty())
+            EXPECT_TRUE(result.out.empty()) << c.arguments;
+        else
+            EXPECT_EQ(result.out.substr(0, c.start.size()), c.start) << c.arguments;
+    }
+    const Result svg = runConverter("-f svg --embed-images -o - " + quoted(withImages));
+    EXPECT_TRUE(testsupport::isWellFormedXML(svg.out));
+    EXPECT_EQ(svg.out.find("file:"), std::string::npos);
 }

@@ -12,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 
 namespace fs = std::filesystem;
 using namespace pictavo::viewer;
@@ -35,6 +39,10 @@ class ShowCounter : public QObject {
 class DocumentTest : public testing::Test {
   protected:
     void SetUp() override { installQtMainThreadInvoker(); }
+    // The conversion queue lets go of its documents on the GUI thread: give it the event loop until done.
+    void TearDown() override {
+        waitUntil([] { return pictavo::convertOperationQueue().operationCount() == 0; });
+    }
     static fs::path corpusDrawing(const std::string& name) {
         const fs::path corpus = testsupport::corpusFolder();
         return corpus.empty() ? fs::path() : corpus / name;
@@ -162,4 +170,63 @@ TEST_F(DocumentTest, SavesWhatTheViewShowsAsPDF) {
     ASSERT_TRUE(waitUntil([&] { return fs::exists(target); }, 10000));
     EXPECT_EQ(testsupport::readFile(target).substr(0, 5), "%PDF-");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(DocumentTest, SavesAnSvgDocumentWithOnlyItsOwnImagesBesideIt) {
+    const fs::path withImages = corpusDrawing("Davron775+corolDrow__56791719f7.cdr");
+    const fs::path otherImages = corpusDrawing("lmncafe+greenstar__4bbe1ccc11.cdr");
+    REQUIRE_CORPUS(withImages);
+    testsupport::ScratchFolder folder;
+    DocumentController controller;
+    auto other = controller.openDocument(QString::fromStdString(otherImages.string()));
+    auto document = controller.openDocument(QString::fromStdString(withImages.string()));
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() && other->drawing(); }));
+
+    document->saveAsSVG();
+    const fs::path target = folder / "chosen.svg";
+    ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(target); }, 20000));
+    waitUntil([] { return !QApplication::overrideCursor(); }, 20000);
+
+    const std::string svg = testsupport::readFile(target);
+    ASSERT_TRUE(testsupport::isWellFormedXML(svg));
+    EXPECT_EQ(svg.find("<html"), std::string::npos);
+    EXPECT_EQ(svg.find("file:"), std::string::npos);
+    // Every reference is a bare name of a file beside it, and nothing else was written there.
+    std::set<std::string> referenced;
+    const std::regex href("xlink:href=\"([^\"#][^\"]*)\"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), href); it != std::sregex_iterator(); ++it)
+        referenced.insert((*it)[1]);
+    ASSERT_FALSE(referenced.empty());
+    std::set<std::string> present;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        if (entry.path() != target)
+            present.insert(entry.path().filename().string());
+    EXPECT_EQ(present, referenced);
+}
+
+TEST_F(DocumentTest, ExportsEveryPageAsPNGAtTheChosenResolution) {
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(drawing);
+    testsupport::ScratchFolder folder;
+    DocumentController controller;
+    auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr; }));
+
+    // The resolution dialog first, then the save dialog.
+    QTimer::singleShot(50, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* input = qobject_cast<QInputDialog*>(widget); input && input->isVisible()) {
+                input->setIntValue(48);
+                input->accept();
+            }
+    });
+    document->exportPNG();
+    const fs::path target = folder / "picture.png";
+    ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(target); }, 20000));
+    const QImage image(QString::fromStdString(target.string()));
+    const auto box = document->drawing()->pageContentBox(0);
+    EXPECT_NEAR(image.width(), box.width / 2, 1);
+    EXPECT_NEAR(image.height(), box.height / 2, 1);
 }

@@ -1,0 +1,82 @@
+#include "ExportFiles.h"
+
+#include "FileWriting.h"
+#include "PendingFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace pictavo::render {
+
+ExportFiles::ExportFiles(std::string folder) : folder_(std::move(folder)) {}
+
+// Published files stay in the process's pending files until the export is kept, so that a run stopped
+// part way through a drawing removes its images too.
+ExportFiles::~ExportFiles() {
+    for (const auto& path : temporaries_)
+        discardFile(path);
+    if (kept_) {
+        PendingFiles::shared().forget(published_);
+        return;
+    }
+    for (const auto& path : published_)
+        discardFile(path);
+}
+
+bool ExportFiles::writeTemporary(std::string_view bytes, Sync sync, std::string& tempPath,
+                                 std::string& error) {
+    int fd = -1;
+    if (!createTemporaryFileIn(folder_, tempPath, fd, error))
+        return false;
+    temporaries_.push_back(tempPath);
+    return writeAllAndClose(fd, bytes, sync == Sync::Durable, error);
+}
+
+void ExportFiles::forgetTemporary(const std::string& tempPath) {
+    temporaries_.erase(std::remove(temporaries_.begin(), temporaries_.end(), tempPath), temporaries_.end());
+}
+
+bool ExportFiles::publishFree(const std::string& tempPath, const std::string& baseName,
+                              const std::string& extension, std::string& finalPath, std::string& error) {
+    std::vector<std::string> finals;
+    if (!publishSetFree({tempPath}, baseName, {"." + extension}, finals, error))
+        return false;
+    finalPath = finals.front();
+    return true;
+}
+
+bool ExportFiles::publishSetFree(const std::vector<std::string>& tempPaths, const std::string& baseName,
+                                 const std::vector<std::string>& tails, std::vector<std::string>& finalPaths,
+                                 std::string& error) {
+    const bool ok = publishSetUnderFreeName(tempPaths, folder_, baseName, tails, finalPaths, error, true);
+    // Published or removed by the claim either way.
+    for (const auto& temp : tempPaths)
+        forgetTemporary(temp);
+    if (ok)
+        published_.insert(published_.end(), finalPaths.begin(), finalPaths.end());
+    return ok;
+}
+
+bool ExportFiles::publishReplacing(const std::string& tempPath, const std::string& name,
+                                   std::string& finalPath, std::string& error) {
+    const std::string path = folder_ + "/" + name;
+    const bool renamed = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        if (::rename(tempPath.c_str(), path.c_str()) != 0)
+            return false;
+        paths.erase(tempPath);
+        return true;
+    });
+    if (!renamed) {
+        error = "Cannot write \"" + path + "\": " + std::strerror(errno);
+        return false; // the temporary file goes with this object
+    }
+    forgetTemporary(tempPath);
+    published_.push_back(path);
+    finalPath = path;
+    return true;
+}
+
+} // namespace pictavo::render

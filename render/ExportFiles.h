@@ -1,0 +1,49 @@
+// The files that one export writes into a folder: each written under a hidden temporary name, then
+// published under its final name; when the export fails part way, everything it wrote goes again.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictavo::render {
+
+class ExportFiles {
+  public:
+    explicit ExportFiles(std::string folder);
+    // Removes every file written through this object, unless keep() was called.
+    ~ExportFiles();
+    ExportFiles(const ExportFiles&) = delete;
+    ExportFiles& operator=(const ExportFiles&) = delete;
+
+    const std::string& folder() const { return folder_; }
+
+    // A new hidden temporary file in the folder holding bytes (empty for writers that open the path
+    // themselves). Durable flushes the bytes to disk first, so that a crash right after publishing
+    // cannot leave an empty file under the final name.
+    enum class Sync { Durable, Lazy };
+    bool writeTemporary(std::string_view bytes, Sync sync, std::string& tempPath, std::string& error);
+
+    // The first free NAME, NAME_1 … for one file, or for files that share one candidate number.
+    bool publishFree(const std::string& tempPath, const std::string& baseName, const std::string& extension,
+                     std::string& finalPath, std::string& error);
+    bool publishSetFree(const std::vector<std::string>& tempPaths, const std::string& baseName,
+                        const std::vector<std::string>& tails, std::vector<std::string>& finalPaths,
+                        std::string& error);
+    // Exactly folder/name, replacing what is there.
+    bool publishReplacing(const std::string& tempPath, const std::string& name, std::string& finalPath,
+                          std::string& error);
+
+    // The export succeeded: its files stay.
+    void keep() { kept_ = true; }
+
+  private:
+    void forgetTemporary(const std::string& tempPath);
+
+    std::string folder_;
+    std::vector<std::string> temporaries_;
+    std::vector<std::string> published_;
+    bool kept_ = false;
+};
+
+} // namespace pictavo::render

@@ -1,0 +1,50 @@
+// A drawing's own images as one export writes them: each distinct image once (same bytes, one file, every
+// reference pointing at it), either beside the exported text or inside it as data: URIs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pictavo::render {
+
+class ExportFiles;
+
+class ImageExport {
+  public:
+    enum class Encoding {
+        AsSaved, // the bytes the image store holds (the converted page as it was)
+        PNG,     // bitmaps re-encoded as PNG, which every SVG tool reads (BMP is not among SVG's formats)
+    };
+
+    // Reads the files behind urls (file URLs of the image store, as the converted text refers to them).
+    // False with a message when one cannot be read.
+    bool load(const std::vector<std::string>& urls, Encoding encoding, std::string& error);
+
+    // Distinct images.
+    std::size_t count() const { return images_.size(); }
+
+    // Writes every distinct image into the export's folder under a free name (the store's own name, the
+    // extension that fits the bytes) and makes references point at that bare name. Returns the paths.
+    bool writeBeside(ExportFiles& files, std::vector<std::string>& written, std::string& error);
+    // Makes references data: URIs instead.
+    void embed();
+
+    // text with every reference to one of the images replaced as chosen above; other text unchanged.
+    std::string rewrite(std::string_view text) const;
+
+  private:
+    struct Image {
+        std::string name;     // the store's file name without extension
+        std::string bytes;    // as they will be written
+        std::string mimeType; // of bytes
+        std::string extension;
+    };
+
+    std::vector<Image> images_;
+    std::unordered_map<std::string, std::size_t> imageOfURL_;
+    std::unordered_map<std::string, std::string> replacement_; // URL → reference text
+};
+
+} // namespace pictavo::render

@@ -31,12 +31,13 @@ best_of() { # runs, then the command: the best wall time
   echo "$best"
 }
 
-echo "== whole corpus ($(ls "$corpus"/*.cdr | wc -l) drawings), best of 3"
+runs="${RUNS:-3}"
+echo "== whole corpus ($(ls "$corpus"/*.cdr | wc -l) drawings), best of $runs"
 for format in svg pdf; do
   for mode in worker in-process; do
     flag=(); [ "$mode" = in-process ] && flag=(--no-sandbox)
     for jobs in 1 2; do
-      t=$(best_of 3 bash -c "out=\$(mktemp -d -p '$scratch'); '$convert' -q ${flag[*]} -j $jobs -f $format -o \"\$out\" '$corpus'; rm -rf \"\$out\"")
+      t=$(best_of "$runs" bash -c "out=\$(mktemp -d -p '$scratch'); '$convert' -q ${flag[*]} -j $jobs -f $format -o \"\$out\" '$corpus'; rm -rf \"\$out\"")
       echo "$t" >"$scratch/$format-$mode-$jobs"
       printf '  %-4s %-11s -j %d  %7.2f s\n' "$format" "$mode" "$jobs" "$t"
     done

@@ -4,6 +4,7 @@
 #include <seccomp.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
@@ -14,6 +15,19 @@
 namespace pictavo::worker {
 
 namespace {
+
+// The kernel's rule set attributes as of its Landlock ABI 6; the installed headers may be older. The
+// kernel takes the struct's size and ignores nothing it does not know (it refuses a size it cannot use).
+struct RulesetAttributes {
+    __u64 handled_access_fs = 0;
+    __u64 handled_access_net = 0;
+    __u64 scoped = 0;
+};
+constexpr __u64 kTruncate = 1ULL << 14;         // LANDLOCK_ACCESS_FS_TRUNCATE, ABI 3
+constexpr __u64 kBindTCP = 1ULL << 0;           // LANDLOCK_ACCESS_NET_BIND_TCP, ABI 4
+constexpr __u64 kConnectTCP = 1ULL << 1;        // LANDLOCK_ACCESS_NET_CONNECT_TCP, ABI 4
+constexpr __u64 kScopeAbstractUnix = 1ULL << 0; // LANDLOCK_SCOPE_ABSTRACT_UNIX_SOCKET, ABI 6
+constexpr __u64 kScopeSignal = 1ULL << 1;       // LANDLOCK_SCOPE_SIGNAL, ABI 6
 
 class Ruleset {
   public:
@@ -43,23 +57,18 @@ bool applyLandlock(const std::string& writableFolder, bool& applied, std::string
     if (abi >= 2)
         writes |= LANDLOCK_ACCESS_FS_REFER;
     if (abi >= 3)
-        writes |= LANDLOCK_ACCESS_FS_TRUNCATE;
-    landlock_ruleset_attr attributes{};
+        writes |= kTruncate;
+    RulesetAttributes attributes;
     attributes.handled_access_fs = writes | LANDLOCK_ACCESS_FS_EXECUTE;
-    std::size_t size =
-        offsetof(landlock_ruleset_attr, handled_access_fs) + sizeof(attributes.handled_access_fs);
-#ifdef LANDLOCK_ACCESS_NET_BIND_TCP
+    std::size_t size = offsetof(RulesetAttributes, handled_access_net);
     if (abi >= 4) {
-        attributes.handled_access_net = LANDLOCK_ACCESS_NET_BIND_TCP | LANDLOCK_ACCESS_NET_CONNECT_TCP;
-        size = offsetof(landlock_ruleset_attr, handled_access_net) + sizeof(attributes.handled_access_net);
+        attributes.handled_access_net = kBindTCP | kConnectTCP;
+        size = offsetof(RulesetAttributes, scoped);
     }
-#endif
-#ifdef LANDLOCK_SCOPE_SIGNAL
     if (abi >= 6) {
-        attributes.scoped = LANDLOCK_SCOPE_ABSTRACT_UNIX_SOCKET | LANDLOCK_SCOPE_SIGNAL;
-        size = offsetof(landlock_ruleset_attr, scoped) + sizeof(attributes.scoped);
+        attributes.scoped = kScopeAbstractUnix | kScopeSignal;
+        size = sizeof attributes;
     }
-#endif
     Ruleset ruleset(static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, size, 0)));
     if (ruleset.fd() < 0) {
         error = std::string("cannot make the file-system rules: ") + std::strerror(errno);

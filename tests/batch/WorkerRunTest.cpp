@@ -25,8 +25,8 @@ namespace {
     GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR
 
 const char* const kSmall = "sk1project+uniconvertor__c23e98e773.cdr";
-const char* const kWithImages = "Belyayev+myFolio__9182d73475.cdr";
-const char* const kOther = "A-coldnoodles+seastone-software-pic__9a57df14de.cdr";
+const char* const kWithImages = "lmncafe+greenstar__4bbe1ccc11.cdr";
+const char* const kOther = "AnatolSalau+ConsoleSvgGenerator__4255e6e568.cdr";
 
 class TestHook {
   public:
@@ -65,10 +65,6 @@ TEST(WorkerRun, FailedWorkersFailTheirDrawingOnly) {
     testsupport::ScratchFolder out;
     const fs::path corpus = testsupport::corpusFolder();
     const WorkerLimits saved = WorkerProcess::defaultLimits();
-    WorkerLimits limits;
-    limits.seconds = 3;
-    limits.memoryBytes = std::uint64_t(1) << 30;
-    WorkerProcess::setDefaultLimits(limits);
     const std::map<std::string, std::string> cases = {
         {"crash", "The drawing could not be read: the reader stopped unexpectedly (signal 11)"},
         {"hang", "The drawing could not be read: took longer than 3 s"},
@@ -76,6 +72,10 @@ TEST(WorkerRun, FailedWorkersFailTheirDrawingOnly) {
     };
     for (const auto& [hook, message] : cases) {
         SCOPED_TRACE(hook);
+        WorkerLimits limits;
+        limits.seconds = hook == "hang" ? 3 : 60; // filling a GiB may take seconds on a busy machine
+        limits.memoryBytes = std::uint64_t(1) << 30;
+        WorkerProcess::setDefaultLimits(limits);
         const TestHook scopedHook(hook + ":" + kSmall);
         JobList jobs;
         std::vector<BatchItemPtr> items{std::make_shared<BatchItem>((corpus / kOther).string()),

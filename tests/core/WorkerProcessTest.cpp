@@ -1,11 +1,11 @@
 // Conversions in the worker process: the same result as in this process, failures of the worker that
 // become errors of the drawing alone, and the sandbox's refusals.
+#include "WorkerProcess.h"
 #include "CDR2SVG.h"
 #include "FileURL.h"
 #include "NotificationCenter.h"
 #include "TMPManager.h"
 #include "TestSupport.h"
-#include "WorkerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -128,10 +128,6 @@ TEST(WorkerProcess, MissingAndUnreadableInputsAreUnsupported) {
 TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
-    WorkerLimits limits;
-    limits.seconds = 2;
-    limits.memoryBytes = std::uint64_t(1) << 30;
-    const Limits scoped(limits);
     const std::map<std::string, std::string> cases = {
         {"crash", "The drawing could not be read: the reader stopped unexpectedly (signal 11)"},
         {"hang", "The drawing could not be read: took longer than 2 s"},
@@ -139,6 +135,10 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
     };
     for (const auto& [hook, message] : cases) {
         SCOPED_TRACE(hook);
+        WorkerLimits limits;
+        limits.seconds = hook == "hang" ? 2 : 60; // filling a GiB may take seconds on a busy machine
+        limits.memoryBytes = std::uint64_t(1) << 30;
+        const Limits scoped(limits);
         {
             const TestHook scopedHook(hook + ":" + kSmallDrawing);
             const Converted failed = convert(drawing, true);
@@ -172,8 +172,8 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
         results[text.substr(0, space)] = text.substr(space + 1);
     }
     EXPECT_EQ(::pclose(pipe), 0);
-    for (const char* refused : {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent",
-                                "raise-limit"})
+    for (const char* refused :
+         {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent", "raise-limit"})
         EXPECT_EQ(results[refused], "refused") << refused;
     EXPECT_EQ(results["write-inside"], "ALLOWED");
     EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));

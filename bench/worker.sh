@@ -32,6 +32,7 @@ best_of() { # runs, then the command: the best wall time
 }
 
 runs="${RUNS:-3}"
+if [ -z "${ONLY_HUGE:-}" ]; then
 echo "== whole corpus ($(ls "$corpus"/*.cdr | wc -l) drawings), best of $runs"
 for format in svg pdf; do
   for mode in worker in-process; do
@@ -59,10 +60,14 @@ printf '  pictavo-convert --help: %6.1f ms (best of 20)\n' "$(echo "$(best_of 20
 printf '  pictavo-worker alone (starts, finds no mode): %6.1f ms (best of 20)\n' \
   "$(echo "$(best_of 20 "$build/worker/pictavo-worker") * 1000" | bc -l)"
 
+fi
+
 echo "== 2 GiB drawing with a valid RIFF header"
 huge="$scratch/huge.cdr"
-head -c 65536 "$(ls -S "$corpus"/*.cdr | head -n 1)" >"$huge"
+# A real RIFF drawing (zipped ones are not RIFF), grown with zeros to 2 GiB and its RIFF size set to match.
+for f in "$corpus"/*.cdr; do [ "$(head -c 4 "$f")" = RIFF ] && { cp "$f" "$huge"; break; }; done
 truncate -s 2G "$huge"
+printf '\xf8\xff\xff\x7f' | dd of="$huge" bs=1 seek=4 conv=notrunc status=none
 mkdir "$scratch/huge-out"
 "$convert" -q -f svg -o "$scratch/huge-out" "$huge" 2>"$scratch/huge-err" &
 parent=$!

@@ -4,6 +4,8 @@
 #include "FileURL.h"
 #include "Log.h"
 #include "OutputNaming.h"
+#include "WorkerExport.h"
+#include "WorkerProcess.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,8 +17,6 @@
 namespace pictavo::batch {
 
 namespace fs = std::filesystem;
-
-namespace {
 
 std::string checkReadable(const std::string& path) {
     std::error_code ec;
@@ -51,6 +51,8 @@ std::string checkFolder(const std::string& folder) {
         return "Output folder \"" + folder + "\" does not exist";
     return {};
 }
+
+namespace {
 
 render::SvgExportOptions svgOptions(const OutputOptions& options) {
     render::SvgExportOptions svg;
@@ -96,9 +98,22 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
 } // namespace
 
 FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options) {
+    if (WorkerProcess::enabled())
+        return convertInWorker(drawingPath, options, nullptr);
+    return convertFileInProcess(drawingPath, outputBaseName(drawingPath), options);
+}
+
+FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
+    if (WorkerProcess::enabled())
+        return convertInWorker(drawingPath, options, &out);
+    return convertToStreamInProcess(drawingPath, options, out);
+}
+
+FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
+                                 const OutputOptions& options) {
     return convertWith(drawingPath, checkFolder(options.folder),
                        [&](const render::Drawing& drawing, FileOutcome& outcome) {
-                           const render::ExportTarget target{options.folder, outputBaseName(drawingPath)};
+                           const render::ExportTarget target{options.folder, baseName};
                            logLine("Folder : %s", target.folder.c_str());
                            logLine("Only file : %s", target.baseName.c_str());
                            render::ExportResult result;
@@ -123,7 +138,8 @@ FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& opt
                        });
 }
 
-FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
+FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
+                                     std::ostream& out) {
     return convertWith(drawingPath, {}, [&](const render::Drawing& drawing, FileOutcome& outcome) {
         switch (options.format) {
         case OutputFormat::SVG:

@@ -37,10 +37,24 @@ struct FileOutcome {
 // Never leaves a half-written file under a final name, never overwrites
 // anything, and removes the drawing's temporary images before returning
 // (an output that refers to images gets its own copies beside it).
+// The parse and the export run in a worker process (WorkerExport) unless
+// workers are turned off.
 FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options);
 
 // The same onto a stream, for pipelines (options.folder is not used): SVG only when the drawing has no
 // images or they are embedded, PNG only for a one-page drawing, no XHTML.
 FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out);
+
+// Both in this process: what the worker runs, and the unsafe fallback when workers are turned off.
+// baseName names the outputs (the drawing's own name, which the worker is told).
+FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
+                                 const OutputOptions& options);
+FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
+                                     std::ostream& out);
+
+// Why a drawing cannot be read, told by its type and permissions alone; empty when it can.
+std::string checkReadable(const std::string& path);
+// Why folder cannot take outputs; empty when it can.
+std::string checkFolder(const std::string& folder);
 
 } // namespace pictavo::batch

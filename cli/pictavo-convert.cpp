@@ -9,6 +9,9 @@
 #include "ProgressBar.h"
 #include "StopSignals.h"
 #include "TMPManager.h"
+#include "UserDefaults.h"
+#include "WorkerLimitSettings.h"
+#include "WorkerProcess.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
     // Before any thread starts: the workers share the mask, and inherit the blocked stop signals.
     fileCreationMask();
     StopSignals::watch([] {
+        // The workers first: they write into the output folder until they end.
+        WorkerProcess::stopAll();
         PendingFiles::shared().removeAllAndHold();
         std::error_code ec;
         fs::remove_all(TMPManager::sharedManager().directory(), ec);
@@ -54,7 +59,8 @@ int main(int argc, char** argv) {
     std::string background = "white";
     double dpi = 96;
     bool svgPages = false, embedImages = false, json = false, quiet = false, recursive = false,
-         verbose = false;
+         verbose = false, noSandbox = false;
+    double memoryLimitGiB = 0, timeLimit = 0;
     std::vector<std::string> inputs;
 
     app.add_option("-f,--format", format, "Output format")
@@ -81,6 +87,16 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "No progress bar and no summary");
     app.add_flag("-r,--recursive", recursive, "Look for drawings in the subfolders of folder inputs too");
     app.add_flag("-v,--verbose", verbose, "Log every step on standard error");
+    app.add_option(
+           "--memory-limit", memoryLimitGiB,
+           "GiB of memory each drawing's reader may take (default: the setting, else half of the memory)")
+        ->check(CLI::Range(0.0625, 1048576.0));
+    app.add_option("--time-limit", timeLimit,
+                   "Seconds each drawing may take (default: the setting, else 120)")
+        ->check(CLI::Range(0.001, 31536000.0));
+    app.add_flag("--no-sandbox", noSandbox,
+                 "UNSAFE: read the drawings in this process, without the restricted reader process and its "
+                 "limits; a drawing that crashes the reader ends the whole run");
     app.add_option("INPUT", inputs, "Drawings, or folders of drawings")->required();
     app.set_version_flag("--version", "pictavo-convert " PICTAVO_VERSION);
 
@@ -95,6 +111,18 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     setLoggingEnabled(verbose);
+    if (noSandbox) {
+        WorkerProcess::setEnabled(false);
+    } else {
+        auto& settings = settings::UserDefaults::standardUserDefaults();
+        settings::WorkerLimitSettings::registerDefaults(settings);
+        WorkerLimits limits = settings::WorkerLimitSettings::read(settings);
+        if (memoryLimitGiB > 0)
+            limits.memoryBytes = static_cast<std::uint64_t>(memoryLimitGiB * double(std::uint64_t(1) << 30));
+        if (timeLimit > 0)
+            limits.seconds = timeLimit;
+        WorkerProcess::setDefaultLimits(limits);
+    }
 
     const bool toStandardOutput = outputFolder == "-";
     if (toStandardOutput && (format == "xhtml" || json)) {

@@ -2,6 +2,7 @@
 
 #include "PropertyFileURL.h"
 #include "RVNGSVGDrawingGenerator.h"
+#include "WorkerConversion.h"
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
@@ -46,6 +47,15 @@ void CDR2SVG::setSvgData(std::shared_ptr<const std::string> data) {
 }
 
 bool CDR2SVG::convertToSVG(ConversionError& error) {
+    if (WorkerProcess::enabled()) {
+        std::string xhtml;
+        std::size_t pages = 0;
+        if (!convertInWorker(m_filePath, this, WorkerProcess::defaultLimits(), xhtml, pages, error))
+            return false;
+        setSvgData(std::make_shared<const std::string>(std::move(xhtml)));
+        m_pageCount = pages;
+        return true;
+    }
     librevenge::RVNGFileStream stream(m_filePath.c_str());
     if (!libcdr::CDRDocument::isSupported(&stream)) {
         error = makeError(ConversionError::kUnsupportedFormat, "Unsupported file format!");

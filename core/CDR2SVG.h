@@ -22,6 +22,8 @@ class CDR2SVG {
 
     // Support test, then parse. On success svgData() holds the new document;
     // on failure error is filled and svgData() keeps its earlier value.
+    // Runs in a worker process (WorkerProcess) unless workers are turned off;
+    // the images are saved and announced in this process either way.
     bool convertToSVG(ConversionError& error);
 
     // The parse step alone, over an already opened stream.

@@ -1,5 +1,7 @@
 #include "PendingFiles.h"
 
+#include <cstring>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace pictavo {
@@ -23,8 +25,18 @@ void PendingFiles::forget(const std::vector<std::string>& paths) {
 
 void PendingFiles::removeAllAndHold() {
     m_mutex.lock();
-    for (const auto& path : m_paths)
-        ::unlink(path.c_str());
+    for (const auto& path : m_paths) {
+        if (::unlink(path.c_str()) == 0)
+            continue;
+        // A worker's private folder: flat, so its files and then the folder itself.
+        if (DIR* dir = ::opendir(path.c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    ::unlink((path + "/" + entry->d_name).c_str());
+            ::closedir(dir);
+            ::rmdir(path.c_str());
+        }
+    }
     m_paths.clear();
 }
 

@@ -49,6 +49,16 @@ bool looksLikeSVG(std::string_view bytes) {
     return bytes.starts_with("<?xml") || bytes.starts_with("<svg");
 }
 
+struct RemoteStore {
+    std::string directory;
+    TMPManager::RemoteSaver saver;
+};
+
+RemoteStore& remoteStore() {
+    static RemoteStore store;
+    return store;
+}
+
 } // namespace
 
 TMPManager& TMPManager::sharedManager() {
@@ -56,12 +66,25 @@ TMPManager& TMPManager::sharedManager() {
     return manager;
 }
 
-TMPManager::TMPManager() : m_directory(makePrivateDirectory()) {}
+void TMPManager::useRemoteStore(std::string directory, RemoteSaver saver) {
+    remoteStore() = RemoteStore{std::move(directory), std::move(saver)};
+}
+
+TMPManager::TMPManager() {
+    if (remoteStore().saver) {
+        m_directory = remoteStore().directory;
+        m_remoteSaver = remoteStore().saver;
+    } else {
+        m_directory = makePrivateDirectory();
+    }
+}
 
 std::optional<std::string> TMPManager::saveImage(const unsigned char* bytes, std::size_t length,
                                                  const void* sender) {
     if (m_directory.empty())
         return std::nullopt;
+    if (m_remoteSaver)
+        return recordRemote(m_remoteSaver(bytes, bytes ? length : 0), sender);
     const std::string_view data(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
     const std::string path = m_directory + "/" + newUUID() + (looksLikeSVG(data) ? ".svg" : ".bmp");
     std::string error;
@@ -75,6 +98,18 @@ std::optional<std::string> TMPManager::saveImage(const unsigned char* bytes, std
     }
     std::string url = fileURLFromPath(path);
     Notification notification{kTMPManagerDidSavedFileNotification, sender, {{kTMPManagerFilePathKey, url}}};
+    NotificationCenter::defaultCenter().post(notification);
+    return url;
+}
+
+std::optional<std::string> TMPManager::recordRemote(std::optional<std::string> url, const void* sender) {
+    if (!url)
+        return std::nullopt;
+    if (const auto path = pathFromFileURL(*url)) {
+        std::lock_guard lock(m_mutex);
+        m_savedPaths.insert(*path);
+    }
+    Notification notification{kTMPManagerDidSavedFileNotification, sender, {{kTMPManagerFilePathKey, *url}}};
     NotificationCenter::defaultCenter().post(notification);
     return url;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ class TMPManager {
   public:
     // The one store of the process, created on first use. Thread-safe.
     static TMPManager& sharedManager();
+
+    // For a conversion worker, before the first use of the store: images are saved by the process that
+    // started it, into its folder (saver answers with the file URL, or nothing), and this process only
+    // records and announces them.
+    using RemoteSaver = std::function<std::optional<std::string>(const unsigned char*, std::size_t)>;
+    static void useRemoteStore(std::string directory, RemoteSaver saver);
 
     // Writes the bytes to a new file named after a fresh UUID, records it and
     // posts the image-saved notification with the given sender. Returns the
@@ -40,8 +47,10 @@ class TMPManager {
 
   private:
     TMPManager();
+    std::optional<std::string> recordRemote(std::optional<std::string> url, const void* sender);
 
     std::string m_directory;
+    RemoteSaver m_remoteSaver;
     mutable std::mutex m_mutex;
     std::unordered_set<std::string> m_savedPaths;
 };

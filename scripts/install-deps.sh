@@ -8,6 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   libcdr-dev librevenge-dev
   libxml2-dev uuid-dev
+  libseccomp-dev  # the conversion worker's system call filter
   librsvg2-dev libcairo2-dev libglib2.0-dev libgdk-pixbuf-2.0-dev libpng-dev
   librsvg2-bin  # rsvg-convert: tests open the SVG exports as another SVG tool would
   libcli11-dev nlohmann-json3-dev

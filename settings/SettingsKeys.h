@@ -46,6 +46,13 @@ inline constexpr std::string_view kOtherAppPage2URL = "OtherAppPage2URL";
 inline constexpr std::string_view kOtherAppPage3URL = "OtherAppPage3URL";
 inline constexpr std::string_view kOtherAppStorePageURL = "OtherAppStorePageURL";
 
+// Limits of each conversion worker, read when a conversion starts: address space in MiB (registered
+// as half of the physical memory), wall time in seconds (120) and everything it may hand back in MiB
+// (4096). A value of 0 or less reads as the registered default.
+inline constexpr std::string_view kWorkerMemoryLimitMiB = "WorkerMemoryLimitMiB";
+inline constexpr std::string_view kWorkerTimeLimitSeconds = "WorkerTimeLimitSeconds";
+inline constexpr std::string_view kWorkerOutputLimitMiB = "WorkerOutputLimitMiB";
+
 // The values of kFormat.
 inline constexpr std::int64_t kFormatSVG = 0;
 inline constexpr std::int64_t kFormatPDF = 1;
@@ -84,6 +91,9 @@ inline constexpr std::array kAllKeys{
     KeyInfo{kOtherAppPage2URL, ValueType::String},
     KeyInfo{kOtherAppPage3URL, ValueType::String},
     KeyInfo{kOtherAppStorePageURL, ValueType::String},
+    KeyInfo{kWorkerMemoryLimitMiB, ValueType::Integer},
+    KeyInfo{kWorkerTimeLimitSeconds, ValueType::Integer},
+    KeyInfo{kWorkerOutputLimitMiB, ValueType::Integer},
 };
 
 } // namespace pictavo::settings

@@ -7,7 +7,10 @@
 #include "Log.h"
 #include "SpinningIndicatorView.h"
 #include "TMPManager.h"
+#include "UserDefaults.h"
 #include "WhiteIntermProgIndicator.h"
+#include "WorkerLimitSettings.h"
+#include "WorkerProcess.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,6 +41,10 @@ Document::~Document() {
 bool Document::readFromURL(const QString& path) {
     m_filePath = path;
     m_cdr2svgConvertor = std::make_shared<CDR2SVG>(path.toStdString());
+    // The drawing is parsed in a worker process with the limits set now.
+    auto& settings = settings::UserDefaults::standardUserDefaults();
+    settings::WorkerLimitSettings::registerDefaults(settings);
+    WorkerProcess::setDefaultLimits(settings::WorkerLimitSettings::read(settings));
     auto operation = std::make_shared<CDRLoadOperation>();
     operation->setDocument(shared_from_this());
     operation->setConvertor(m_cdr2svgConvertor);

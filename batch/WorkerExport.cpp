@@ -1,0 +1,292 @@
+#include "WorkerExport.h"
+
+#include "FileURL.h"
+#include "FileWriting.h"
+#include "Log.h"
+#include "OutputNaming.h"
+#include "PendingFiles.h"
+#include "TMPManager.h"
+#include "WorkerChannel.h"
+#include "WorkerConversion.h"
+#include "WorkerProcess.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pictavo::batch {
+
+namespace {
+
+// The files of the main output share its name: NAME.svg, NAME-p1.svg … (pages), NAME.pdf, NAME.xhtml.
+// Everything else the worker wrote is an image beside it, named after the store's file. tail receives
+// what follows the name.
+bool isMainFile(const std::string& name, const std::string& baseName, std::string& tail) {
+    if (name.size() <= baseName.size() || name.compare(0, baseName.size(), baseName) != 0)
+        return false;
+    tail = name.substr(baseName.size());
+    std::size_t i = 0;
+    if (tail.compare(0, 2, "-p") == 0) {
+        i = 2;
+        const std::size_t digits = i;
+        while (i < tail.size() && tail[i] >= '0' && tail[i] <= '9')
+            ++i;
+        if (i == digits)
+            return false;
+    }
+    const std::string extension = tail.substr(i);
+    return extension == ".svg" || extension == ".pdf" || extension == ".png" || extension == ".xhtml";
+}
+
+// Empties and removes the private folder (flat: the worker makes no folders in it).
+void removePrivateFolder(const std::string& folder) {
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                ::unlink((folder + "/" + name).c_str());
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(folder.c_str());
+    PendingFiles::shared().forget({folder});
+}
+
+// A file the worker reports must be a plain file directly inside its private folder.
+bool isOwnFile(const std::string& path, const std::string& folder, std::string& name) {
+    if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 ||
+        path[folder.size()] != '/')
+        return false;
+    name = path.substr(folder.size() + 1);
+    struct stat info {};
+    return name.find('/') == std::string::npos && name != "." && name != ".." &&
+           ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Moves the worker's finished files into the output folder: images under their own names (never
+// replacing), then the main set under the first free NAME, NAME_1 … Fills outcome's file lists.
+bool publish(const std::string& privateFolder, const std::string& folder, const std::string& baseName,
+             const std::vector<std::string>& written, FileOutcome& outcome, std::string& error) {
+    std::vector<std::string> temps, tails, images, finals;
+    for (const auto& path : written) {
+        std::string name, tail;
+        if (!isOwnFile(path, privateFolder, name)) {
+            error = "The reader reported a file it did not write";
+            return false;
+        }
+        if (isMainFile(name, baseName, tail)) {
+            temps.push_back(path);
+            tails.push_back(tail);
+        } else {
+            images.push_back(name);
+        }
+    }
+    if (temps.empty() || temps.front() != written.front()) {
+        error = "The reader reported no output";
+        return false;
+    }
+    std::vector<std::string> published;
+    auto giveBack = [&] {
+        for (const auto& path : published)
+            discardFile(path);
+    };
+    for (const auto& name : images) {
+        const std::string destination = folder + "/" + name;
+        bool exists = false;
+        if (!publishNoReplace(privateFolder + "/" + name, destination, exists, error, true)) {
+            if (exists)
+                error = "Cannot write \"" + destination + "\": a file of that name is already there";
+            giveBack();
+            return false;
+        }
+        published.push_back(destination);
+    }
+    if (!publishSetUnderFreeName(temps, folder, baseName, tails, finals, error, true)) {
+        giveBack();
+        return false;
+    }
+    PendingFiles::shared().forget(published);
+    PendingFiles::shared().forget(finals);
+    outcome.output = finals.front();
+    outcome.otherFiles.assign(finals.begin() + 1, finals.end());
+    for (const auto& path : published)
+        outcome.otherFiles.push_back(path);
+    return true;
+}
+
+bool readOutcome(std::string_view payload, FileOutcome& outcome, std::vector<std::string>& written) {
+    MessageReader reader(payload);
+    std::uint64_t converted = 0, pages = 0, count = 0;
+    std::string output;
+    if (!reader.number(converted) || !reader.number(pages) || !reader.text(outcome.error) ||
+        !reader.text(output) || !reader.number(count) || count > (1u << 20))
+        return false;
+    outcome.converted = converted == 1;
+    outcome.pages = static_cast<std::size_t>(pages);
+    written.clear();
+    if (outcome.converted && !output.empty())
+        written.push_back(output);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::string path;
+        if (!reader.text(path))
+            return false;
+        written.push_back(std::move(path));
+    }
+    return reader.atEnd();
+}
+
+} // namespace
+
+std::vector<std::string> toWorkerArguments(const OutputOptions& options) {
+    char dpi[32];
+    const auto end = std::to_chars(dpi, dpi + sizeof dpi, options.dpi).ptr;
+    return {std::to_string(static_cast<int>(options.format)),
+            options.pdfLayout == render::PdfLayout::Pages ? "pages" : "sheet",
+            options.svgPages ? "1" : "0",
+            options.embedImages ? "1" : "0",
+            std::string(dpi, end),
+            options.transparentBackground ? "1" : "0"};
+}
+
+bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOptions& options) {
+    if (arguments.size() != 6)
+        return false;
+    const auto flag = [](const std::string& text, bool& value) {
+        value = text == "1";
+        return text == "1" || text == "0";
+    };
+    int format = -1;
+    const auto& f = arguments[0];
+    if (std::from_chars(f.data(), f.data() + f.size(), format).ptr != f.data() + f.size() || format < 0 ||
+        format > static_cast<int>(OutputFormat::XHTML))
+        return false;
+    options.format = static_cast<OutputFormat>(format);
+    if (arguments[1] != "pages" && arguments[1] != "sheet")
+        return false;
+    options.pdfLayout = arguments[1] == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
+    const auto& d = arguments[4];
+    return flag(arguments[2], options.svgPages) && flag(arguments[3], options.embedImages) &&
+           std::from_chars(d.data(), d.data() + d.size(), options.dpi).ptr == d.data() + d.size() &&
+           flag(arguments[5], options.transparentBackground);
+}
+
+FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions& options,
+                            std::ostream* stream) {
+    const auto start = std::chrono::steady_clock::now();
+    FileOutcome outcome;
+    logLine("fileURL : %s", fileURLFromPath(drawingPath).c_str());
+    logLine("convertFile");
+    auto finish = [&]() -> FileOutcome {
+        if (outcome.converted)
+            outcome.error.clear();
+        outcome.milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return outcome;
+    };
+    outcome.error = checkReadable(drawingPath);
+    if (outcome.error.empty() && !stream)
+        outcome.error = checkFolder(options.folder);
+    if (!outcome.error.empty())
+        return finish();
+    const int fd = openDrawingForWorker(drawingPath);
+    if (fd < 0) {
+        outcome.error = "Unsupported file format!";
+        return finish();
+    }
+
+    // The only place the worker may write: a folder of its own in the output folder, so that the
+    // finished files are only renamed into place (same file system) and a stopped run removes it.
+    std::string privateFolder;
+    if (!stream) {
+        std::string pattern = options.folder + "/.pictavo-worker-XXXXXX";
+        const bool made = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+            if (!::mkdtemp(pattern.data()))
+                return false;
+            paths.insert(pattern);
+            return true;
+        });
+        if (!made) {
+            outcome.error = "Cannot write into \"" + options.folder + "\": " + std::strerror(errno);
+            ::close(fd);
+            return finish();
+        }
+        privateFolder = pattern;
+    }
+
+    const std::string baseName = outputBaseName(drawingPath);
+    std::vector<std::string> arguments{"--name",
+                                       lastPathComponent(drawingPath),
+                                       "export",
+                                       TMPManager::sharedManager().directory(),
+                                       stream ? std::string("-") : privateFolder,
+                                       baseName};
+    const auto optionArguments = toWorkerArguments(options);
+    arguments.insert(arguments.end(), optionArguments.begin(), optionArguments.end());
+
+    std::vector<std::string> imageURLs, written;
+    std::string streamBytes;
+    bool finished = false;
+    WorkerProcess process;
+    std::string failure;
+    process.run(
+        arguments, fd, WorkerProcess::defaultLimits(),
+        [&](char type, std::string_view payload, std::string& refusal) {
+            if (type == worker::kImage && !finished) {
+                const auto url = TMPManager::sharedManager().saveImage(
+                    reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), &outcome);
+                if (url)
+                    imageURLs.push_back(*url);
+                if (process.reply(worker::kImageURL, url ? *url : std::string()))
+                    return true;
+            } else if (type == worker::kStreamBytes && stream && !finished && streamBytes.empty()) {
+                streamBytes.assign(payload);
+                return true;
+            } else if (type == worker::kOutcome && !finished && readOutcome(payload, outcome, written)) {
+                finished = true;
+                return true;
+            }
+            refusal = "the reader sent a message that makes no sense";
+            return false;
+        },
+        failure);
+    ::close(fd);
+    if (failure.empty() && !finished)
+        failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";
+    if (!failure.empty()) {
+        outcome.converted = false;
+        outcome.error = failure;
+    } else if (outcome.converted && stream) {
+        stream->write(streamBytes.data(), static_cast<std::streamsize>(streamBytes.size()));
+        stream->flush();
+        if (!*stream) {
+            outcome.converted = false;
+            outcome.error = "cannot write to the output stream";
+        }
+    } else if (outcome.converted) {
+        std::string error;
+        if (!publish(privateFolder, options.folder, baseName, written, outcome, error)) {
+            outcome.converted = false;
+            outcome.error = error;
+        }
+    }
+    if (!privateFolder.empty())
+        removePrivateFolder(privateFolder);
+    // The outputs have their own copies of the images; the store's go with the conversion, as they do
+    // when the drawing is converted in this process.
+    for (const auto& url : imageURLs)
+        if (const auto path = pathFromFileURL(url))
+            ::unlink(path->c_str());
+    if (!outcome.converted) {
+        outcome.output.clear();
+        outcome.otherFiles.clear();
+    }
+    return finish();
+}
+
+} // namespace pictavo::batch

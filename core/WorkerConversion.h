@@ -1,0 +1,27 @@
+// The parent's side of a conversion in a worker: the worker parses, this process saves each image it
+// sends into the image store (so the image-saved notification is posted here, with the conversion as
+// sender, exactly as when the parse runs in this process) and takes the converted text.
+#pragma once
+
+#include "ConversionError.h"
+#include "WorkerLimits.h"
+#include "WorkerProcess.h"
+
+#include <string>
+#include <string_view>
+
+namespace pictavo {
+
+// Opens the drawing for a worker: read-only, never blocking on a named pipe, regular files only.
+// -1 when it cannot be (the caller reports the drawing as unsupported, as a failed open always was).
+int openDrawingForWorker(const std::string& path);
+
+// Answers an image message: saves the bytes in the store on behalf of sender and replies with the URL.
+bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender);
+
+// Support test and parse of the drawing in a worker. On success xhtml and pages hold the result; on
+// failure error holds the conversion's own error (codes 10, 11), or code 11 with the worker's message.
+bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
+                     std::string& xhtml, std::size_t& pages, ConversionError& error);
+
+} // namespace pictavo

@@ -1,0 +1,284 @@
+#include "WorkerProcess.h"
+
+#include "Log.h"
+#include "WorkerChannel.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pictavo {
+
+namespace {
+
+std::atomic<bool> workersEnabled{true};
+
+std::mutex limitsMutex;
+WorkerLimits& currentLimits() {
+    static WorkerLimits limits;
+    return limits;
+}
+
+// The running workers, so that a stopped run can end them before it removes their files.
+std::mutex runningMutex;
+std::set<pid_t>& running() {
+    static auto* pids = new std::set<pid_t>; // never destroyed: a stop may come while exiting
+    return *pids;
+}
+bool stopping = false;
+
+std::string ownFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+bool isExecutable(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+  private:
+    int m_fd;
+};
+
+std::string describeEnd(int status, const WorkerLimits& limits) {
+    const std::string prefix = WorkerProcess::kErrorPrefix;
+    if (WIFSIGNALED(status))
+        return prefix + "the reader stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == worker::kExitOutOfMemory)
+        return prefix + "more than " + WorkerLimits::gibibytes(limits.memoryBytes) + " of memory";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return prefix + "the reader stopped unexpectedly (exit status " +
+               std::to_string(WEXITSTATUS(status)) + ")";
+    return {};
+}
+
+} // namespace
+
+bool WorkerProcess::enabled() {
+    return workersEnabled.load();
+}
+
+void WorkerProcess::setEnabled(bool enabled) {
+    workersEnabled.store(enabled);
+}
+
+WorkerLimits WorkerProcess::defaultLimits() {
+    std::lock_guard lock(limitsMutex);
+    return currentLimits();
+}
+
+void WorkerProcess::setDefaultLimits(const WorkerLimits& limits) {
+    std::lock_guard lock(limitsMutex);
+    currentLimits() = limits;
+}
+
+std::string WorkerProcess::programPath() {
+    if (const char* chosen = std::getenv("PICTAVO_WORKER"); chosen && *chosen)
+        return isExecutable(chosen) ? chosen : std::string();
+    const std::string folder = ownFolder();
+    for (const std::string& candidate : {
+             folder + "/pictavo-worker",
+             folder + "/../libexec/pictavo/pictavo-worker",
+#ifdef PICTAVO_WORKER_BUILD_PATH
+             std::string(PICTAVO_WORKER_BUILD_PATH),
+#endif
+         })
+        if (isExecutable(candidate))
+            return candidate;
+    return {};
+}
+
+bool WorkerProcess::reply(char type, std::string_view payload) {
+    return m_socket >= 0 && sendMessage(m_socket, type, payload);
+}
+
+void WorkerProcess::stopAll() {
+    std::lock_guard lock(runningMutex);
+    stopping = true;
+    for (const pid_t pid : running())
+        ::kill(pid, SIGKILL);
+}
+
+bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& given,
+                        const MessageHandler& onMessage, std::string& error) {
+    const WorkerLimits limits = given.resolved();
+    const std::string program = programPath();
+    if (program.empty()) {
+        error = std::string(kErrorPrefix) + "the reader program pictavo-worker is not installed";
+        return false;
+    }
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        error = std::string(kErrorPrefix) + "cannot start the reader: " + std::strerror(errno);
+        return false;
+    }
+    Descriptor ours(pair[0]), theirs(pair[1]);
+    // Above the numbers the worker gets, so that one dup2 cannot overwrite the source of another.
+    Descriptor drawing(::fcntl(drawingFd, F_DUPFD_CLOEXEC, 10));
+    Descriptor channel(::fcntl(theirs.get(), F_DUPFD_CLOEXEC, 10));
+    theirs.reset();
+
+    std::vector<std::string> argv{program,
+                                  "--parent",
+                                  std::to_string(::getpid()),
+                                  "--memory",
+                                  std::to_string(limits.memoryBytes),
+                                  "--output",
+                                  std::to_string(limits.outputBytes),
+                                  "--log",
+                                  loggingEnabled() ? "1" : "0"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argvPointers;
+    for (auto& argument : argv)
+        argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Standard output may be the output of the whole program (-o -): the worker never writes to it.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, drawing.get(), worker::kDrawingFd);
+    posix_spawn_file_actions_adddup2(&actions, channel.get(), worker::kChannelFd);
+    // Descriptors of other workers and of the toolkit stay out of this one.
+    posix_spawn_file_actions_addclosefrom_np(&actions, worker::kChannelFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    int spawned = 0;
+    {
+        std::lock_guard lock(runningMutex);
+        spawned = stopping ? ECANCELED
+                           : posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),
+                                         environ);
+        if (spawned == 0)
+            running().insert(pid);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    drawing.reset();
+    channel.reset();
+    if (spawned != 0) {
+        error = std::string(kErrorPrefix) + "cannot start the reader: " + std::strerror(spawned);
+        return false;
+    }
+
+    m_socket = ours.get();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds);
+    bool timedOut = false, tooLarge = false, refused = false;
+    std::string buffer, refusal;
+    std::uint64_t received = 0;
+    char chunk[1 << 16];
+    for (bool open = true; open && !timedOut && !tooLarge && !refused;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd wait{ours.get(), POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t got = ::read(ours.get(), chunk, sizeof chunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0) {
+            open = false;
+            break;
+        }
+        received += static_cast<std::uint64_t>(got);
+        if (received > limits.outputBytes + 4096) {
+            tooLarge = true;
+            break;
+        }
+        buffer.append(chunk, static_cast<std::size_t>(got));
+        // Every whole message in the buffer, in order.
+        std::size_t start = 0;
+        while (buffer.size() - start >= kMessageHeaderSize) {
+            char type = 0;
+            std::uint64_t length = 0;
+            readMessageHeader(buffer.data() + start, type, length);
+            if (length > limits.outputBytes) {
+                tooLarge = true;
+                break;
+            }
+            if (buffer.size() - start - kMessageHeaderSize < length)
+                break;
+            const std::string_view payload(buffer.data() + start + kMessageHeaderSize, length);
+            if (!onMessage(type, payload, refusal)) {
+                refused = true;
+                break;
+            }
+            start += kMessageHeaderSize + length;
+        }
+        buffer.erase(0, start);
+    }
+    m_socket = -1;
+    if (timedOut || tooLarge || refused)
+        ::kill(pid, SIGKILL);
+    ours.reset();
+    {
+        std::lock_guard lock(runningMutex);
+        running().erase(pid);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
+    } else if (tooLarge) {
+        error =
+            std::string(kErrorPrefix) + "gave back more than " + WorkerLimits::gibibytes(limits.outputBytes);
+    } else if (refused) {
+        error = std::string(kErrorPrefix) + refusal;
+    } else {
+        error = describeEnd(status, limits);
+    }
+    if (!error.empty()) {
+        logLine("worker %d: %s", static_cast<int>(pid), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace pictavo

@@ -1,0 +1,53 @@
+// Runs one conversion in a separate, restricted process (pictavo-worker) and reads what it sends back.
+// A parser that crashes, hangs or takes all memory then ends only that process: the drawing fails with
+// a message that says which, and the program goes on.
+#pragma once
+
+#include "WorkerLimits.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictavo {
+
+class WorkerProcess {
+  public:
+    // Called for each message the worker sends, on the caller's thread. Return false with error set to
+    // stop the worker (a message that makes no sense).
+    using MessageHandler = std::function<bool(char type, std::string_view payload, std::string& error)>;
+
+    // Conversions run in workers unless this is turned off: only for tests, the unsafe --no-sandbox, and
+    // inside the worker itself. Process-wide.
+    static bool enabled();
+    static void setEnabled(bool enabled);
+
+    // The limits of workers started from now on (the callers read them from the settings).
+    static WorkerLimits defaultLimits();
+    static void setDefaultLimits(const WorkerLimits& limits);
+
+    // Where pictavo-worker is: $PICTAVO_WORKER, beside this program, ../libexec/pictavo beside this
+    // program, or the build tree's. Empty when none is there.
+    static std::string programPath();
+
+    // Starts the worker with arguments (after its own name), the drawing descriptor as its descriptor 3
+    // and the message socket as 4, and handles its messages until it ends. Returns false with a message
+    // for people ("The drawing could not be read: …") when it crashed, was stopped at a limit, or the
+    // handler refused a message; true when it ended normally (the handler saw its result, if any).
+    bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
+             const MessageHandler& onMessage, std::string& error);
+
+    // Sends a reply to the running worker; only from inside the message handler.
+    bool reply(char type, std::string_view payload);
+
+    // Kills every running worker and starts no more: for a process that is about to end.
+    static void stopAll();
+
+    static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
+
+  private:
+    int m_socket = -1;
+};
+
+} // namespace pictavo

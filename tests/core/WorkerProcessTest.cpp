@@ -1,0 +1,180 @@
+// Conversions in the worker process: the same result as in this process, failures of the worker that
+// become errors of the drawing alone, and the sandbox's refusals.
+#include "WorkerProcess.h"
+#include "CDR2SVG.h"
+#include "FileURL.h"
+#include "NotificationCenter.h"
+#include "TMPManager.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+using namespace pictavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSmallDrawing = "sk1project+uniconvertor__c23e98e773.cdr";
+
+#define REQUIRE_CORPUS()                                                                                     \
+    if (testsupport::corpusFolder().empty())                                                                 \
+    GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR
+
+struct Converted {
+    bool ok = false;
+    ConversionError error;
+    std::string xhtml;
+    std::vector<std::string> imageURLs; // as announced, with this conversion as sender
+};
+
+Converted convert(const fs::path& path, bool inWorker) {
+    WorkerProcess::setEnabled(inWorker);
+    Converted result;
+    CDR2SVG converter(path.string());
+    std::mutex mutex;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        kTMPManagerDidSavedFileNotification, &converter, [&](const Notification& notification) {
+            std::lock_guard lock(mutex);
+            result.imageURLs.push_back(notification.userInfo.at(kTMPManagerFilePathKey));
+        });
+    result.ok = converter.convertToSVG(result.error);
+    NotificationCenter::defaultCenter().removeObserver(token);
+    WorkerProcess::setEnabled(true);
+    if (result.ok)
+        result.xhtml = *converter.svgData();
+    return result;
+}
+
+// The text with every image URL replaced by its number, so that two conversions compare byte for byte.
+std::string withNumberedImages(std::string text, const std::vector<std::string>& urls) {
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        for (std::size_t at = text.find(urls[i]); at != std::string::npos; at = text.find(urls[i], at))
+            text.replace(at, urls[i].size(), "image-" + std::to_string(i));
+    return text;
+}
+
+void removeImages(const std::vector<std::string>& urls) {
+    for (const auto& url : urls)
+        if (const auto path = pathFromFileURL(url))
+            fs::remove(*path);
+}
+
+class TestHook {
+  public:
+    explicit TestHook(const std::string& hook) { ::setenv("PICTAVO_WORKER_TEST_HOOK", hook.c_str(), 1); }
+    ~TestHook() { ::unsetenv("PICTAVO_WORKER_TEST_HOOK"); }
+};
+
+class Limits {
+  public:
+    explicit Limits(const WorkerLimits& limits) : m_saved(WorkerProcess::defaultLimits()) {
+        WorkerProcess::setDefaultLimits(limits);
+    }
+    ~Limits() { WorkerProcess::setDefaultLimits(m_saved); }
+
+  private:
+    WorkerLimits m_saved;
+};
+
+} // namespace
+
+// Every drawing of the corpus: the same text, the same images in the same order, the same errors.
+TEST(WorkerProcess, CorpusConvertsAsInProcess) {
+    REQUIRE_CORPUS();
+    for (const auto& entry : fs::directory_iterator(testsupport::corpusFolder())) {
+        if (entry.path().extension() != ".cdr" && entry.path().extension() != ".cmx")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Converted here = convert(entry.path(), false);
+        const Converted there = convert(entry.path(), true);
+        ASSERT_EQ(there.ok, here.ok);
+        EXPECT_EQ(there.error.code, here.error.code);
+        EXPECT_EQ(there.error.description, here.error.description);
+        ASSERT_EQ(there.imageURLs.size(), here.imageURLs.size());
+        EXPECT_TRUE(withNumberedImages(there.xhtml, there.imageURLs) ==
+                    withNumberedImages(here.xhtml, here.imageURLs));
+        for (std::size_t i = 0; i < here.imageURLs.size(); ++i)
+            EXPECT_TRUE(testsupport::readFile(*pathFromFileURL(there.imageURLs[i])) ==
+                        testsupport::readFile(*pathFromFileURL(here.imageURLs[i])))
+                << "image " << i;
+        // Saved by this process's store: listed in its snapshot.
+        const auto snapshot = TMPManager::sharedManager().fileURLs();
+        for (const auto& url : there.imageURLs)
+            EXPECT_TRUE(snapshot.count(url)) << url;
+        removeImages(here.imageURLs);
+        removeImages(there.imageURLs);
+    }
+}
+
+TEST(WorkerProcess, MissingAndUnreadableInputsAreUnsupported) {
+    testsupport::ScratchFolder folder;
+    fs::create_directory(folder / "folder.cdr");
+    for (const fs::path& input : {folder / "missing.cdr", folder / "folder.cdr"}) {
+        const Converted result = convert(input, true);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.code, ConversionError::kUnsupportedFormat);
+        EXPECT_EQ(result.error.description, "Unsupported file format!");
+    }
+}
+
+// A worker that crashes, hangs or runs out of memory fails its drawing with code 11 and a message that
+// says which; the next conversion works as ever.
+TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
+    REQUIRE_CORPUS();
+    const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
+    const std::map<std::string, std::string> cases = {
+        {"crash", "The drawing could not be read: the reader stopped unexpectedly (signal 11)"},
+        {"hang", "The drawing could not be read: took longer than 2 s"},
+        {"memory", "The drawing could not be read: more than 1 GiB of memory"},
+    };
+    for (const auto& [hook, message] : cases) {
+        SCOPED_TRACE(hook);
+        WorkerLimits limits;
+        limits.seconds = hook == "hang" ? 2 : 60; // filling a GiB may take seconds on a busy machine
+        limits.memoryBytes = std::uint64_t(1) << 30;
+        const Limits scoped(limits);
+        {
+            const TestHook scopedHook(hook + ":" + kSmallDrawing);
+            const Converted failed = convert(drawing, true);
+            EXPECT_FALSE(failed.ok);
+            EXPECT_EQ(failed.error.code, ConversionError::kGenerationFailed);
+            EXPECT_EQ(failed.error.description, message);
+        }
+        const Converted next = convert(drawing, true);
+        EXPECT_TRUE(next.ok) << next.error.description;
+        removeImages(next.imageURLs);
+    }
+}
+
+// The worker refuses sockets, new processes and programs, writes outside its folder, signals to other
+// processes and raising its limits; writing inside its folder works.
+TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
+    const std::string worker = WorkerProcess::programPath();
+    ASSERT_FALSE(worker.empty());
+    testsupport::ScratchFolder folder;
+    fs::create_directory(folder / "inside");
+    const std::string command = "'" + worker + "' probe-sandbox '" + (folder / "inside").string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<std::string, std::string> results;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        const auto space = text.find(' ');
+        results[text.substr(0, space)] = text.substr(space + 1);
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    for (const char* refused :
+         {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent", "raise-limit"})
+        EXPECT_EQ(results[refused], "refused") << refused;
+    EXPECT_EQ(results["write-inside"], "ALLOWED");
+    EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
+}

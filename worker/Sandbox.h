@@ -1,0 +1,24 @@
+// The restrictions a conversion worker puts on itself before it reads the drawing.
+//
+// Allowed: reading files (the libraries' own data such as fonts, and the image store's files), writing
+// to the descriptors it was given, making threads, and creating, writing and removing files beneath
+// writableFolder only (none when it is empty). Refused: every socket (so no network), new processes
+// and programs, signals to other processes, changes of its own limits, and the kernel's debugging,
+// mounting, module, key and BPF interfaces.
+//
+// Two layers: a seccomp filter (libseccomp) for the system calls, and a Landlock rule set for the
+// file system and TCP. Where the kernel has no Landlock, the filter alone refuses every write-open of a
+// path when nothing is writable, and writes beneath writableFolder cannot be narrowed further.
+#pragma once
+
+#include <string>
+
+namespace pictavo::worker {
+
+struct SandboxReport {
+    bool landlock = false; // the kernel applied the file-system rules
+};
+
+bool applySandbox(const std::string& writableFolder, SandboxReport& report, std::string& error);
+
+} // namespace pictavo::worker

@@ -230,3 +230,21 @@ TEST_F(DocumentTest, ExportsEveryPageAsPNGAtTheChosenResolution) {
     EXPECT_NEAR(image.width(), box.width / 2, 1);
     EXPECT_NEAR(image.height(), box.height / 2, 1);
 }
+
+TEST_F(DocumentTest, AReaderThatCrashesFailsItsDocumentOnlyAndTheViewerStaysUp) {
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(drawing);
+    testsupport::ScratchFolder folder;
+    const fs::path victim = folder / "victim.cdr";
+    fs::copy_file(drawing, victim);
+    qputenv("PICTAVO_WORKER_TEST_HOOK", "crash:victim.cdr");
+    DocumentController controller;
+    QString text, informative;
+    viewer_test::answerNextMessageBox(&text, &informative);
+    std::weak_ptr<Document> crashed = controller.openDocument(QString::fromStdString(victim.string()));
+    auto healthy = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(waitUntil([&] { return crashed.expired() && healthy->drawing() != nullptr; }));
+    qunsetenv("PICTAVO_WORKER_TEST_HOOK");
+    EXPECT_EQ(informative, "The drawing could not be read: the reader stopped unexpectedly (signal 11)");
+    EXPECT_TRUE(healthy->window()->isVisible());
+}

@@ -72,6 +72,19 @@ QPixmap balloonImage(qreal scale) {
     return pixmap;
 }
 
+// The buttons of the window's bottom row: a grey rounded box with its title in white.
+controls::MLColoredButton* actionButton(const QString& title, QWidget* parent) {
+    auto* button = new controls::MLColoredButton(title, parent);
+    button->setBackgroundColor(QColor(92, 92, 92));
+    button->setTextColor(Qt::white);
+    QFont font = button->font();
+    font.setPixelSize(13);
+    button->setFont(font);
+    // Tall enough for one line: the title hangs from the top edge.
+    button->setFixedSize(84, 22);
+    return button;
+}
+
 QString joinedPaths(const std::vector<BatchItemPtr>& items) {
     std::string text = "(";
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -162,10 +175,11 @@ void PTBatchConverterWindowController::windowDidLoad() {
     m_formatText = label(QString(), 13, Qt::white, m_window);
     buttonRow->addWidget(m_formatText);
     buttonRow->addStretch();
-    auto* reset = new controls::MLHoverButton(tr("Reset"), m_window);
+    auto* reset = actionButton(tr("Reset"), m_window);
     reset->setToolTip(tr("Format SVG, total 0, output folder back to the default"));
-    auto* settingsButton = new controls::MLHoverButton(tr("Settings"), m_window);
-    m_startStopButton = new controls::MLHoverButton(tr("Stop"), m_window);
+    auto* settingsButton = actionButton(tr("Settings"), m_window);
+    settingsButton->setToolTip(tr("Output format and folder"));
+    m_startStopButton = actionButton(tr("Stop"), m_window);
     buttonRow->addWidget(reset);
     buttonRow->addWidget(settingsButton);
     buttonRow->addWidget(m_startStopButton);
@@ -196,8 +210,11 @@ void PTBatchConverterWindowController::windowDidLoad() {
     m_dragAndDropView->setDelegate(this);
     // Refreshes come from the queue's thread and are carried out on the GUI thread, in order.
     m_queue = std::make_unique<BatchQueue>(m_store, [this](const BatchItemPtr& item) {
-        QMetaObject::invokeMethod(
-            this, [this, item] { itemChanged(item); }, Qt::QueuedConnection);
+        std::lock_guard lock(m_changedMutex);
+        m_changedItems.push_back(item);
+        if (m_changedItems.size() == 1)
+            QMetaObject::invokeMethod(this, &PTBatchConverterWindowController::flushChangedItems,
+                                      Qt::QueuedConnection);
     });
     m_model = new BatchListModel(m_queue->jobs(), this);
     m_filesView->setModel(m_model);
@@ -311,8 +328,14 @@ void PTBatchConverterWindowController::startConverting() {
         runBatchConverter();
 }
 
-void PTBatchConverterWindowController::itemChanged(const BatchItemPtr& item) {
-    m_model->refresh(item);
+void PTBatchConverterWindowController::flushChangedItems() {
+    std::vector<BatchItemPtr> changed;
+    {
+        std::lock_guard lock(m_changedMutex);
+        changed.swap(m_changedItems);
+    }
+    for (const BatchItemPtr& item : changed)
+        m_model->refresh(item);
     updateStatus();
     updateStartStopButton();
 }
@@ -322,6 +345,8 @@ void PTBatchConverterWindowController::updateStartStopButton() {
     const bool stopped = m_queue->isStopped();
     m_startStopButton->setText(stopped || !pending ? tr("Start") : tr("Stop"));
     m_startStopButton->setEnabled(pending);
+    static_cast<controls::MLColoredButton*>(m_startStopButton)
+        ->setTextColor(pending ? QColor(Qt::white) : QColor(140, 140, 140));
     m_startStopButton->setToolTip(stopped && pending ? tr("Convert the drawings still waiting")
                                   : pending          ? tr("Stop after the drawing being converted")
                                                      : QString());

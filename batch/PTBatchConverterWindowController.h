@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -93,7 +95,7 @@ class PTBatchConverterWindowController : public QObject, public PTDragAndDropVie
   private:
     void windowDidLoad();
     bool windowShouldClose();
-    void itemChanged(const BatchItemPtr& item);
+    void flushChangedItems();
     void updateStartStopButton();
     void showFormat();
     void setStatusLine(const QString& text);
@@ -114,6 +116,10 @@ class PTBatchConverterWindowController : public QObject, public PTDragAndDropVie
     RatingPanel* m_ratePanel = nullptr;
     std::unique_ptr<settings::CustomModalWindowController> m_myCustomModalWindowController;
     int m_totalConvertedFiles = 0;
+    // Items changed on the queue's thread and not yet shown: one flush on the GUI thread shows all of
+    // them, so a burst of fast failures costs one refresh, not one per item.
+    std::mutex m_changedMutex;
+    std::vector<BatchItemPtr> m_changedItems;
     // Last: its destructor stops the run before the rest goes.
     std::unique_ptr<BatchQueue> m_queue;
 };

@@ -26,7 +26,8 @@ bool PTDragAndDropView::isDrawing(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     // The default type (application/octet-stream) is what an unknown name gets: never a drawing.
     return type.isValid() && !type.isDefault() && type.name() == drawingType();
 }

@@ -1,6 +1,6 @@
 #include "RatingPanel.h"
 
-#include "MLHoverButton.h"
+#include "MLColoredButton.h"
 #include "PTBatchWindow.h"
 
 #include <QHBoxLayout>
@@ -8,6 +8,20 @@
 #include <QVBoxLayout>
 
 namespace pictavo::batch {
+
+namespace {
+// A grey rounded box with its title in white, as on the batch window.
+controls::MLColoredButton* greyButton(const QString& title, QWidget* parent) {
+    auto* button = new controls::MLColoredButton(title, parent);
+    button->setBackgroundColor(QColor(100, 100, 100));
+    button->setTextColor(Qt::white);
+    QFont font = button->font();
+    font.setPixelSize(13);
+    button->setFont(font);
+    button->setFixedSize(84, 22);
+    return button;
+}
+} // namespace
 
 RatingPanel::RatingPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("ratePanel"));
@@ -27,8 +41,8 @@ RatingPanel::RatingPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
     layout->addWidget(m_text);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* later = new controls::MLHoverButton(tr("Not Now"), this);
-    m_rateButton = new controls::MLHoverButton(tr("Rate"), this);
+    auto* later = greyButton(tr("Not Now"), this);
+    m_rateButton = greyButton(tr("Rate"), this);
     buttons->addWidget(later);
     buttons->addWidget(m_rateButton);
     layout->addLayout(buttons);

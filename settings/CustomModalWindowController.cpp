@@ -2,8 +2,8 @@
 
 #include "Log.h"
 #include "MLBrowseButton.h"
+#include "MLColoredButton.h"
 #include "MLHelpButton.h"
-#include "MLHoverButton.h"
 #include "OutputFolderSettings.h"
 #include "SettingsKeys.h"
 #include "UserDefaults.h"
@@ -26,6 +26,18 @@
 namespace pictavo::settings {
 
 namespace {
+
+// A grey rounded box with its title in white, as on the batch window.
+controls::MLColoredButton* greyButton(const QString& title, QWidget* parent) {
+    auto* button = new controls::MLColoredButton(title, parent);
+    button->setBackgroundColor(QColor(100, 100, 100));
+    button->setTextColor(Qt::white);
+    QFont font = button->font();
+    font.setPixelSize(13);
+    button->setFont(font);
+    button->setFixedSize(84, 22);
+    return button;
+}
 QString storedText(const UserDefaults& store, std::string_view key) {
     return QString::fromStdString(store.stringForKey(key).value_or(std::string()));
 }
@@ -91,8 +103,8 @@ CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QW
     m_helpButton = help;
     buttons->addWidget(help);
     buttons->addStretch();
-    m_cancelButton = new controls::MLHoverButton(tr("Cancel"), m_window);
-    m_doneButton = new controls::MLHoverButton(tr("Done"), m_window);
+    m_cancelButton = greyButton(tr("Cancel"), m_window);
+    m_doneButton = greyButton(tr("Done"), m_window);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_doneButton);
     layout->addLayout(buttons);

@@ -22,8 +22,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,23 @@ class UrlCatcher : public QObject {
   public slots:
     void open(const QUrl& url) { urls << url; }
 };
+
+// Clicks the button titled title in the next message box that comes up; its text lands in text.
+void answerNextMessageBox(const QString& title, QString* text) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, text] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                *text = box->text();
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text().remove('&') == title)
+                        button->click();
+                poll->deleteLater();
+                return;
+            }
+    });
+    poll->start(20);
+}
 
 } // namespace
 
@@ -265,6 +284,38 @@ TEST(PTBatchConverterWindowController, TotalReachingAThresholdBringsUpTheRatingP
     f.controller->resetToDefaults();
     EXPECT_EQ(f.controller->formatText()->text(), "SVG");
     EXPECT_EQ(f.rows().size(), 1) << "the rows stay";
+}
+
+TEST(PTBatchConverterWindowController, ClosingDuringARunAsksAndStopsAfterTheDrawingConverting) {
+    const fs::path corpus = testsupport::corpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "corpus folder not found";
+    const QString large = q(corpus / "Banisaputra+comprof__56475d31f7.cdr");
+    WindowFixture f;
+    bool closed = false;
+    QObject::connect(f.controller.get(), &PTBatchConverterWindowController::windowClosed,
+                     [&] { closed = true; });
+    ASSERT_TRUE(f.controller->didSelectedFiles({large, large, large, large}));
+
+    QString question;
+    answerNextMessageBox("Cancel", &question);
+    f.controller->window()->close();
+    EXPECT_TRUE(question.contains("not converted yet")) << question.toStdString();
+    EXPECT_TRUE(f.controller->window()->isVisible());
+    EXPECT_FALSE(closed);
+
+    answerNextMessageBox("Stop and Close", &question);
+    f.controller->window()->close();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(f.controller->window()->isVisible());
+    f.controller->queue().waitUntilIdle();
+    EXPECT_GE(f.controller->queue().jobs().pendingCount(), 1u) << "the rest stay Waiting";
+    EXPECT_EQ(f.controller->startStopButton()->text(), "Start");
+
+    // Start goes on with them.
+    f.controller->startConverting();
+    ASSERT_TRUE(waitUntil([&] { return f.idle(); }, 600000));
+    EXPECT_EQ(f.controller->queue().jobs().convertedCount(), 4);
 }
 
 TEST(PTBatchWindow, GreyWithTheTitleCentredInTheTopBandAtEverySize) {

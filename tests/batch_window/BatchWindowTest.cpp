@@ -182,8 +182,8 @@ TEST(PTBatchConverterWindowController, StatusLineFollowsThreeDrawingsAndTheCapti
     ASSERT_TRUE(f.controller->didSelectedFiles({drawing}));
     EXPECT_EQ(f.rows(), QStringList{"sk1project+uniconvertor__c23e98e773.cdr"});
     EXPECT_EQ(lines.back(), "1 file added");
-    ASSERT_TRUE(waitUntil([&] { return f.idle(); }));
-    EXPECT_EQ(f.controller->statusTextField()->text(), "1 file converted");
+    // The queue is done before its last refresh reaches the window.
+    EXPECT_TRUE(waitUntil([&] { return f.controller->statusTextField()->text() == "1 file converted"; }));
 }
 
 TEST(PTBatchConverterWindowController, DropWithoutFolderOpensTheSheetWhoseChoicesAreStored) {

@@ -11,11 +11,16 @@ enum class BatchStatus : int { Waiting = 0, Converting = 1, Done = 2, Error = 3 
 const char* statusText(BatchStatus status);
 
 // Shared by reference between the job list, the run and whoever displays it.
-// The status is only read and changed under the job list's lock.
-struct BatchItem {
+// The status is read and changed only through the job list that holds the
+// item, under its lock (JobList::status, takeNextWaiting, finish).
+class BatchItem {
+  public:
     explicit BatchItem(std::string p) : path(std::move(p)) {}
     const std::string path;
-    BatchStatus status = BatchStatus::Waiting;
+
+  private:
+    friend class JobList;
+    BatchStatus m_status = BatchStatus::Waiting;
 };
 
 } // namespace pictavo::batch

@@ -7,8 +7,10 @@
 
 namespace pictavo::batch {
 
-ConversionRun::ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus)
-    : m_jobs(jobs), m_options(std::move(options)), m_onStatus(std::move(onStatus)) {}
+ConversionRun::ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus,
+                             StopRequested stopRequested)
+    : m_jobs(jobs), m_options(std::move(options)), m_onStatus(std::move(onStatus)),
+      m_stopRequested(std::move(stopRequested)) {}
 
 void ConversionRun::run(int workers) {
     logLine("runBatchConverter");
@@ -25,7 +27,13 @@ void ConversionRun::run(int workers) {
 }
 
 void ConversionRun::work() {
-    while (BatchItemPtr item = m_jobs.takeNextWaiting()) {
+    for (;;) {
+        // Asked before taking: an item once taken is always finished, never put back.
+        if (m_stopRequested && m_stopRequested())
+            return;
+        const BatchItemPtr item = m_jobs.takeNextWaiting();
+        if (!item)
+            return;
         if (m_onStatus)
             m_onStatus(item, BatchStatus::Converting, nullptr);
         FileOutcome outcome;

@@ -1,5 +1,5 @@
 // Converts the Waiting items of a job list, several at once if asked, until
-// none is left. Items added while it runs are converted too.
+// none is left or a stop is asked for. Items added while it runs are converted too.
 #pragma once
 
 #include "FileConversion.h"
@@ -18,10 +18,15 @@ class ConversionRun {
     // Called on the worker's thread after each status change of an item.
     using StatusHandler = std::function<void(const BatchItemPtr&, BatchStatus, const FileOutcome*)>;
 
-    ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus = {});
+    // Asked before each item is taken: true ends the run with the items not
+    // yet taken still Waiting; a drawing already converting is finished.
+    using StopRequested = std::function<bool()>;
 
-    // Blocks until no Waiting item is left; workers is the number of drawings
-    // converted at the same time (at least one).
+    ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus = {},
+                  StopRequested stopRequested = {});
+
+    // Blocks until no Waiting item is left or a stop was asked for; workers is
+    // the number of drawings converted at the same time (at least one).
     void run(int workers);
 
   private:
@@ -30,6 +35,7 @@ class ConversionRun {
     JobList& m_jobs;
     OptionsProvider m_options;
     StatusHandler m_onStatus;
+    StopRequested m_stopRequested;
 };
 
 } // namespace pictavo::batch

@@ -12,19 +12,19 @@ void JobList::append(const std::vector<BatchItemPtr>& items) {
 void JobList::removeFinished() {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_items, [this](const BatchItemPtr& item) {
-        if (item->status == BatchStatus::Done) {
+        if (item->m_status == BatchStatus::Done) {
             --m_convertedCount;
             return true;
         }
-        return item->status == BatchStatus::Error;
+        return item->m_status == BatchStatus::Error;
     });
 }
 
 BatchItemPtr JobList::takeNextWaiting() {
     std::lock_guard lock(m_mutex);
     for (const auto& item : m_items)
-        if (item->status == BatchStatus::Waiting) {
-            item->status = BatchStatus::Converting;
+        if (item->m_status == BatchStatus::Waiting) {
+            item->m_status = BatchStatus::Converting;
             return item;
         }
     return nullptr;
@@ -32,14 +32,14 @@ BatchItemPtr JobList::takeNextWaiting() {
 
 void JobList::finish(const BatchItemPtr& item, bool converted) {
     std::lock_guard lock(m_mutex);
-    item->status = converted ? BatchStatus::Done : BatchStatus::Error;
+    item->m_status = converted ? BatchStatus::Done : BatchStatus::Error;
     if (converted)
         ++m_convertedCount;
 }
 
 BatchStatus JobList::status(const BatchItemPtr& item) const {
     std::lock_guard lock(m_mutex);
-    return item->status;
+    return item->m_status;
 }
 
 std::vector<BatchItemPtr> JobList::items() const {
@@ -50,6 +50,13 @@ std::vector<BatchItemPtr> JobList::items() const {
 std::size_t JobList::size() const {
     std::lock_guard lock(m_mutex);
     return m_items.size();
+}
+
+std::size_t JobList::pendingCount() const {
+    std::lock_guard lock(m_mutex);
+    return std::count_if(m_items.begin(), m_items.end(), [](const BatchItemPtr& item) {
+        return item->m_status == BatchStatus::Waiting || item->m_status == BatchStatus::Converting;
+    });
 }
 
 int JobList::convertedCount() const {

@@ -31,6 +31,8 @@ class JobList {
     BatchStatus status(const BatchItemPtr& item) const;
     std::vector<BatchItemPtr> items() const;
     std::size_t size() const;
+    // Items Waiting or Converting: what a run still has to do.
+    std::size_t pendingCount() const;
     int convertedCount() const;
 
   private:

@@ -41,6 +41,7 @@ void putName(nlohmann::json& object, const std::string& key, const std::string& 
 }
 
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
+                          const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
                           const std::vector<FolderProblem>& unreadableFolders) {
     nlohmann::json files = nlohmann::json::array();
@@ -50,7 +51,7 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
         nlohmann::json entry = nlohmann::json::object();
         putName(entry, "input", item->path);
         putName(entry, "output", outcome.output);
-        entry["status"] = statusText(item->status);
+        entry["status"] = statusText(jobs.status(item));
         entry["error"] = nameOrNull(outcome.error);
         entry["pages"] = outcome.pages;
         entry["milliseconds"] = std::round(outcome.milliseconds * 10) / 10;
@@ -66,7 +67,7 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
         if (!allValid)
             entry["otherFilesBytes"] = otherBytes;
         files.push_back(std::move(entry));
-        if (item->status != batch::BatchStatus::Done)
+        if (jobs.status(item) != batch::BatchStatus::Done)
             ++failed;
     }
     nlohmann::json folders = nlohmann::json::array();

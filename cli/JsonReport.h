@@ -4,6 +4,7 @@
 #include "BatchItem.h"
 #include "FileConversion.h"
 #include "InputExpansion.h"
+#include "JobList.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,7 @@ void putName(nlohmann::json& object, const std::string& key, const std::string& 
 std::string validText(const std::string& text);
 
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
+                          const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
                           const std::vector<FolderProblem>& unreadableFolders);
 

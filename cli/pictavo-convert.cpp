@@ -222,13 +222,13 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const auto& item : items) {
         const FileOutcome& outcome = outcomes[item.get()];
-        if (item->status != BatchStatus::Done) {
+        if (jobList.status(item) != BatchStatus::Done) {
             ++failed;
             std::fprintf(stderr, "pictavo-convert: %s: %s\n", item->path.c_str(), outcome.error.c_str());
         }
     }
     if (json)
-        std::cout << jsonReport(items, outcomes, expanded.unreadableFolders)
+        std::cout << jsonReport(items, jobList, outcomes, expanded.unreadableFolders)
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << std::endl;
     if (!quiet && !json)

@@ -1,0 +1,88 @@
+#include "BatchQueue.h"
+
+#include "FolderBookmark.h"
+#include "Log.h"
+#include "OutputFolderSettings.h"
+#include "SettingsKeys.h"
+#include "UserDefaults.h"
+
+namespace pictavo::batch {
+
+class BatchQueue::RunOperation : public Operation {
+  public:
+    explicit RunOperation(BatchQueue& queue) : m_queue(queue) {}
+    void main() override { m_queue.runOnce(); }
+
+  private:
+    BatchQueue& m_queue;
+};
+
+BatchQueue::BatchQueue(settings::UserDefaults& store, Refresh refresh)
+    : m_store(store), m_refresh(std::move(refresh)) {}
+
+BatchQueue::~BatchQueue() {
+    stop();
+    m_queue.waitUntilAllOperationsAreFinished();
+}
+
+void BatchQueue::runBatchConverter() {
+    m_stopped = false;
+    m_queue.addOperation(std::make_shared<RunOperation>(*this));
+}
+
+void BatchQueue::stop() {
+    m_stopped = true;
+}
+
+std::optional<OutputOptions> BatchQueue::outputOptions(const settings::UserDefaults& store) {
+    const auto folder = settings::OutputFolderSettings::resolve(store);
+    if (!folder)
+        return std::nullopt;
+    OutputOptions options;
+    options.folder = *folder;
+    switch (store.integerForKey(settings::kFormat)) {
+    case settings::kFormatPDF:
+        options.format = OutputFormat::PDF;
+        break;
+    case settings::kFormatPNG:
+        options.format = OutputFormat::PNG;
+        break;
+    default:
+        options.format = OutputFormat::SVG;
+        break;
+    }
+    return options;
+}
+
+void BatchQueue::runOnce() {
+    ConversionRun run(
+        m_jobs,
+        [this]() -> std::optional<OutputOptions> {
+            auto options = outputOptions(m_store);
+            if (!options)
+                return std::nullopt;
+            // Access is held from here until the item's output is written or it fails.
+            logLine("Start Access");
+            settings::FolderBookmark::startAccessing(options->folder);
+            logLine("Bookmark : %s", options->folder.c_str());
+            m_accessedFolder = options->folder;
+            m_accessedFormat = options->format;
+            return options;
+        },
+        [this](const BatchItemPtr& item, BatchStatus status, const FileOutcome*) {
+            if (status != BatchStatus::Converting && m_accessedFolder) {
+                if (status == BatchStatus::Done)
+                    logLine("Stop Access - writing %s", m_accessedFormat == OutputFormat::PDF   ? "PDF"
+                                                        : m_accessedFormat == OutputFormat::PNG ? "PNG"
+                                                                                                : "SVG");
+                settings::FolderBookmark::stopAccessing(*m_accessedFolder);
+                m_accessedFolder.reset();
+            }
+            if (m_refresh)
+                m_refresh(item);
+        },
+        [this] { return m_stopped.load(); });
+    run.run(1);
+}
+
+} // namespace pictavo::batch

@@ -1,0 +1,59 @@
+#include "PTCollectionViewItem.h"
+
+#include "BatchItem.h"
+#include "BatchListModel.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace pictavo::batch {
+
+PTCollectionViewItem::PTCollectionViewItem(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QColor PTCollectionViewItem::statusColor(int status) {
+    switch (static_cast<BatchStatus>(status)) {
+    case BatchStatus::Converting:
+        return Qt::white;
+    case BatchStatus::Done:
+        return QColor(140, 210, 120);
+    case BatchStatus::Error:
+        return QColor(255, 130, 115);
+    case BatchStatus::Waiting:
+    default:
+        return QColor(175, 175, 175);
+    }
+}
+
+void PTCollectionViewItem::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    painter->save();
+    const QRect row = option.rect;
+    const QRect text = row.adjusted(12, 0, -12, -1);
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+
+    const QString status = index.data(BatchListModel::StatusTextRole).toString();
+    QFont statusFont = font;
+    statusFont.setPixelSize(12);
+    const int statusWidth = QFontMetrics(statusFont).horizontalAdvance(QStringLiteral("Converting...")) + 8;
+    painter->setFont(statusFont);
+    painter->setPen(statusColor(index.data(BatchListModel::StatusRole).toInt()));
+    painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, status);
+
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    const QRect nameRect = text.adjusted(0, 0, -statusWidth, 0);
+    const QString name = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
+                                                       Qt::ElideMiddle, nameRect.width());
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
+
+    painter->setPen(QColor(255, 255, 255, 28));
+    painter->drawLine(row.left() + 8, row.bottom(), row.right() - 8, row.bottom());
+    painter->restore();
+}
+
+QSize PTCollectionViewItem::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return QSize(option.rect.width(), kRowHeight);
+}
+
+} // namespace pictavo::batch

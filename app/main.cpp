@@ -1,4 +1,5 @@
 // pictavo: the desktop application. Opens the drawings named on the command line as viewer documents.
+#include "AppIcon.h"
 #include "DocumentController.h"
 #include "QtMainThread.h"
 
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Pictavo");
     QApplication::setApplicationDisplayName("Pictavo");
     QApplication::setApplicationVersion(PICTAVO_VERSION);
-    QApplication::setDesktopFileName("pictavo");
+    QApplication::setDesktopFileName("org.pictavo.Pictavo");
+    QApplication::setWindowIcon(pictavo::app::AppIcon::icon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;

@@ -50,8 +50,9 @@ QWidget* AboutWindowController::window() {
     version->setPalette(dim);
     layout->addWidget(version);
 
-    auto* about = new QLabel(QObject::tr("A viewer and batch converter for CorelDRAW drawings.\nDrawings are "
-                                         "read with libcdr and shown with librsvg."));
+    auto* about =
+        new QLabel(QObject::tr("A viewer and batch converter for CorelDRAW drawings. Drawings are read "
+                               "with libcdr and painted with librsvg."));
     about->setAlignment(Qt::AlignCenter);
     about->setWordWrap(true);
     layout->addSpacing(6);
@@ -73,7 +74,7 @@ QWidget* AboutWindowController::window() {
     QObject::connect(buttons, &QDialogButtonBox::rejected, m_window, &QWidget::close);
     layout->addWidget(buttons);
 
-    m_window->setFixedSize(380, 330);
+    m_window->setFixedSize(420, 320);
     windowDidLoad();
     return m_window;
 }

@@ -1,13 +1,24 @@
+// Before any Qt header: GLib uses "signals" as a name, which Qt defines as a keyword.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
 #include "AppIcon.h"
 
 #include <QFile>
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+// The icon lives in this static library's resources, which need registering by hand.
+static void registerResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(pictavo_app);
+        return true;
+    }();
+    (void)registered;
+}
 
 namespace pictavo::app {
 
 QImage AppIcon::image(int size) {
+    registerResources();
     QFile file(QStringLiteral(":/pictavo/icon.svg"));
     if (size <= 0 || !file.open(QIODevice::ReadOnly))
         return {};

@@ -3,12 +3,12 @@
 #include "InStatusView.h"
 #include "InTopView.h"
 #include "LocalPages.h"
-#include "MLHoverButton.h"
 #include "PTCenterView.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -81,8 +81,8 @@ QWidget* PXIntroController::window() {
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(20, 11, 20, 11);
     bottomLayout->addStretch(1);
-    auto* start = new controls::MLHoverButton(QObject::tr("Start"));
-    start->setFixedSize(80, 30);
+    auto* start = new QPushButton(QObject::tr("Get Started"));
+    start->setFixedSize(110, 30);
     QObject::connect(start, &QAbstractButton::clicked, m_window, &QWidget::close);
     bottomLayout->addWidget(start);
     layout->addWidget(bottom);

@@ -25,6 +25,7 @@ controls::PTTitledWindow* PXWelcomeController::window() {
     m_page = new QTextBrowser(m_window);
     m_page->setFrameShape(QFrame::NoFrame);
     m_page->setOpenExternalLinks(true);
+    m_page->document()->setDocumentMargin(18);
     // The page fills everything below the title band, at any size.
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, controls::PTTitledWindow::kTitleBandHeight, 0, 0);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -21,8 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the program to its end with its output thrown away; the exit status, or -1.
-int run(const std::vector<std::string>& args) {
+struct Timing {
+    double wallMs = 1e300; // fastest of the repeats
+    double cpuMs = 1e300;  // user + system time of the child, fastest of the repeats
+    bool ok = true;
+};
+
+// Runs the program to its end with its output thrown away; the exit status, or -1. cpuMs gets the
+// child's user + system time: on a busy machine the wall time mostly measures the others.
+int run(const std::vector<std::string>& args, double& cpuMs) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -37,23 +45,29 @@ int run(const std::vector<std::string>& args) {
     if (spawned != 0)
         return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return -1;
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return WEXITSTATUS(status);
 }
 
-// Fastest of the repeats in milliseconds, or a negative value when a run fails.
-double timeMs(const std::vector<std::string>& args, int repeats) {
-    double best = 1e300;
+Timing measure(const std::vector<std::string>& args, int repeats) {
+    Timing timing;
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (run(args) != 0)
-            return -1;
-        best = std::min(
-            best,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        double cpu = 0;
+        if (run(args, cpu) != 0) {
+            timing.ok = false;
+            return timing;
+        }
+        const auto end = std::chrono::steady_clock::now();
+        timing.wallMs =
+            std::min(timing.wallMs, std::chrono::duration<double, std::milli>(end - start).count());
+        timing.cpuMs = std::min(timing.cpuMs, cpu);
     }
-    return best;
+    return timing;
 }
 
 } // namespace
@@ -82,33 +96,39 @@ int main(int argc, char** argv) {
 
     const fs::path output =
         fs::temp_directory_path() / ("bench-thumbnail-" + std::to_string(getpid()) + ".png");
-    std::printf("%-56s %9s %12s %12s %7s\n", "drawing", "KiB", "parse ms", "thumb ms", "ratio");
-    double logSum = 0;
+    std::printf("%-48s %7s | %9s %9s %6s | %9s %9s %6s\n", "drawing", "KiB", "parse", "thumb", "ratio",
+                "parse", "thumb", "ratio");
+    std::printf("%-48s %7s | %26s | %26s\n", "", "", "wall ms (fastest)", "CPU ms (user+sys, fastest)");
+    double logWall = 0, logCpu = 0;
     int counted = 0, failed = 0;
     for (const fs::path& drawing : drawings) {
-        const double parse = timeMs({PICTAVO_BARE_PARSE, drawing.string()}, repeats);
-        const double thumb =
-            timeMs({PICTAVO_THUMBNAILER, "-s", size, drawing.string(), output.string()}, repeats);
+        const Timing parse = measure({PICTAVO_BARE_PARSE, drawing.string()}, repeats);
+        const Timing thumb =
+            measure({PICTAVO_THUMBNAILER, "-s", size, drawing.string(), output.string()}, repeats);
         const double kib = static_cast<double>(fs::file_size(drawing)) / 1024.0;
         std::string name = drawing.filename().string();
-        if (name.size() > 56)
-            name = name.substr(0, 53) + "...";
-        if (parse < 0 || thumb < 0) {
-            std::printf("%-56s %9.0f %12s %12s %7s\n", name.c_str(), kib, parse < 0 ? "fails" : "",
-                        thumb < 0 ? "fails" : "", "-");
+        if (name.size() > 48)
+            name = name.substr(0, 45) + "...";
+        if (!parse.ok || !thumb.ok) {
+            std::printf("%-48s %7.0f | %s\n", name.c_str(), kib,
+                        !parse.ok ? "the bare parse fails" : "the thumbnailer fails");
             ++failed;
             continue;
         }
-        const double ratio = thumb / parse;
-        logSum += std::log(ratio);
+        const double wallRatio = thumb.wallMs / parse.wallMs;
+        const double cpuRatio = thumb.cpuMs / std::max(parse.cpuMs, 1.0);
+        logWall += std::log(wallRatio);
+        logCpu += std::log(cpuRatio);
         ++counted;
-        std::printf("%-56s %9.0f %12.1f %12.1f %7.2f\n", name.c_str(), kib, parse, thumb, ratio);
+        std::printf("%-48s %7.0f | %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f\n", name.c_str(), kib, parse.wallMs,
+                    thumb.wallMs, wallRatio, parse.cpuMs, thumb.cpuMs, cpuRatio);
     }
     std::error_code ec;
     fs::remove(output, ec);
     if (counted)
         std::printf(
-            "\n%d drawings, %d failed; geometric mean of thumbnail / bare parse: %.2f (target <= 1.50)\n",
-            counted, failed, std::exp(logSum / counted));
+            "\n%d drawings (%d failed); geometric mean of thumbnailer / bare parse: wall %.2f, CPU %.2f "
+            "(target <= 1.50)\n",
+            counted, failed, std::exp(logWall / counted), std::exp(logCpu / counted));
     return 0;
 }

@@ -179,6 +179,9 @@ void OutputFolderView::beginSheetModalForWindow(QWidget* parent, SheetDidEnd did
     m_keepAlive = shared_from_this();
     m_window->setParent(parent, m_window->windowFlags() | Qt::Sheet);
     m_window->setWindowModality(Qt::WindowModal);
+    // Where a sheet hangs: centred on the parent, just below its title band.
+    const QPoint top = parent->mapToGlobal(QPoint(parent->width() / 2, 0));
+    m_window->move(top.x() - m_window->width() / 2, top.y() + 27);
     m_window->open();
 }
 

@@ -5,6 +5,7 @@
 
 #include "UserDefaults.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -14,7 +15,6 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
-class QDialog;
 class QLineEdit;
 class QPushButton;
 class QWidget;

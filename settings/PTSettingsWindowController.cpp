@@ -2,7 +2,6 @@
 
 #include "Log.h"
 #include "MLBrowseButton.h"
-#include "MLHoverButton.h"
 #include "OutputFolderPaths.h"
 #include "OutputFolderView.h"
 #include "PTPrefWindowView.h"
@@ -120,8 +119,9 @@ controls::PTTitledWindow* PTSettingsWindowController::window() {
     connect(m_outputFolderDialogButton, &QPushButton::clicked, this,
             &PTSettingsWindowController::OnShowOutputFolderDialog);
 
-    m_okButton = new controls::MLHoverButton(tr("APPLY"), m_window);
-    m_okButton->setGeometry(kWidth - 20 - 80, 276, 80, 30);
+    m_okButton = new QPushButton(tr("APPLY"), m_window);
+    m_okButton->setGeometry(kWidth - 20 - 90, 276, 90, 30);
+    m_okButton->setDefault(true);
     connect(m_okButton, &QAbstractButton::clicked, this, &PTSettingsWindowController::OnAPPLY);
 
     for (QWidget* label : {static_cast<QWidget*>(folderLabel), static_cast<QWidget*>(formatLabel),

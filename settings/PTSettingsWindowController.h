@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BatchConverterWindow.h"
+#include "PTTitledWindow.h"
 #include "UserDefaults.h"
 
 #include <QObject>
@@ -18,8 +19,6 @@ class QPushButton;
 
 namespace pictavo::controls {
 class MLBrowseButton;
-class MLHoverButton;
-class PTTitledWindow;
 } // namespace pictavo::controls
 
 namespace pictavo::settings {
@@ -104,7 +103,7 @@ class PTSettingsWindowController : public QObject {
     QLineEdit* m_outputFolderTextField = nullptr;
     controls::MLBrowseButton* m_browseFolderBt = nullptr;
     QLineEdit* m_textField = nullptr;
-    controls::MLHoverButton* m_okButton = nullptr;
+    QPushButton* m_okButton = nullptr;
     QPushButton* m_batchButton = nullptr;
     QPushButton* m_outputFolderDialogButton = nullptr;
 };

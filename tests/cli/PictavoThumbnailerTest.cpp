@@ -64,7 +64,15 @@ TEST(PictavoThumbnailerTest, CorpusDrawingsGiveAPngWhoseLongerSideIsTheSize) {
         }
     }
     // Nothing is left behind but the thumbnails.
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 10);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 8);
+
+    // A first page with nothing on it gets no thumbnail: the file manager keeps its usual icon.
+    if (fs::exists(corpus / "saniainf+CorelDraw__462b83396f.cdr")) {
+        const fs::path out = scratch / "empty.png";
+        EXPECT_EQ(runThumbnailer(quoted(corpus / "saniainf+CorelDraw__462b83396f.cdr") + " " + quoted(out)),
+                  1);
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 TEST(PictavoThumbnailerTest, ABadFileFailsCleanlyWithoutAnOutput) {

@@ -31,6 +31,11 @@ void clickWhenShown(QDialog* window, QAbstractButton* button) {
     });
 }
 
+// A radio row takes clicks on its mark and title only, so click its mark.
+void clickRow(QAbstractButton* row) {
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(6, row->height() / 2));
+}
+
 } // namespace
 
 TEST(OutputFolderViewTest, ButtonTitlesAndTagsFollowWhatTheAlertIsGiven) {
@@ -128,7 +133,7 @@ TEST(OutputFolderViewTest, ControlsStoreAtOnceAndTheSwitchGreysWithoutChangingTe
     EXPECT_FALSE(dialog->useChosenPath(QString::fromStdString((scratch / "gone").string())));
     EXPECT_EQ(stored(store, kOutputFolder), folder);
 
-    QTest::mouseClick(dialog->formatChoice()->button(2), Qt::LeftButton);
+    clickRow(dialog->formatChoice()->button(2));
     EXPECT_EQ(store.integerForKey(kFormat), 2);
 
     QTest::mouseClick(dialog->copyFilesToFolderButton(), Qt::LeftButton);

@@ -56,6 +56,11 @@ QString stored(const UserDefaults& store, std::string_view key) {
     return QString::fromStdString(store.stringForKey(key).value_or("<none>"));
 }
 
+// A radio row takes clicks on its mark and title only, so click its mark.
+void clickRow(QAbstractButton* row) {
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(6, row->height() / 2));
+}
+
 } // namespace
 
 TEST_F(PTSettingsWindowControllerTest, SelectsTheStoredFormatRowWhenTheWindowLoads) {
@@ -89,7 +94,7 @@ TEST_F(PTSettingsWindowControllerTest, FormatRowsSitWhereTheLayoutPutsThemAndSto
     EXPECT_EQ(matrix->height(), 3 * 20);
 
     for (int tag : {1, 0, 2, 0}) {
-        QTest::mouseClick(controller.formatChoice()->button(tag), Qt::LeftButton);
+        clickRow(controller.formatChoice()->button(tag));
         EXPECT_EQ(store.integerForKey(kFormat), tag);
     }
 }

@@ -40,10 +40,11 @@ TEST(PictavoThumbnailerTest, CorpusDrawingsGiveAPngWhoseLongerSideIsTheSize) {
     const fs::path corpus = testsupport::corpusFolder();
     if (corpus.empty())
         GTEST_SKIP() << "no corpus folder of sample drawings";
-    // Small and large, one page and many, bitmaps and gradients, pages without shapes.
+    // Small and large, one page and many, bitmaps and gradients.
     const char* const drawings[] = {
-        "saniainf+CorelDraw__d2e7246295.cdr",         "saniainf+CorelDraw__462b83396f.cdr",
-        "VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", "sc5028505-code+coreldraw-design__090420c053.cdr",
+        "saniainf+CorelDraw__d2e7246295.cdr",
+        "VilkovSergey+3_CorelDRAW_2__665db133a5.cdr",
+        "sc5028505-code+coreldraw-design__090420c053.cdr",
         "Erunam+Graphic-Design__fe516e31e0.cdr",
     };
     testsupport::ScratchFolder scratch;

@@ -1,5 +1,6 @@
 // pictavo: the desktop application. Opens the drawings named on the command line as viewer documents;
 // with none, or with --batch, shows the batch converter window.
+#include "AppIcon.h"
 #include "DocumentController.h"
 #include "OutputFolderSettings.h"
 #include "PTBatchConverterWindowController.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Pictavo");
     QApplication::setApplicationDisplayName("Pictavo");
     QApplication::setApplicationVersion(PICTAVO_VERSION);
-    QApplication::setDesktopFileName("pictavo");
+    QApplication::setDesktopFileName("org.pictavo.Pictavo");
+    QApplication::setWindowIcon(pictavo::app::AppIcon::icon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;

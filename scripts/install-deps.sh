@@ -18,6 +18,7 @@ PACKAGES=(
   locales
   qt6-base-dev libgl-dev
   xvfb xauth
+  appstream desktop-file-utils  # tests validate the metainfo and desktop entry
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

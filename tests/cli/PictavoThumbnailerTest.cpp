@@ -1,0 +1,97 @@
+// pictavo-thumbnailer as a file manager runs it: a PNG of the asked size, or a clean failure.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int runThumbnailer(const std::string& arguments) {
+    const int status = std::system(
+        (std::string("timeout 120 '") + PICTAVO_THUMBNAILER + "' " + arguments + " 2>/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// Width and height from a PNG's header; zeros when the bytes are no PNG.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) |
+               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+} // namespace
+
+TEST(PictavoThumbnailerTest, CorpusDrawingsGiveAPngWhoseLongerSideIsTheSize) {
+    const fs::path corpus = testsupport::corpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "no corpus folder of sample drawings";
+    // Small and large, one page and many, bitmaps and gradients.
+    const char* const drawings[] = {
+        "saniainf+CorelDraw__d2e7246295.cdr",
+        "VilkovSergey+3_CorelDRAW_2__665db133a5.cdr",
+        "sc5028505-code+coreldraw-design__090420c053.cdr",
+        "Erunam+Graphic-Design__fe516e31e0.cdr",
+    };
+    testsupport::ScratchFolder scratch;
+    for (const char* name : drawings) {
+        if (!fs::exists(corpus / name)) {
+            ADD_FAILURE() << "missing from the corpus: " << name;
+            continue;
+        }
+        for (int size : {256, 128}) {
+            const fs::path out = scratch / (std::string(name) + std::to_string(size) + ".png");
+            ASSERT_EQ(runThumbnailer("-s " + std::to_string(size) + " " + quoted(corpus / name) + " " +
+                                     quoted(out)),
+                      0)
+                << name;
+            const auto [width, height] = pngSize(testsupport::readFile(out));
+            EXPECT_EQ(std::max(width, height), size) << name;
+            EXPECT_GE(std::min(width, height), 1) << name;
+        }
+    }
+    // Nothing is left behind but the thumbnails.
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 8);
+
+    // A first page with nothing on it gets no thumbnail: the file manager keeps its usual icon.
+    if (fs::exists(corpus / "saniainf+CorelDraw__462b83396f.cdr")) {
+        const fs::path out = scratch / "empty.png";
+        EXPECT_EQ(runThumbnailer(quoted(corpus / "saniainf+CorelDraw__462b83396f.cdr") + " " + quoted(out)),
+                  1);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST(PictavoThumbnailerTest, ABadFileFailsCleanlyWithoutAnOutput) {
+    testsupport::ScratchFolder scratch;
+    testsupport::writeFile(scratch / "junk.cdr", std::string(4096, 'x'));
+    const fs::path out = scratch / "out.png";
+    EXPECT_EQ(runThumbnailer(quoted(scratch / "junk.cdr") + " " + quoted(out)), 1);
+    EXPECT_EQ(runThumbnailer(quoted(scratch / "missing.cdr") + " " + quoted(out)), 1);
+    const fs::path corpus = testsupport::corpusFolder();
+    if (!corpus.empty() && fs::exists(corpus / "A-coldnoodles+seastone-software-pic__9a57df14de.cdr"))
+        EXPECT_EQ(runThumbnailer(quoted(corpus / "A-coldnoodles+seastone-software-pic__9a57df14de.cdr") +
+                                 " " + quoted(out)),
+                  1)
+            << "the support test accepts it but the parse fails";
+    EXPECT_FALSE(fs::exists(out));
+
+    // Usage errors.
+    for (const char* arguments : {"", "-s 0 a b", "-s 99999 a b", "-s ten a b", "only-one"})
+        EXPECT_EQ(runThumbnailer(arguments), 2) << arguments;
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}

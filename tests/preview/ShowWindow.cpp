@@ -1,0 +1,50 @@
+// Shows one of the shell's windows on its own, to look at it (screenshots under Xvfb):
+//   pictavo_show_window preferences|output-folder|output-folder-sheet|welcome|intro|about
+#include "AboutWindowController.h"
+#include "AppIcon.h"
+#include "OutputFolderView.h"
+#include "PTSettingsWindowController.h"
+#include "PTTitledWindow.h"
+#include "PXIntroController.h"
+#include "PXWelcomeController.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace pictavo;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Pictavo");
+    QApplication::setApplicationVersion(PICTAVO_VERSION);
+    QApplication::setWindowIcon(app::AppIcon::icon());
+    const char* which = argc > 1 ? argv[1] : "";
+    settings::UserDefaults::standardUserDefaults().registerDefaultsFile();
+
+    settings::PTSettingsWindowController preferences;
+    std::shared_ptr<settings::OutputFolderView> dialog;
+    if (!std::strcmp(which, "preferences")) {
+        preferences.showWindow();
+    } else if (!std::strcmp(which, "output-folder")) {
+        dialog = settings::OutputFolderView::alertWithMessageText({}, {}, QObject::tr("Cancel"));
+        dialog->window()->show();
+    } else if (!std::strcmp(which, "output-folder-sheet")) {
+        preferences.showWindow();
+        QTimer::singleShot(300, &preferences, [&] { preferences.OnShowOutputFolderDialog(); });
+    } else if (!std::strcmp(which, "welcome")) {
+        app::PXWelcomeController::sharedWelcomeController()->showWindow();
+    } else if (!std::strcmp(which, "intro")) {
+        app::PXIntroController::sharedIntroController()->showWindow();
+    } else if (!std::strcmp(which, "about")) {
+        app::AboutWindowController::sharedAboutController()->showWindow();
+    } else {
+        std::fprintf(
+            stderr,
+            "usage: pictavo_show_window preferences|output-folder|output-folder-sheet|welcome|intro|about\n");
+        return 2;
+    }
+    return app.exec();
+}

@@ -97,6 +97,9 @@ TEST(InformationalWindowsTest, TheWelcomePageIsOurShippedPageWithTheAddressesFro
     const QString html = LocalPages::html("welcome.html");
     EXPECT_TRUE(html.contains("Discover Other Apps"));
     EXPECT_FALSE(html.contains('@')) << "every address placeholder is filled";
-    const QString shown = PXWelcomeController::sharedWelcomeController()->pageView()->toHtml();
+    PXWelcomeController* welcome = PXWelcomeController::sharedWelcomeController();
+    welcome->window(); // the page is made with the window
+    ASSERT_TRUE(welcome->pageView());
+    const QString shown = welcome->pageView()->toHtml();
     EXPECT_TRUE(shown.contains("Drawing tools"));
 }

@@ -68,6 +68,7 @@ render::PngExportOptions pngOptions(const OutputOptions& options) {
 
 // Opens the drawing and hands it to write; the drawing's temporary images go when it does.
 FileOutcome convertWith(const std::string& drawingPath, const std::string& folderError,
+                        render::Drawing::Prepare prepare,
                         const std::function<bool(const render::Drawing&, FileOutcome&)>& write) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
@@ -79,7 +80,7 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
         outcome.error = folderError;
     if (outcome.error.empty()) {
         ConversionError conversionError;
-        if (const auto drawing = render::Drawing::open(drawingPath, conversionError)) {
+        if (const auto drawing = render::Drawing::open(drawingPath, conversionError, prepare)) {
             outcome.pages = drawing->pageCount();
             outcome.converted = write(*drawing, outcome);
         } else {
@@ -93,10 +94,16 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
     return outcome;
 }
 
+// The SVG output's images are re-encoded while the view loads.
+render::Drawing::Prepare preparationFor(const OutputOptions& options) {
+    return options.format == OutputFormat::SVG ? render::Drawing::Prepare::SvgImages
+                                               : render::Drawing::Prepare::Nothing;
+}
+
 } // namespace
 
 FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options) {
-    return convertWith(drawingPath, checkFolder(options.folder),
+    return convertWith(drawingPath, checkFolder(options.folder), preparationFor(options),
                        [&](const render::Drawing& drawing, FileOutcome& outcome) {
                            const render::ExportTarget target{options.folder, outputBaseName(drawingPath)};
                            logLine("Folder : %s", target.folder.c_str());
@@ -124,7 +131,9 @@ FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& opt
 }
 
 FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
-    return convertWith(drawingPath, {}, [&](const render::Drawing& drawing, FileOutcome& outcome) {
+    // On a stream the images only go embedded; without that the export fails before it needs them.
+    const auto prepare = options.embedImages ? preparationFor(options) : render::Drawing::Prepare::Nothing;
+    return convertWith(drawingPath, {}, prepare, [&](const render::Drawing& drawing, FileOutcome& outcome) {
         switch (options.format) {
         case OutputFormat::SVG:
             return drawing.writeSVG(out, svgOptions(options), outcome.error);

@@ -70,6 +70,7 @@ render::PngExportOptions pngOptions(const OutputOptions& options) {
 
 // Opens the drawing and hands it to write; the drawing's temporary images go when it does.
 FileOutcome convertWith(const std::string& drawingPath, const std::string& folderError,
+                        render::Drawing::Prepare prepare,
                         const std::function<bool(const render::Drawing&, FileOutcome&)>& write) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
@@ -81,7 +82,7 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
         outcome.error = folderError;
     if (outcome.error.empty()) {
         ConversionError conversionError;
-        if (const auto drawing = render::Drawing::open(drawingPath, conversionError)) {
+        if (const auto drawing = render::Drawing::open(drawingPath, conversionError, prepare)) {
             outcome.pages = drawing->pageCount();
             outcome.converted = write(*drawing, outcome);
         } else {
@@ -93,6 +94,12 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
     outcome.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return outcome;
+}
+
+// The SVG output's images are re-encoded while the view loads.
+render::Drawing::Prepare preparationFor(const OutputOptions& options) {
+    return options.format == OutputFormat::SVG ? render::Drawing::Prepare::SvgImages
+                                               : render::Drawing::Prepare::Nothing;
 }
 
 } // namespace
@@ -111,7 +118,7 @@ FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions&
 
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
                                  const OutputOptions& options) {
-    return convertWith(drawingPath, checkFolder(options.folder),
+    return convertWith(drawingPath, checkFolder(options.folder), preparationFor(options),
                        [&](const render::Drawing& drawing, FileOutcome& outcome) {
                            const render::ExportTarget target{options.folder, baseName};
                            logLine("Folder : %s", target.folder.c_str());
@@ -140,7 +147,9 @@ FileOutcome convertFileInProcess(const std::string& drawingPath, const std::stri
 
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
                                      std::ostream& out) {
-    return convertWith(drawingPath, {}, [&](const render::Drawing& drawing, FileOutcome& outcome) {
+    // On a stream the images only go embedded; without that the export fails before it needs them.
+    const auto prepare = options.embedImages ? preparationFor(options) : render::Drawing::Prepare::Nothing;
+    return convertWith(drawingPath, {}, prepare, [&](const render::Drawing& drawing, FileOutcome& outcome) {
         switch (options.format) {
         case OutputFormat::SVG:
             return drawing.writeSVG(out, svgOptions(options), outcome.error);

@@ -3,7 +3,9 @@
 // Drawing, each from the drawing file to the finished files: SVG document with PNG images beside, PNG pages
 // at 96 dpi, and the one-sheet PDF. Prints each time and the SVG export's ratio to the old SVG output.
 //
-//   bench_export [-n REPEATS] [-o SCRATCH_FOLDER] FOLDER|DRAWING...
+//   bench_export [-n REPEATS] [-o SCRATCH_FOLDER] [--svg-only] FOLDER|DRAWING...
+//
+// --svg-only times the old SVG output and the SVG export alone (the PNG and PDF columns show 0).
 #include "CDR2SVG.h"
 #include "Drawing.h"
 #include "FileURL.h"
@@ -27,6 +29,7 @@ using namespace pictavo;
 namespace {
 
 int g_repeats = 3;
+bool g_svgOnly = false;
 
 // Fastest of the repeats in milliseconds; the folder is emptied after each.
 double timeMs(const fs::path& folder, const std::function<bool()>& work, bool& ok) {
@@ -81,9 +84,10 @@ bool oldSvgOutput(const std::string& drawing, const std::string& folder) {
     return ok;
 }
 
-bool exportDrawing(const std::string& drawing, const std::function<bool(const render::Drawing&)>& write) {
+bool exportDrawing(const std::string& drawing, const std::function<bool(const render::Drawing&)>& write,
+                   render::Drawing::Prepare prepare = render::Drawing::Prepare::Nothing) {
     ConversionError error;
-    const auto opened = render::Drawing::open(drawing, error);
+    const auto opened = render::Drawing::open(drawing, error, prepare);
     return opened && write(*opened);
 }
 
@@ -112,11 +116,14 @@ int main(int argc, char** argv) {
             g_repeats = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
             scratchParent = argv[++i];
+        else if (std::strcmp(argv[i], "--svg-only") == 0)
+            g_svgOnly = true;
         else
             inputs.emplace_back(argv[i]);
     }
     if (inputs.empty()) {
-        std::fprintf(stderr, "usage: bench_export [-n REPEATS] [-o SCRATCH_FOLDER] FOLDER|DRAWING...\n");
+        std::fprintf(stderr,
+                     "usage: bench_export [-n REPEATS] [-o SCRATCH_FOLDER] [--svg-only] FOLDER|DRAWING...\n");
         return 2;
     }
     std::string scratch = (fs::path(scratchParent) / "bench-export-XXXXXX").string();
@@ -139,33 +146,39 @@ int main(int argc, char** argv) {
         const double svgMs = timeMs(
             folder,
             [&] {
-                return exportDrawing(path, [&](const render::Drawing& d) {
-                    render::ExportResult result;
-                    std::string error;
-                    return d.writeSVG(target, {}, result, error);
-                });
+                return exportDrawing(
+                    path,
+                    [&](const render::Drawing& d) {
+                        render::ExportResult result;
+                        std::string error;
+                        return d.writeSVG(target, {}, result, error);
+                    },
+                    render::Drawing::Prepare::SvgImages); // as the converter opens for SVG
             },
             ok);
-        const double pngMs = timeMs(
-            folder,
-            [&] {
-                return exportDrawing(path, [&](const render::Drawing& d) {
-                    render::ExportResult result;
-                    std::string error;
-                    return d.writePNG(target, {}, result, error);
-                });
-            },
-            ok);
-        const double pdfMs = timeMs(
-            folder,
-            [&] {
-                return exportDrawing(path, [&](const render::Drawing& d) {
-                    render::ExportResult result;
-                    std::string error;
-                    return d.writePDF(target, render::PdfLayout::Sheet, result, error);
-                });
-            },
-            ok);
+        const double pngMs = g_svgOnly ? 0
+                                       : timeMs(
+                                             folder,
+                                             [&] {
+                                                 return exportDrawing(path, [&](const render::Drawing& d) {
+                                                     render::ExportResult result;
+                                                     std::string error;
+                                                     return d.writePNG(target, {}, result, error);
+                                                 });
+                                             },
+                                             ok);
+        const double pdfMs =
+            g_svgOnly ? 0
+                      : timeMs(
+                            folder,
+                            [&] {
+                                return exportDrawing(path, [&](const render::Drawing& d) {
+                                    render::ExportResult result;
+                                    std::string error;
+                                    return d.writePDF(target, render::PdfLayout::Sheet, result, error);
+                                });
+                            },
+                            ok);
         oldTotal += oldMs;
         svgTotal += svgMs;
         pngTotal += pngMs;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <system_error>
 
 namespace pictavo::render {
 
@@ -50,7 +51,7 @@ bool paintInto(int width, int height, bool opaque, ImageBuffer& out, std::string
 
 } // namespace
 
-std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error) {
+std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error, Prepare prepare) {
     CDR2SVG converter(path);
     // Only this conversion's images belong to the drawing: a conversion running on another thread at the
     // same time posts its own.
@@ -74,7 +75,7 @@ std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError&
         return nullptr;
     }
     std::string viewError;
-    auto drawing = fromConvertedData(converter.svgData(), std::move(urls), viewError);
+    auto drawing = fromConvertedData(converter.svgData(), std::move(urls), viewError, true, prepare);
     if (!drawing) {
         error.code = ConversionError::kGenerationFailed;
         error.description = viewError;
@@ -84,17 +85,32 @@ std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError&
 
 std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::string> xhtml,
                                                     std::vector<std::string> imageURLs, std::string& error,
-                                                    bool ownImages) {
+                                                    bool ownImages, Prepare prepare) {
     std::unique_ptr<Drawing> drawing(new Drawing());
     drawing->m_ownsImages = ownImages;
     drawing->m_xhtml = xhtml ? std::move(xhtml) : std::make_shared<const std::string>();
     drawing->m_imageURLs = std::move(imageURLs);
+    // The images need nothing of the view, and re-encoding them takes about as long as loading it.
+    // Without a thread to spare, writeSVG loads them itself.
+    if (prepare == Prepare::SvgImages && !drawing->m_imageURLs.empty()) {
+        try {
+            drawing->m_svgImages =
+                std::async(std::launch::async, [urls = drawing->m_imageURLs] {
+                    PreparedImages prepared;
+                    prepared.ok = prepared.images.load(urls, ImageExport::Encoding::PNG, prepared.error);
+                    return prepared;
+                }).share();
+        } catch (const std::system_error&) {
+        }
+    }
     if (!drawing->m_view.load(*drawing->m_xhtml, TMPManager::sharedManager().directory(), error))
         return nullptr; // the destructor removes the images it was handed, when it owns them
     return drawing;
 }
 
 Drawing::~Drawing() {
+    if (m_svgImages.valid())
+        m_svgImages.wait(); // it reads the files removed below
     if (!m_ownsImages)
         return;
     for (const auto& url : m_imageURLs)
@@ -132,6 +148,18 @@ bool Drawing::renderPage(std::size_t index, double scale, bool transparent, Imag
                          std::lock_guard lock(m_paintMutex);
                          return m_view.paintPage(cr, index, paintError);
                      });
+}
+
+bool Drawing::svgImages(ImageExport& images, std::string& error) const {
+    if (!m_svgImages.valid())
+        return images.load(m_imageURLs, ImageExport::Encoding::PNG, error);
+    const PreparedImages& prepared = m_svgImages.get();
+    if (!prepared.ok) {
+        error = prepared.error;
+        return false;
+    }
+    images = prepared.images; // shares the encoded images
+    return true;
 }
 
 bool Drawing::writePDF(const std::string& path, PdfLayout layout, std::string& error) const {

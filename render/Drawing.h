@@ -10,6 +10,9 @@
 #include "ImageBuffer.h"
 #include "Rect.h"
 
+#include "ImageExport.h"
+
+#include <future>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
@@ -20,19 +23,27 @@ namespace pictavo::render {
 
 class Drawing {
   public:
+    // Work an opener knows will follow, started while the view loads.
+    enum class Prepare {
+        Nothing,
+        SvgImages, // the images as writeSVG writes them (bitmaps re-encoded as PNG)
+    };
+
     // Converts the drawing file (support test, then parse), takes the images that this conversion saved
     // and loads the document view. Null on failure, with the converter's error (codes 10 and 11), or
     // code 11 with the view's message when the converted text cannot be shown.
-    static std::unique_ptr<Drawing> open(const std::string& path, ConversionError& error);
+    static std::unique_ptr<Drawing> open(const std::string& path, ConversionError& error,
+                                         Prepare prepare = Prepare::Nothing);
 
     // A conversion done elsewhere (the viewer's background load): the converted text and the file URLs of
     // the images it saved, which the drawing then owns unless ownImages is false (the caller deletes them).
     // Null with a message when the view cannot load it.
     static std::unique_ptr<Drawing> fromConvertedData(std::shared_ptr<const std::string> xhtml,
                                                       std::vector<std::string> imageURLs, std::string& error,
-                                                      bool ownImages = true);
+                                                      bool ownImages = true,
+                                                      Prepare prepare = Prepare::Nothing);
 
-    // Deletes the image files it still owns.
+    // Deletes the image files it still owns (once a preparation that reads them is done).
     ~Drawing();
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
@@ -97,12 +108,21 @@ class Drawing {
 
     bool pagePNG(std::size_t index, const PngExportOptions& options, std::string& png,
                  std::string& error) const;
+    // The images as the SVG export writes them: the prepared ones when open was told, else loaded now.
+    bool svgImages(ImageExport& images, std::string& error) const;
+
+    struct PreparedImages {
+        ImageExport images;
+        bool ok = false;
+        std::string error;
+    };
 
     std::shared_ptr<const std::string> m_xhtml;
     std::vector<std::string> m_imageURLs;
     bool m_ownsImages = true;
     DocumentView m_view;
     mutable std::mutex m_paintMutex;
+    std::shared_future<PreparedImages> m_svgImages; // valid when prepared
 };
 
 } // namespace pictavo::render

@@ -53,7 +53,7 @@ bool Drawing::writeSVG(const ExportTarget& target, const SvgExportOptions& optio
                        std::string& error) const {
     result = {};
     ImageExport images;
-    if (!images.load(m_imageURLs, ImageExport::Encoding::PNG, error))
+    if (!svgImages(images, error))
         return false;
     ExportFiles files(target.folder);
     std::vector<std::string> imageFiles;
@@ -86,7 +86,7 @@ bool Drawing::writeSVG(const ExportTarget& target, const SvgExportOptions& optio
 
 bool Drawing::writeSVG(std::ostream& out, const SvgExportOptions& options, std::string& error) const {
     ImageExport images;
-    if (!images.load(m_imageURLs, ImageExport::Encoding::PNG, error))
+    if (!svgImages(images, error))
         return false;
     if (images.count() > 0 && !options.embedImages) {
         error = "The drawing has images, which cannot travel with SVG on a stream unless they are embedded";

@@ -8,19 +8,31 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <system_error>
+#include <thread>
 
 namespace pictavo::render {
 
 namespace {
 
+// Whole blocks rather than char by char through stream iterators: bitmaps run to many megabytes.
 bool readWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(path, sizeError); !sizeError)
+        bytes.reserve(size);
+    std::array<char, 1 << 16> block;
+    while (in.read(block.data(), block.size()) || in.gcount() > 0)
+        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -83,14 +95,17 @@ std::string stemOf(const std::string& fileName) {
 } // namespace
 
 bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, std::string& error) {
-    images_.clear();
-    imageOfURL_.clear();
+    images_.reset();
+    imageOfURL_.reset();
     replacement_.clear();
+    auto images = std::make_shared<std::vector<Image>>();
+    auto imageOfURL = std::make_shared<std::unordered_map<std::string, std::size_t>>();
+    std::vector<std::string> paths; // of each distinct image, for the log
     // Same bytes, same image: found by a hash of the bytes as saved, confirmed byte by byte against the
     // first file with that hash (read again: a match is almost always a true copy, and so rare enough).
     std::unordered_multimap<std::size_t, std::pair<std::string, std::size_t>> seen; // hash → path, image
     for (const auto& url : urls) {
-        if (imageOfURL_.count(url))
+        if (imageOfURL->count(url))
             continue;
         const auto path = pathFromFileURL(url);
         std::string bytes;
@@ -103,7 +118,7 @@ bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, 
         for (auto [it, end] = seen.equal_range(hash); it != end && !duplicate; ++it) {
             std::string earlier;
             if (readWholeFile(it->second.first, earlier) && earlier == bytes) {
-                imageOfURL_[url] = it->second.second;
+                (*imageOfURL)[url] = it->second.second;
                 duplicate = true;
             }
         }
@@ -112,56 +127,88 @@ bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, 
 
         Image image;
         image.name = stemOf(lastPathComponent(url));
-        Kind kind = sniff(bytes);
-        const std::string_view extension = kind.extension;
-        const bool raster = extension != "svg" && extension != "png" && extension != "jpg";
-        if (encoding == Encoding::PNG && raster) {
-            std::string png, encodeError;
-            if (reencodeAsPNG(bytes, png, encodeError)) {
-                kind = {"image/png", "png"};
-                bytes = std::move(png);
-            } else { // kept as it is: a reference to it still resolves, even if not every tool reads it
-                logLine("error: cannot make a PNG of \"%s\": %s", path->c_str(), encodeError.c_str());
-            }
-        }
+        const Kind kind = sniff(bytes);
         image.mimeType = kind.mimeType;
         image.extension = kind.extension;
         image.bytes = std::move(bytes);
-        imageOfURL_[url] = images_.size();
-        seen.emplace(hash, std::make_pair(*path, images_.size()));
-        images_.push_back(std::move(image));
+        (*imageOfURL)[url] = images->size();
+        seen.emplace(hash, std::make_pair(*path, images->size()));
+        paths.push_back(*path);
+        images->push_back(std::move(image));
     }
+
+    if (encoding == Encoding::PNG) {
+        // Each bitmap on its own, so they share out over the cores; the rest of the work is reading files.
+        auto reencode = [&](std::size_t i) {
+            Image& image = (*images)[i];
+            const std::string_view extension = image.extension;
+            if (extension == "svg" || extension == "png" || extension == "jpg")
+                return;
+            std::string png, encodeError;
+            if (reencodeAsPNG(image.bytes, png, encodeError)) {
+                image.mimeType = "image/png";
+                image.extension = "png";
+                image.bytes = std::move(png);
+            } else { // kept as it is: a reference to it still resolves, even if not every tool reads it
+                logLine("error: cannot make a PNG of \"%s\": %s", paths[i].c_str(), encodeError.c_str());
+            }
+        };
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i = next++; i < images->size(); i = next++)
+                reencode(i);
+        };
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t helpers =
+            std::min(images->size(), cores) - std::min<std::size_t>(images->size(), 1);
+        std::vector<std::thread> threads;
+        try {
+            for (std::size_t t = 0; t < helpers; ++t)
+                threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to spare: the ones running and this one do it all.
+        }
+        work();
+        for (auto& thread : threads)
+            thread.join();
+    }
+    images_ = std::move(images);
+    imageOfURL_ = std::move(imageOfURL);
     return true;
 }
 
 bool ImageExport::writeBeside(ExportFiles& files, std::vector<std::string>& written, std::string& error) {
-    std::vector<std::string> names(images_.size());
-    for (std::size_t i = 0; i < images_.size(); ++i) {
+    std::vector<std::string> names(count());
+    for (std::size_t i = 0; i < count(); ++i) {
+        const Image& image = (*images_)[i];
         std::string temp, finalPath;
         // Not flushed one by one, as copies were not either: the text that refers to them is.
-        if (!files.writeTemporary(images_[i].bytes, ExportFiles::Sync::Lazy, temp, error) ||
-            !files.publishFree(temp, images_[i].name, images_[i].extension, finalPath, error))
+        if (!files.writeTemporary(image.bytes, ExportFiles::Sync::Lazy, temp, error) ||
+            !files.publishFree(temp, image.name, image.extension, finalPath, error))
             return false;
         written.push_back(finalPath);
         names[i] = lastPathComponent(finalPath);
     }
     replacement_.clear();
-    for (const auto& [url, index] : imageOfURL_)
-        replacement_[url] = names[index];
+    if (imageOfURL_)
+        for (const auto& [url, index] : *imageOfURL_)
+            replacement_[url] = names[index];
     return true;
 }
 
 void ImageExport::embed() {
-    std::vector<std::string> uris(images_.size());
-    for (std::size_t i = 0; i < images_.size(); ++i) {
-        gchar* base64 = g_base64_encode(reinterpret_cast<const guchar*>(images_[i].bytes.data()),
-                                        images_[i].bytes.size());
-        uris[i] = "data:" + images_[i].mimeType + ";base64," + base64;
+    std::vector<std::string> uris(count());
+    for (std::size_t i = 0; i < count(); ++i) {
+        const Image& image = (*images_)[i];
+        gchar* base64 =
+            g_base64_encode(reinterpret_cast<const guchar*>(image.bytes.data()), image.bytes.size());
+        uris[i] = "data:" + image.mimeType + ";base64," + base64;
         g_free(base64);
     }
     replacement_.clear();
-    for (const auto& [url, index] : imageOfURL_)
-        replacement_[url] = uris[index];
+    if (imageOfURL_)
+        for (const auto& [url, index] : *imageOfURL_)
+            replacement_[url] = uris[index];
 }
 
 std::string ImageExport::rewrite(std::string_view text) const {

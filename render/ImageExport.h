@@ -2,6 +2,7 @@
 // reference pointing at it), either beside the exported text or inside it as data: URIs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,11 +20,12 @@ class ImageExport {
     };
 
     // Reads the files behind urls (file URLs of the image store, as the converted text refers to them).
-    // False with a message when one cannot be read.
+    // False with a message when one cannot be read. Distinct bitmaps are re-encoded side by side, one
+    // thread per core. Copies of a loaded export share its images, so one load can serve several exports.
     bool load(const std::vector<std::string>& urls, Encoding encoding, std::string& error);
 
     // Distinct images.
-    std::size_t count() const { return images_.size(); }
+    std::size_t count() const { return images_ ? images_->size() : 0; }
 
     // Writes every distinct image into the export's folder under a free name (the store's own name, the
     // extension that fits the bytes) and makes references point at that bare name. Returns the paths.
@@ -42,8 +44,8 @@ class ImageExport {
         std::string extension;
     };
 
-    std::vector<Image> images_;
-    std::unordered_map<std::string, std::size_t> imageOfURL_;
+    std::shared_ptr<const std::vector<Image>> images_;
+    std::shared_ptr<const std::unordered_map<std::string, std::size_t>> imageOfURL_;
     std::unordered_map<std::string, std::string> replacement_; // URL → reference text
 };
 

@@ -46,6 +46,14 @@ Rect intersect(const Rect& a, const Rect& b) {
     return {left, top, right - left, bottom - top};
 }
 
+Rect withoutNegativeSize(Rect r) {
+    if (!(r.width > 0))
+        r.width = 0;
+    if (!(r.height > 0))
+        r.height = 0;
+    return r;
+}
+
 bool reachesBeyond(const Rect& outer, const Rect& inner, double slack) {
     if (isNothing(inner))
         return !isNothing(outer);
@@ -120,7 +128,7 @@ Rect rasterExtent(RsvgHandle* handle, const char* elementId, const RsvgRectangle
 } // namespace
 
 bool PaintedExtent::measure(RsvgHandle* handle, const char* elementId, const Rect& viewport, Rect& box,
-                            std::string& error) {
+                            std::string& error, bool mayFilter) {
     const RsvgRectangle rsvgViewport{viewport.x, viewport.y, viewport.width, viewport.height};
     RsvgRectangle ink{}, logical{};
     GError* measureError = nullptr;
@@ -132,11 +140,19 @@ bool PaintedExtent::measure(RsvgHandle* handle, const char* elementId, const Rec
     }
     const Rect geometry{logical.x, logical.y, logical.width, logical.height};
 
+    // An ink box inside the geometry box adds nothing, stray origin or not, and without filters nothing
+    // paints beyond the ink box: the box is the geometry box, and the recording below is not needed.
+    const Rect inkBounds{ink.x, ink.y, ink.width, ink.height};
+    if (!mayFilter && !isNothing(geometry) && !reachesBeyond(inkBounds, geometry, 0)) {
+        box = withoutNegativeSize(geometry);
+        return true;
+    }
+
     // librsvg's ink box has the outlines, but it also takes in the origin for a shape that fills no area
     // (a straight line) and leaves out what filters add. The recorded extent has neither fault, only
     // coarser edges, so where both agree the ink box gives the exact edge.
     const Rect recorded = recordedExtent(handle, elementId, rsvgViewport);
-    const Rect inkBox = intersect(Rect{ink.x, ink.y, ink.width, ink.height}, recorded);
+    const Rect inkBox = intersect(inkBounds, recorded);
     box = unite(geometry, inkBox);
 
     // Filters are recorded as their whole region: paint them to see where a shadow really lands.
@@ -157,10 +173,7 @@ bool PaintedExtent::measure(RsvgHandle* handle, const char* elementId, const Rec
         }
     }
 
-    if (!(box.width > 0))
-        box.width = 0;
-    if (!(box.height > 0))
-        box.height = 0;
+    box = withoutNegativeSize(box);
     return true;
 }
 

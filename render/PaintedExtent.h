@@ -15,8 +15,10 @@ class PaintedExtent {
     // The box of the element with the given id ("#rootGroup") in the document's user units, rendered with
     // the given viewport: its geometry box (shapes without stroke, painted or not, as getBBox gives it)
     // united with everything it paints. False with a message when librsvg cannot measure the element.
+    // mayFilter false promises that nothing in the document uses a filter, which lets a page whose
+    // outlines stay inside its geometry box go without painting it once more.
     static bool measure(RsvgHandle* handle, const char* elementId, const Rect& viewport, Rect& box,
-                        std::string& error);
+                        std::string& error, bool mayFilter = true);
 };
 
 } // namespace pictavo::render

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -36,9 +37,11 @@ bool writeRows(png_structp writer, png_infop info, int width, int height, bool a
                  alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Measured on the sample drawings' bitmaps: "up" with level 1 is about three times as fast as
-    // libpng's adaptive filters at level 3, for files a few percent larger.
+    // libpng's adaptive filters at level 3, for files a few percent larger; run-length matches alone
+    // take another quarter off that for files about a tenth larger (still under a third of the BMPs).
     png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(writer, 1);
+    png_set_compression_strategy(writer, Z_RLE);
     png_write_info(writer, info);
     for (int y = 0; y < height; ++y)
         png_write_row(writer, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * stride));

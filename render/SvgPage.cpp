@@ -90,7 +90,9 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
 
     // Without a viewBox the viewport only places the page's origin, so the box comes out in user units.
     std::string measureError;
-    if (!PaintedExtent::measure(handle, "#rootGroup", viewport_, box_, measureError)) {
+    // Any mention of a filter (element, attribute or style) counts: a false alarm only costs time.
+    const bool mayFilter = source.content.find("filter") != std::string::npos;
+    if (!PaintedExtent::measure(handle, "#rootGroup", viewport_, box_, measureError, mayFilter)) {
         error = "cannot measure the page: " + measureError;
         handle_.reset();
         return false;

@@ -33,7 +33,7 @@ constexpr std::string_view kPageHead =
 
 constexpr std::string_view kXHTMLTail = "</body>\n</html>\n";
 
-ConversionError makeError(int code, const char* description) {
+ConversionError makeError(int code, const std::string& description) {
     return ConversionError{code, description};
 }
 
@@ -86,15 +86,28 @@ std::string CDR2SVG::wrapPages(const std::vector<std::string_view>& pages) {
 bool CDR2SVG::parseSvg(librevenge::RVNGInputStream& stream, ConversionError& error) {
     librevenge::RVNGStringVector pageList;
     bool parsed = false;
+    // An image that could not be saved (a full temporary folder) would silently be missing from the
+    // drawing: the conversion fails instead.
+    std::size_t unsavedImages = 0;
     {
         DrawingSVG::RVNGSVGDrawingGenerator writer(
-            pageList, "",
-            [this](const librevenge::RVNGProperty& property) { return getFileURL(property, this); });
+            pageList, "", [this, &unsavedImages](const librevenge::RVNGProperty& property) {
+                auto url = getFileURL(property, this);
+                if (!url && isBinaryDataProperty(property))
+                    ++unsavedImages;
+                return url;
+            });
         stream.seek(0, librevenge::RVNG_SEEK_SET);
         parsed = libcdr::CDRDocument::parse(&stream, &writer);
     }
     if (!parsed) {
         error = makeError(ConversionError::kGenerationFailed, "SVG Generation failed!");
+        return false;
+    }
+    if (unsavedImages > 0) {
+        error = makeError(ConversionError::kGenerationFailed,
+                          "The drawing's images could not be saved (" + std::to_string(unsavedImages) +
+                              "): is the temporary folder full or not writable?");
         return false;
     }
     if (pageList.empty()) {

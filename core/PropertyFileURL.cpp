@@ -46,6 +46,10 @@ const BinaryKind& binaryKind() {
 
 } // namespace
 
+bool isBinaryDataProperty(const librevenge::RVNGProperty& property) {
+    return typeid(property) == typeid(*binaryKind().sample);
+}
+
 std::optional<std::string> getFileURL(const librevenge::RVNGProperty& property, const void* sender) {
     const BinaryKind& kind = binaryKind();
     if (typeid(property) != typeid(*kind.sample))

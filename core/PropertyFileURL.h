@@ -15,4 +15,7 @@ namespace pictavo {
 // sender of the image-saved notification.
 std::optional<std::string> getFileURL(const librevenge::RVNGProperty& property, const void* sender = nullptr);
 
+// Whether the property holds binary data (and so should have given a file URL).
+bool isBinaryDataProperty(const librevenge::RVNGProperty& property);
+
 } // namespace pictavo

@@ -1,5 +1,7 @@
 #include "CDR2SVG.h"
+#include "TMPManager.h"
 #include "TestSupport.h"
+#include "WorkerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +130,25 @@ TEST(CDR2SVG, SuccessReplacesDataAndFailureKeepsIt) {
     testsupport::writeFile(drawing, "not a drawing");
     EXPECT_FALSE(converter.convertToSVG(error));
     EXPECT_EQ(converter.svgData(), second);
+}
+
+// A drawing whose images cannot be saved would come out without them; it fails instead.
+TEST(CDR2SVG, ImagesThatCannotBeSavedFailTheConversion) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    fs::permissions(folder.path(), fs::perms::all, fs::perm_options::add);
+    const fs::path copy = folder / "photos.cdr";
+    fs::copy_file(corpusFile("Davron775+corolDrow__56791719f7.cdr"), copy);
+    fs::permissions(copy, fs::perms::all, fs::perm_options::add);
+    // The store's folder exists and belongs to this user; the child below runs as another one.
+    ASSERT_FALSE(pictavo::TMPManager::sharedManager().directory().empty());
+    const bool failed = testsupport::runUnprivileged([&] {
+        pictavo::WorkerProcess::setEnabled(false);
+        CDR2SVG converter(copy.string());
+        ConversionError error;
+        return !converter.convertToSVG(error) && error.code == 11 &&
+               error.description.starts_with("The drawing's images could not be saved") &&
+               !converter.svgData();
+    });
+    EXPECT_TRUE(failed);
 }

@@ -60,8 +60,7 @@ bool firstPaintMs(const fs::path& drawing, double& total, double& onePaint) {
         [&] {
             if (failed)
                 return true;
-            return document->drawing() && container() && !container()->tilesPending() &&
-                   container()->tileCacheBytes() > 0;
+            return document->drawing() && container() && container()->visibleTilesReady();
         },
         120000);
     total = timer.nsecsElapsed() / 1e6;

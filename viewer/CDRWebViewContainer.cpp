@@ -52,6 +52,8 @@ struct CDRWebViewContainer::Private {
     // The page last gone to by number, and the scroll position that put it there: it stays the page in view
     // until the view scrolls elsewhere (at the end of a drawing the last page cannot reach the top).
     std::optional<std::size_t> pinnedPage;
+    // The tiles the last paint showed.
+    std::vector<render::TileKey> shownKeys;
     QPoint pinnedScroll;
     std::size_t reportedPage = std::numeric_limits<std::size_t>::max();
     std::size_t reportedCount = std::numeric_limits<std::size_t>::max();
@@ -152,6 +154,7 @@ struct CDRWebViewContainer::Private {
                                    (shown.y() - view.y()) / magnification, shown.width() / magnification,
                                    shown.height() / magnification};
         const auto keys = tiles->request(visible, scale);
+        shownKeys = keys;
 
         painter.setClipRect(view & exposed);
         // Tiles are opaque: copying beats blending.
@@ -353,6 +356,15 @@ QPointF CDRWebViewContainer::panOrigin(QPointF startOrigin, QPointF startPoint, 
 
 std::size_t CDRWebViewContainer::tileCacheBytes() const {
     return d->tiles ? d->tiles->cacheBytes() : 0;
+}
+
+bool CDRWebViewContainer::visibleTilesReady() const {
+    if (!d->tiles || d->shownKeys.empty())
+        return false;
+    for (const auto& key : d->shownKeys)
+        if (!d->tiles->tile(key))
+            return false;
+    return true;
 }
 
 bool CDRWebViewContainer::tilesPending() const {

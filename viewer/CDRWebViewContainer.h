@@ -49,6 +49,8 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     // whether some are still being painted. For status and for tests and benchmarks.
     std::size_t tileCacheBytes() const;
     bool tilesPending() const;
+    // Every tile the last paint showed is sharp (the ring around the screen may still be on its way).
+    bool visibleTilesReady() const;
 
   signals:
     void magnificationChanged(double magnification);

@@ -59,7 +59,10 @@ AppDelegate::AppDelegate(settings::UserDefaults& store, QObject* parent)
 AppDelegate::~AppDelegate() {
     if (controls::ApplicationMenuBar::handler() == this)
         controls::ApplicationMenuBar::setHandler(nullptr);
+    // The preferences window's batch window was made by us, on our store: it goes with us.
     settings::PTSettingsWindowController::setBatchWindowFactory({});
+    settings::PTSettingsWindowController::resetBatchWindowSlot();
+    delete m_tourWindow.data();
 }
 
 void AppDelegate::initialize(settings::UserDefaults& store) {

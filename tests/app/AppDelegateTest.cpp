@@ -70,7 +70,7 @@ class AppDelegateTest : public testing::Test {
 };
 
 TEST_F(AppDelegateTest, LaunchShowsExactlyOneBatchWindowAndNothingElse) {
-    EXPECT_EQ(m_store.objectForKey(pictavo::settings::kShouldRunFirst), std::nullopt);
+    EXPECT_FALSE(m_store.objectForKey(pictavo::settings::kShouldRunFirst).has_value());
     AppDelegate delegate(m_store);
     // Registered before launch finishes.
     EXPECT_TRUE(m_store.boolForKey(pictavo::settings::kShouldRunFirst));

@@ -24,10 +24,12 @@ TEST(RecentDrawings, KeepsTheLastTenNewestFirstWithoutDuplicates) {
 
     // Opening one again moves it to the top; the list neither grows nor loses another.
     recent.add("/d/5.cdr");
-    ASSERT_EQ(recent.paths().size(), 10u);
-    EXPECT_EQ(recent.paths().front(), "/d/5.cdr");
-    EXPECT_EQ(std::count(recent.paths().begin(), recent.paths().end(), "/d/5.cdr"), 1);
-    EXPECT_EQ(recent.paths()[1], "/d/12.cdr");
+    const Paths after = recent.paths();
+    ASSERT_EQ(after.size(), 10u);
+    EXPECT_EQ(after.front(), "/d/5.cdr");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "/d/5.cdr"), 1);
+    EXPECT_EQ(after[1], "/d/12.cdr");
+    EXPECT_EQ(after.back(), "/d/3.cdr");
 }
 
 TEST(RecentDrawings, PathsWithAnyCharacterSurviveTheSettingsFile) {

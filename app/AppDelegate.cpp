@@ -31,6 +31,13 @@ void addMenuBar(batch::PTBatchWindow* window) {
     if (!window || !window->layout() || window->layout()->menuBar())
         return;
     auto* bar = new QMenuBar(window);
+    // Light text on a band a shade darker than the window: the platform's dark text is hard to read on
+    // the grey. Only the bar is styled; its menus keep the desktop's look.
+    bar->setStyleSheet(
+        QStringLiteral("QMenuBar { background: #363636; color: #eeeeee; border-bottom: 1px solid #2b2b2b; }"
+                       "QMenuBar::item { background: transparent; padding: 4px 9px; }"
+                       "QMenuBar::item:selected { background: #555555; }"
+                       "QMenuBar::item:pressed { background: #2f6fb7; color: white; }"));
     controls::ApplicationMenuBar::build(bar, window, {});
     window->layout()->setMenuBar(bar);
 }

@@ -100,8 +100,8 @@ ApplicationMenus ApplicationMenuBar::build(QMenuBar* menuBar, QWidget* window,
     menus.help = menuBar->addMenu(QObject::tr("&Help"));
     addAction(menus.help, QObject::tr("&Welcome"), {}, app(&ApplicationMenuHandler::showWelcome));
     addAction(menus.help, QObject::tr("&Intro"), {}, app(&ApplicationMenuHandler::showIntro));
-    addAction(menus.help, QObject::tr("&Tour"), {}, app(&ApplicationMenuHandler::showTourWindow));
-    addAction(menus.help, QObject::tr("T&utorial"), QKeySequence::HelpContents,
+    addAction(menus.help, QObject::tr("&Tour of Pictavo"), {}, app(&ApplicationMenuHandler::showTourWindow));
+    addAction(menus.help, QObject::tr("Online T&utorial"), QKeySequence::HelpContents,
               app(&ApplicationMenuHandler::visitTutorial));
     menus.help->addSeparator();
     addAction(menus.help, QObject::tr("Pictavo &Website"), {}, app(&ApplicationMenuHandler::visitWebsite));

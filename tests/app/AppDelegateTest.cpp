@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 #include "AboutWindowController.h"
+#include "Document.h"
 #include "DocumentController.h"
+#include "DocumentWindow.h"
 #include "PTBatchConverterWindowController.h"
 #include "PTBatchWindow.h"
 #include "PTSettingsWindowController.h"
@@ -249,7 +251,11 @@ TEST_F(AppDelegateTest, ALaterStartHandsItsDrawingToTheRunningInstance) {
     ASSERT_TRUE(handed.wait(5000));
     EXPECT_TRUE(sent.get());
     EXPECT_EQ(handed.at(0).at(0).toStringList(), QStringList{path});
-    EXPECT_NE(delegate.documentController().documentForPath(path), nullptr);
+    const auto document = delegate.documentController().documentForPath(path);
+    ASSERT_NE(document, nullptr);
+    // The viewer window has the same menus as the batch window, with Go for its pages.
+    EXPECT_EQ(menuTitles(document->window()->menuBar()),
+              (QStringList{"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(delegate.recentDrawings().value(0), QFileInfo(path).canonicalFilePath());
 }
 

@@ -127,6 +127,8 @@ void ApplicationMenuBar::fillOpenRecent(QMenu* menu) {
         QAction* action = menu->addAction(text);
         action->setToolTip(path);
         action->setData(path);
+        // A drawing moved or deleted since stays listed, greyed, until newer ones push it out.
+        action->setEnabled(QFileInfo::exists(path));
         QObject::connect(action, &QAction::triggered, action, [path] {
             if (g_handler)
                 g_handler->openDrawings({path});

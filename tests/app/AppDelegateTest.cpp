@@ -223,6 +223,8 @@ TEST_F(AppDelegateTest, OpenRecentListsTheStoredDrawingsNewestFirst) {
             paths << action->data().toString();
     EXPECT_EQ(paths, (QStringList{"/b/R&D.cdr", "/a/first.cdr"}));
     EXPECT_TRUE(recent->actions().at(0)->text().contains("R&&D.cdr"));
+    // Neither exists: both are greyed rather than offered.
+    EXPECT_FALSE(recent->actions().at(0)->isEnabled());
 
     delegate.clearRecentDrawings();
     emit recent->aboutToShow();

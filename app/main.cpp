@@ -1,18 +1,13 @@
 // pictavo: the desktop application. Opens the drawings named on the command line as viewer documents;
-// with none, or with --batch, shows the batch converter window.
+// with none, shows the batch converter window. When Pictavo runs already, the drawings go to it.
+#include "AppDelegate.h"
 #include "AppIcon.h"
-#include "DocumentController.h"
-#include "OutputFolderSettings.h"
-#include "PTBatchConverterWindowController.h"
-#include "PTBatchWindow.h"
 #include "QtMainThread.h"
-#include "SettingsKeys.h"
+#include "SingleInstance.h"
 #include "UserDefaults.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -34,39 +29,34 @@ int main(int argc, char** argv) {
                                          "Convert the drawings in the batch converter window instead.");
     const QCommandLineOption outputOption(
         "output-folder", "With --batch: the folder the batch converter writes into from now on.", "FOLDER");
+    const QCommandLineOption newInstanceOption("new-instance",
+                                               "Start a separate Pictavo even when one is running.");
     parser.addOption(batchOption);
     parser.addOption(outputOption);
+    parser.addOption(newInstanceOption);
     parser.process(app);
+    const QStringList paths = parser.positionalArguments();
+    const bool batch = parser.isSet(batchOption) || parser.isSet(outputOption);
+
+    // Drawings to view go to the running Pictavo, which opens them; batch starts run on their own.
+    pictavo::app::SingleInstance instance;
+    if (!batch && !parser.isSet(newInstanceOption)) {
+        if (!instance.listen() && instance.sendToRunningInstance(paths))
+            return 0;
+    }
 
     pictavo::viewer::installQtMainThreadInvoker();
-    pictavo::viewer::DocumentController documents;
-    QObject::connect(&documents, &pictavo::viewer::DocumentController::allDocumentsClosed, &app,
-                     &QCoreApplication::quit);
-
-    const QStringList paths = parser.positionalArguments();
-    if (!paths.isEmpty() && !parser.isSet(batchOption)) {
-        documents.openDocuments(paths);
-        return app.exec();
+    pictavo::app::AppDelegate delegate(pictavo::settings::UserDefaults::standardUserDefaults());
+    delegate.setSingleInstance(&instance);
+    if (parser.isSet(outputOption) && !delegate.useOutputFolder(parser.value(outputOption))) {
+        std::fprintf(stderr, "pictavo: %s: no such folder\n", qPrintable(parser.value(outputOption)));
+        return 2;
     }
-
-    auto& store = pictavo::settings::UserDefaults::standardUserDefaults();
-    store.registerStartupDefaults();
-    if (parser.isSet(outputOption)) {
-        // As if the folder had been chosen in the output settings sheet.
-        if (!pictavo::settings::OutputFolderSettings::choose(
-                store, QFile::encodeName(parser.value(outputOption)).toStdString())) {
-            std::fprintf(stderr, "pictavo: %s: no such folder\n", qPrintable(parser.value(outputOption)));
-            return 2;
-        }
-        store.setInteger(pictavo::settings::kCopyFilesToFolder, 1);
-    }
-    pictavo::batch::PTBatchConverterWindowController batch(store);
-    QObject::connect(&batch, &pictavo::batch::PTBatchConverterWindowController::windowClosed, &app, [&] {
-        if (documents.documents().empty())
-            QCoreApplication::quit();
-    });
-    batch.show();
-    if (!paths.isEmpty())
-        QTimer::singleShot(0, &batch, [&] { batch.didSelectedFiles(paths); });
+    if (batch)
+        delegate.convertInBatchWindow(paths);
+    else if (!paths.isEmpty())
+        delegate.applicationDidFinishLaunchingWithDrawings(paths);
+    else
+        delegate.applicationDidFinishLaunching();
     return app.exec();
 }

@@ -28,6 +28,8 @@ inline constexpr std::string_view kBookmark = "Bookmark";
 inline constexpr std::string_view kTotalFile = "TotalFile";
 // Registered as true at start-up; nothing consults it.
 inline constexpr std::string_view kShouldRunFirst = "shouldRunFirst";
+// The drawings opened last, newest first (RecentDrawings).
+inline constexpr std::string_view kRecentDrawings = "RecentDrawings";
 
 // Our own settings, supplied by the defaults file: the folder that the batch
 // window's reset to defaults bookmarks ("~/" stands for the home folder) and
@@ -78,6 +80,7 @@ inline constexpr std::array kAllKeys{
     KeyInfo{kBookmark, ValueType::Data},
     KeyInfo{kTotalFile, ValueType::Integer},
     KeyInfo{kShouldRunFirst, ValueType::Bool},
+    KeyInfo{kRecentDrawings, ValueType::Data},
     KeyInfo{kDefaultOutputFolder, ValueType::String},
     KeyInfo{kHomePageURL, ValueType::String},
     KeyInfo{kFeedbackPageURL, ValueType::String},

@@ -37,6 +37,7 @@ std::vector<std::shared_ptr<Document>> DocumentController::openDocuments(const Q
 }
 
 std::shared_ptr<Document> DocumentController::openDocument(const QString& path) {
+    emit documentOpened(canonicalPath(path));
     if (auto existing = documentForPath(path)) {
         // Still converting: its loading panel is up already. Shown: bring it to the front.
         if (existing->drawing() || (existing->window() && existing->window()->isVisible()))

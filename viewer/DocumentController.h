@@ -26,6 +26,8 @@ class DocumentController : public QObject {
     std::shared_ptr<Document> documentForPath(const QString& path) const;
 
   signals:
+    // A drawing was asked for (new or already open), by its canonical path; for Open Recent.
+    void documentOpened(const QString& path);
     // The last document has closed.
     void allDocumentsClosed();
 

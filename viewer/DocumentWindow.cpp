@@ -1,5 +1,7 @@
 #include "DocumentWindow.h"
 
+#include "ApplicationMenuBar.h"
+
 #include "CDRWebViewContainer.h"
 #include "Document.h"
 #include "Drawing.h"
@@ -12,6 +14,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -61,44 +64,36 @@ DocumentWindow::DocumentWindow(Document* document)
 }
 
 void DocumentWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open…"), this, [this] {
-        const QStringList paths = QFileDialog::getOpenFileNames(
-            this, tr("Open Drawings"), QString(), tr("CorelDRAW drawings (*.cdr *.CDR);;All files (*)"));
-        if (!paths.isEmpty())
-            emit openRequested(paths);
-    });
-    open->setShortcut(QKeySequence::Open);
-    file->addSeparator();
-    QAction* svg = file->addAction(tr("Save as &SVG…"), this, [this] { m_document->saveAsSVG(); });
-    svg->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    QAction* pdf = file->addAction(tr("Save as &PDF…"), this, [this] { m_document->saveAsPDF(); });
-    pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    QAction* png = file->addAction(tr("Export as P&NG…"), this, [this] { m_document->exportPNG(); });
-    png->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    for (QAction* exportAction : {svg, pdf, png}) {
+    controls::WindowMenuActions actions;
+    actions.saveAsSVG = [this] { m_document->saveAsSVG(); };
+    actions.saveAsPDF = [this] { m_document->saveAsPDF(); };
+    actions.exportPNG = [this] { m_document->exportPNG(); };
+    actions.zoomIn = [this] { zoomIn(); };
+    actions.zoomOut = [this] { zoomOut(); };
+    actions.actualSize = [this] { actualSize(); };
+    const controls::ApplicationMenus menus = controls::ApplicationMenuBar::build(menuBar(), this, actions);
+    // Nothing to export until the drawing is there.
+    for (QAction* exportAction : {menus.saveAsSVG, menus.saveAsPDF, menus.exportPNG}) {
         exportAction->setEnabled(false);
         connect(m_document, &Document::drawingLoaded, exportAction, &QAction::setEnabled);
     }
-    file->addSeparator();
-    QAction* close = file->addAction(tr("&Close"), this, &QWidget::close);
-    close->setShortcut(QKeySequence::Close);
-    QAction* quit = file->addAction(tr("&Quit"), qApp, &QCoreApplication::quit);
-    quit->setShortcut(QKeySequence::Quit);
+    // Without the application (a window on its own) Open… still works, through this window's request.
+    if (!controls::ApplicationMenuBar::handler()) {
+        menus.open->setEnabled(true);
+        connect(menus.open, &QAction::triggered, this, [this] {
+            const QStringList paths = QFileDialog::getOpenFileNames(
+                this, tr("Open Drawings"), QString(), tr("CorelDRAW drawings (*.cdr *.CDR);;All files (*)"));
+            if (!paths.isEmpty())
+                emit openRequested(paths);
+        });
+    }
 
-    QMenu* view = menuBar()->addMenu(tr("&View"));
-    QAction* in = view->addAction(tr("Zoom &In"), this, &DocumentWindow::zoomIn);
-    in->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    QAction* out = view->addAction(tr("Zoom &Out"), this, &DocumentWindow::zoomOut);
-    out->setShortcut(QKeySequence::ZoomOut);
-    QAction* actual = view->addAction(tr("&Actual Size"), this, &DocumentWindow::actualSize);
-    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-
-    QMenu* go = menuBar()->addMenu(tr("&Go"));
+    auto* go = new QMenu(tr("&Go"), this);
     go->addAction(tr("&Previous Page"), QKeySequence(Qt::Key_PageUp), this, &DocumentWindow::previousPage);
     go->addAction(tr("&Next Page"), QKeySequence(Qt::Key_PageDown), this, &DocumentWindow::nextPage);
     go->addAction(tr("&First Page"), QKeySequence(Qt::Key_Home), this, &DocumentWindow::firstPage);
     go->addAction(tr("&Last Page"), QKeySequence(Qt::Key_End), this, &DocumentWindow::lastPage);
+    menuBar()->insertMenu(menus.help->menuAction(), go);
 }
 
 void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing) {

@@ -1,0 +1,301 @@
+#include "AppDelegate.h"
+#include "AboutWindowController.h"
+#include "Document.h"
+#include "DocumentController.h"
+#include "DocumentWindow.h"
+#include "PTBatchConverterWindowController.h"
+#include "PTBatchWindow.h"
+#include "PTSettingsWindowController.h"
+#include "PXIntroController.h"
+#include "PXWelcomeController.h"
+#include "RecentDrawings.h"
+#include "SettingsKeys.h"
+#include "SingleInstance.h"
+#include "TestSupport.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using pictavo::app::AppDelegate;
+using pictavo::app::SingleInstance;
+using pictavo::batch::PTBatchWindow;
+using pictavo::settings::UserDefaults;
+
+namespace {
+
+int visibleBatchWindows() {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<PTBatchWindow*>(window))
+            ++count;
+    return count;
+}
+
+bool informationalWindowVisible() {
+    auto visible = [](bool loaded, QWidget* window) { return loaded && window->isVisible(); };
+    auto* welcome = pictavo::app::PXWelcomeController::sharedWelcomeController();
+    auto* intro = pictavo::app::PXIntroController::sharedIntroController();
+    auto* about = pictavo::app::AboutWindowController::sharedAboutController();
+    return (welcome->isWindowLoaded() && visible(true, welcome->window())) ||
+           (intro->isWindowLoaded() && visible(true, intro->window())) ||
+           (about->isWindowLoaded() && visible(true, about->window()));
+}
+
+QStringList menuTitles(QMenuBar* bar) {
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << action->text();
+    return titles;
+}
+
+class AppDelegateTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Windows of earlier tests are gone or hidden.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
+        m_store.registerDefaultsFile();
+    }
+
+    UserDefaults m_store{""};
+};
+
+TEST_F(AppDelegateTest, LaunchShowsExactlyOneBatchWindowAndNothingElse) {
+    EXPECT_FALSE(m_store.objectForKey(pictavo::settings::kShouldRunFirst).has_value());
+    AppDelegate delegate(m_store);
+    // Registered before launch finishes.
+    EXPECT_TRUE(m_store.boolForKey(pictavo::settings::kShouldRunFirst));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(visibleBatchWindows(), 1);
+    ASSERT_NE(delegate.batchWindowController(), nullptr);
+    EXPECT_TRUE(delegate.batchWindowController()->window()->isVisible());
+    EXPECT_EQ(delegate.menuBatchWindowController(), nullptr);
+    EXPECT_EQ(delegate.preferencesWindowController(), nullptr);
+    EXPECT_FALSE(informationalWindowVisible());
+
+    // It carries the application's menus.
+    QMenuBar* bar = qobject_cast<QMenuBar*>(delegate.batchWindowController()->window()->layout()->menuBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(menuTitles(bar), (QStringList{"&File", "&Edit", "&View", "&Help"}));
+}
+
+TEST_F(AppDelegateTest, OpenBatchConverterTwiceShowsTheSameSecondWindow) {
+    AppDelegate delegate(m_store);
+    delegate.applicationDidFinishLaunching();
+    delegate.OnOpenBatchConverter();
+    auto* second = delegate.menuBatchWindowController();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, delegate.batchWindowController());
+    EXPECT_TRUE(second->window()->isVisible());
+    EXPECT_EQ(visibleBatchWindows(), 2);
+
+    second->window()->close();
+    delegate.OnOpenBatchConverter();
+    EXPECT_EQ(delegate.menuBatchWindowController(), second);
+    EXPECT_TRUE(second->window()->isVisible());
+    EXPECT_EQ(visibleBatchWindows(), 2);
+}
+
+TEST_F(AppDelegateTest, CloseBatchConverterFirstCreatesAndClosesWithoutShowing) {
+    AppDelegate delegate(m_store);
+    delegate.applicationDidFinishLaunching();
+    delegate.OnCloseBatchConverter();
+    ASSERT_NE(delegate.menuBatchWindowController(), nullptr);
+    EXPECT_FALSE(delegate.menuBatchWindowController()->window()->isVisible());
+    EXPECT_TRUE(delegate.batchWindowController()->window()->isVisible());
+    EXPECT_EQ(visibleBatchWindows(), 1);
+}
+
+TEST_F(AppDelegateTest, ShowPreferencesHidesTheMenuBatchWindowAndShowsOnePreferencesWindow) {
+    AppDelegate delegate(m_store);
+    delegate.applicationDidFinishLaunching();
+    // With the menu slot empty nothing is hidden.
+    delegate.OnShowPreferences();
+    auto* preferences = delegate.preferencesWindowController();
+    ASSERT_NE(preferences, nullptr);
+    QWidget* window = preferences->window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(delegate.menuBatchWindowController(), nullptr);
+
+    delegate.OnOpenBatchConverter();
+    window->close();
+    delegate.OnShowPreferences();
+    EXPECT_FALSE(delegate.menuBatchWindowController()->window()->isVisible());
+    EXPECT_TRUE(delegate.batchWindowController()->window()->isVisible());
+    EXPECT_EQ(delegate.preferencesWindowController(), preferences);
+    EXPECT_EQ(preferences->window(), window);
+    EXPECT_TRUE(window->isVisible());
+    int shown = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == window->windowTitle())
+            ++shown;
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(AppDelegateTest, InformationalWindowsAreSharedAndShownOnceEach) {
+    AppDelegate delegate(m_store);
+    delegate.showWelcome();
+    delegate.showWelcome();
+    EXPECT_EQ(AppDelegate::welcomePanel(),
+              pictavo::app::PXWelcomeController::sharedWelcomeController()->window());
+    EXPECT_TRUE(AppDelegate::welcomePanel()->isVisible());
+    delegate.showAboutWindow();
+    EXPECT_TRUE(AppDelegate::aboutPanel()->isVisible());
+    delegate.showIntro();
+    EXPECT_TRUE(AppDelegate::introPanel()->isVisible());
+    delegate.showTourWindow();
+    QWidget* tour = delegate.tourWindow();
+    delegate.showTourWindow();
+    EXPECT_EQ(delegate.tourWindow(), tour);
+    EXPECT_TRUE(tour->isVisible());
+}
+
+TEST_F(AppDelegateTest, WebPagesOpenTheirSettingsAddressAndOnlyWebAddresses) {
+    AppDelegate delegate(m_store);
+    QList<QUrl> opened;
+    delegate.setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    m_store.setString(pictavo::settings::kTutorialPageURL, "https://example.org/tutorial");
+    delegate.visitTutorial();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl("https://example.org/tutorial"));
+
+    // The settings file is the user's: a local file or another scheme is never handed to the desktop.
+    for (const char* address :
+         {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "", "https://"}) {
+        m_store.setString(pictavo::settings::kHomePageURL, address);
+        delegate.visitWebsite();
+    }
+    EXPECT_EQ(opened.size(), 1);
+
+    // Every page action has an address in the defaults file.
+    UserDefaults fresh("");
+    AppDelegate other(fresh);
+    int count = 0;
+    other.setUrlOpener([&](const QUrl& url) {
+        EXPECT_TRUE(url.scheme() == "https") << url.toString().toStdString();
+        ++count;
+        return true;
+    });
+    other.visitFeedback();
+    other.visitTutorial();
+    other.visitWebsite();
+    other.goTwitter();
+    other.goFacebook();
+    other.visitOtherApp1();
+    other.visitOtherApp2();
+    other.visitOtherApp3();
+    other.visitOtherAppStore();
+    EXPECT_EQ(count, 9);
+}
+
+TEST_F(AppDelegateTest, OpenRecentListsTheStoredDrawingsNewestFirst) {
+    AppDelegate delegate(m_store);
+    delegate.applicationDidFinishLaunching();
+    QMenuBar* bar = qobject_cast<QMenuBar*>(delegate.batchWindowController()->window()->layout()->menuBar());
+    ASSERT_NE(bar, nullptr);
+    QMenu* file = bar->actions().at(0)->menu();
+    QMenu* recent = nullptr;
+    for (QAction* action : file->actions())
+        if (action->text() == "Open &Recent")
+            recent = action->menu();
+    ASSERT_NE(recent, nullptr);
+
+    pictavo::settings::RecentDrawings(m_store).add("/a/first.cdr");
+    pictavo::settings::RecentDrawings(m_store).add("/b/R&D.cdr");
+    emit recent->aboutToShow();
+    QStringList paths;
+    for (QAction* action : recent->actions())
+        if (action->data().isValid())
+            paths << action->data().toString();
+    EXPECT_EQ(paths, (QStringList{"/b/R&D.cdr", "/a/first.cdr"}));
+    EXPECT_TRUE(recent->actions().at(0)->text().contains("R&&D.cdr"));
+    // Neither exists: both are greyed rather than offered.
+    EXPECT_FALSE(recent->actions().at(0)->isEnabled());
+
+    delegate.clearRecentDrawings();
+    emit recent->aboutToShow();
+    EXPECT_TRUE(delegate.recentDrawings().isEmpty());
+    EXPECT_FALSE(recent->actions().at(0)->isEnabled());
+}
+
+// The first instance listens; a later start hands its path over and the first opens it as a drawing.
+TEST_F(AppDelegateTest, ALaterStartHandsItsDrawingToTheRunningInstance) {
+    const auto drawing = testsupport::corpusFolder() / "Banisaputra+comprof__56475d31f7.cdr";
+    if (!std::filesystem::exists(drawing))
+        GTEST_SKIP() << "corpus drawing missing: " << drawing;
+    testsupport::ScratchFolder scratch;
+    const QString socketPath = QString::fromStdString((scratch / "pictavo.socket").string());
+
+    AppDelegate delegate(m_store);
+    SingleInstance first(socketPath);
+    ASSERT_TRUE(first.listen());
+    delegate.setSingleInstance(&first);
+    QSignalSpy handed(&first, &SingleInstance::openRequested);
+
+    SingleInstance later(socketPath);
+    EXPECT_FALSE(later.listen());
+    const QString path = QString::fromStdString(drawing.string());
+    auto sent = std::async(std::launch::async, [&] { return later.sendToRunningInstance({path}); });
+    ASSERT_TRUE(handed.wait(5000));
+    EXPECT_TRUE(sent.get());
+    EXPECT_EQ(handed.at(0).at(0).toStringList(), QStringList{path});
+    const auto document = delegate.documentController().documentForPath(path);
+    ASSERT_NE(document, nullptr);
+    // The viewer window has the same menus as the batch window, with Go for its pages.
+    EXPECT_EQ(menuTitles(document->window()->menuBar()),
+              (QStringList{"&File", "&Edit", "&View", "&Go", "&Help"}));
+    EXPECT_EQ(delegate.recentDrawings().value(0), QFileInfo(path).canonicalFilePath());
+}
+
+TEST(SingleInstance, ReplacesASocketLeftByAnInstanceThatDied) {
+    testsupport::ScratchFolder scratch;
+    const QString socketPath = QString::fromStdString((scratch / "pictavo.socket").string());
+    {
+        // A server that goes without removing its socket file.
+        SingleInstance dead(socketPath);
+        ASSERT_TRUE(dead.listen());
+    }
+    testsupport::writeFile(scratch / "pictavo.socket", "");
+    SingleInstance next(socketPath);
+    EXPECT_TRUE(next.listen());
+    EXPECT_FALSE(SingleInstance("").listen());
+}
+
+TEST(SingleInstance, RejectsMessagesThatAreNotOurs) {
+    testsupport::ScratchFolder scratch;
+    const QString socketPath = QString::fromStdString((scratch / "pictavo.socket").string());
+    SingleInstance server(socketPath);
+    ASSERT_TRUE(server.listen());
+    QSignalSpy handed(&server, &SingleInstance::openRequested);
+
+    const QByteArray messages[] = {
+        QByteArray("GET / HTTP/1.0\r\n\r\n"),
+        // Our mark with a length beyond the limit: refused before anything is buffered.
+        QByteArray::fromHex("50435456") + QByteArray::fromHex("7fffffff"),
+    };
+    for (const QByteArray& message : messages) {
+        QLocalSocket client;
+        client.connectToServer(socketPath);
+        ASSERT_TRUE(client.waitForConnected(2000));
+        client.write(message);
+        client.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 5000));
+    }
+    EXPECT_EQ(handed.count(), 0);
+}
+
+} // namespace

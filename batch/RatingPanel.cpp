@@ -28,7 +28,7 @@ RatingPanel::RatingPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setWindowTitle(tr("Rate Pictavo"));
     setModal(false);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, PTBatchWindow::backgroundColor());
+    palette.setColor(QPalette::Window, controls::PTBatchWindow::backgroundColor());
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);

@@ -80,8 +80,9 @@ controls::MLColoredButton* actionButton(const QString& title, QWidget* parent) {
     QFont font = button->font();
     font.setPixelSize(13);
     button->setFont(font);
-    // Tall enough for one line: the title hangs from the top edge.
     button->setFixedSize(84, 22);
+    // The title hangs from the top edge: lowered so its line sits in the middle of the box.
+    button->setContentsMargins(0, (button->height() - QFontMetrics(font).height()) / 2, 0, 0);
     return button;
 }
 
@@ -107,13 +108,14 @@ PTBatchConverterWindowController::~PTBatchConverterWindowController() {
 }
 
 void PTBatchConverterWindowController::windowDidLoad() {
-    m_window = new PTBatchWindow;
+    m_window = new controls::PTBatchWindow;
     m_window->setObjectName(QStringLiteral("PTBatchConverterWindowController"));
-    m_window->resize(480, 560);
+    // Wide enough for the long names drawings often have.
+    m_window->resize(540, 560);
     m_window->setMinimumSize(400, 420);
 
     auto* layout = new QVBoxLayout(m_window);
-    layout->setContentsMargins(14, PTBatchWindow::kTitleBandHeight + 8, 14, 12);
+    layout->setContentsMargins(14, controls::PTBatchWindow::kTitleBandHeight + 8, 14, 12);
     layout->setSpacing(8);
 
     // The drop target holds the list and, over it, the empty list's hint.
@@ -151,6 +153,7 @@ void PTBatchConverterWindowController::windowDidLoad() {
     clear->setBackgroundColor(QColor(90, 90, 90));
     clear->setTextColor(Qt::white);
     clear->setFixedSize(48, 20);
+    clear->setContentsMargins(0, (clear->height() - clear->fontMetrics().height()) / 2, 0, 0);
     clear->setToolTip(tr("Start the total again from 0"));
     statusRow->addWidget(clear);
     layout->addLayout(statusRow);
@@ -165,6 +168,9 @@ void PTBatchConverterWindowController::windowDidLoad() {
     m_outputfolderTextField->setFocusPolicy(Qt::NoFocus);
     folderRow->addWidget(m_outputfolderTextField, 1);
     auto* browse = new controls::MLBrowseButton(m_window);
+    // The white box as high as the browse button's tab beside it.
+    m_outputfolderTextField->setFixedHeight(
+        controls::VerticalCenterCell::heightForBoxHeight(browse->sizeHint().height()));
     browse->setToolTip(tr("Choose the output folder"));
     folderRow->addWidget(browse);
     layout->addLayout(folderRow);
@@ -200,7 +206,8 @@ void PTBatchConverterWindowController::windowDidLoad() {
     });
     connect(m_ratePanel, &RatingPanel::visitRatingPage, this,
             &PTBatchConverterWindowController::visitRatingPage);
-    connect(m_window, &PTBatchWindow::closed, this, &PTBatchConverterWindowController::windowClosed);
+    connect(m_window, &controls::PTBatchWindow::closed, this,
+            &PTBatchConverterWindowController::windowClosed);
     m_window->setCloseGuard([this] { return windowShouldClose(); });
 
     // Centred on the screen it opens on.

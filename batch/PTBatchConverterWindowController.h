@@ -19,6 +19,10 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 
+namespace pictavo::controls {
+class PTBatchWindow;
+} // namespace pictavo::controls
+
 namespace pictavo::settings {
 class CustomModalWindowController;
 class UserDefaults;
@@ -27,7 +31,6 @@ class UserDefaults;
 namespace pictavo::batch {
 
 class BatchListModel;
-class PTBatchWindow;
 class PTCollectionView;
 class PTDragAndDropView;
 class RatingPanel;
@@ -41,7 +44,7 @@ class PTBatchConverterWindowController : public QObject, public PTDragAndDropVie
     // Stops the run and waits for the drawing being converted.
     ~PTBatchConverterWindowController() override;
 
-    PTBatchWindow* window() const { return m_window; }
+    controls::PTBatchWindow* window() const { return m_window; }
     void show();
 
     // Paths handed over as if dropped: the drawings among them become items, in order; the rest are
@@ -102,7 +105,7 @@ class PTBatchConverterWindowController : public QObject, public PTDragAndDropVie
     QString storedText(std::string_view key) const;
 
     settings::UserDefaults& m_store;
-    PTBatchWindow* m_window = nullptr;
+    controls::PTBatchWindow* m_window = nullptr;
     PTDragAndDropView* m_dragAndDropView = nullptr;
     PTCollectionView* m_filesView = nullptr;
     BatchListModel* m_model = nullptr;

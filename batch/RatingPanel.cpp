@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace pictavo::batch {
@@ -19,6 +20,8 @@ controls::MLColoredButton* greyButton(const QString& title, QWidget* parent) {
     font.setPixelSize(13);
     button->setFont(font);
     button->setFixedSize(84, 22);
+    // The title hangs from the top edge: lowered so its line sits in the middle of the box.
+    button->setContentsMargins(0, (button->height() - QFontMetrics(font).height()) / 2, 0, 0);
     return button;
 }
 } // namespace
@@ -28,7 +31,8 @@ RatingPanel::RatingPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setWindowTitle(tr("Rate Pictavo"));
     setModal(false);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, PTBatchWindow::backgroundColor());
+    // One step lighter than the window, as the output settings sheet, so it stands out from the rows.
+    palette.setColor(QPalette::Window, controls::PTBatchWindow::backgroundColor().lighter(122));
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
@@ -49,6 +53,14 @@ RatingPanel::RatingPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
     connect(later, &QAbstractButton::clicked, this, &QWidget::hide);
     connect(m_rateButton, &QAbstractButton::clicked, this, &RatingPanel::visitRatingPage);
     setTotal(0);
+}
+
+void RatingPanel::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // An outline, for when no window manager frames it.
+    QPainter painter(this);
+    painter.setPen(QColor(140, 140, 140));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void RatingPanel::setTotal(long long total) {

@@ -24,6 +24,9 @@ class RatingPanel : public QDialog {
     // The rate button: the controller opens the rating page and hides the panel.
     void visitRatingPage();
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     QLabel* m_text = nullptr;
     QAbstractButton* m_rateButton = nullptr;

@@ -52,12 +52,12 @@ void MLColoredButton::paintEvent(QPaintEvent*) {
     path.addRoundedRect(box, 5.0, 5.0);
     painter.fillPath(path, isDown() ? kPressedFill : m_backgroundColor);
 
-    // The title hangs from the top edge of the box; it is not centred vertically.
+    // The title hangs from the top edge of the box, not centred vertically; a top margin lowers it.
     painter.setFont(font());
     painter.setPen(m_textColor);
     const int flags = static_cast<int>(m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
                       Qt::TextWordWrap | Qt::TextHideMnemonic;
-    painter.drawText(box, flags, text());
+    painter.drawText(box.marginsRemoved(QMarginsF(contentsMargins())), flags, text());
 
     QPen outline(kOutline);
     outline.setWidthF(kOutlineWidth);

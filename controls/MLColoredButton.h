@@ -1,5 +1,5 @@
 // A borderless push button painted as a rounded, outlined box in a chosen colour, its title in a chosen
-// text colour from the top edge down; grey while pressed.
+// text colour from the top edge down (below the contents margins, none unless set); grey while pressed.
 #pragma once
 
 #include <QColor>

@@ -22,6 +22,8 @@ class VerticalCenterCell : public QLineEdit {
     static QRectF baseRectForBounds(const QRectF& bounds) { return bounds.adjusted(2, 1, -2, -1); }
     // The white box, which the focus ring also follows.
     static QRectF boxRect(const QRectF& bounds) { return bounds.adjusted(4, 4, -4, -4); }
+    // The cell height whose white box is boxHeight high, to line the box up with a neighbour.
+    static int heightForBoxHeight(int boxHeight) { return boxHeight + 8; }
 
     // The text rectangle for the current size and font.
     QRectF textRect() const;

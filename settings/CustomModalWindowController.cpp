@@ -5,6 +5,7 @@
 #include "MLColoredButton.h"
 #include "MLHelpButton.h"
 #include "OutputFolderSettings.h"
+#include "PTBatchWindow.h"
 #include "SettingsKeys.h"
 #include "UserDefaults.h"
 #include "VerticalCenterCell.h"
@@ -36,6 +37,8 @@ controls::MLColoredButton* greyButton(const QString& title, QWidget* parent) {
     font.setPixelSize(13);
     button->setFont(font);
     button->setFixedSize(84, 22);
+    // The title hangs from the top edge: lowered so its line sits in the middle of the box.
+    button->setContentsMargins(0, (button->height() - QFontMetrics(font).height()) / 2, 0, 0);
     return button;
 }
 QString storedText(const UserDefaults& store, std::string_view key) {
@@ -91,6 +94,9 @@ CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QW
     m_folderField->setMinimumWidth(320);
     folderRow->addWidget(m_folderField, 1);
     auto* browse = new controls::MLBrowseButton(m_window);
+    // The white box as high as the browse button's tab beside it.
+    m_folderField->setFixedHeight(
+        controls::VerticalCenterCell::heightForBoxHeight(browse->sizeHint().height()));
     browse->setToolTip(tr("Choose the output folder"));
     m_browseButton = browse;
     folderRow->addWidget(browse);
@@ -142,6 +148,13 @@ void CustomModalWindowController::beginSheet(std::function<void(int)> completion
             completion(code == kDone ? kDone : kCancel);
     });
     m_window->open();
+    // Like a sheet: hanging from the top of the window, below its title, clear of the list's hint.
+    if (const QWidget* parent = m_window->parentWidget()) {
+        m_window->adjustSize();
+        const QRect frame = parent->geometry();
+        m_window->move(frame.x() + (frame.width() - m_window->width()) / 2,
+                       frame.y() + controls::PTBatchWindow::kContentTop);
+    }
 }
 
 void CustomModalWindowController::selectWhichExportGraphicFormat() {

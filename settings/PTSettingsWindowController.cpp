@@ -4,8 +4,8 @@
 #include "MLBrowseButton.h"
 #include "OutputFolderPaths.h"
 #include "OutputFolderView.h"
+#include "PTBatchWindow.h"
 #include "PTPrefWindowView.h"
-#include "PTTitledWindow.h"
 #include "SettingsKeys.h"
 
 #include <QApplication>
@@ -63,15 +63,15 @@ QAbstractButton* PTSettingsWindowController::okButton() const {
     return m_okButton;
 }
 
-controls::PTTitledWindow* PTSettingsWindowController::window() {
+controls::PTBatchWindow* PTSettingsWindowController::window() {
     if (m_window)
         return m_window;
-    m_window = new controls::PTTitledWindow;
+    m_window = new controls::PTBatchWindow;
     m_window->setFixedSize(kWidth, kHeight);
 
     auto* panel = new controls::PTPrefWindowView(m_window);
-    panel->setGeometry(0, controls::PTTitledWindow::kTitleBandHeight, kWidth,
-                       kHeight - controls::PTTitledWindow::kTitleBandHeight);
+    panel->setGeometry(0, controls::PTBatchWindow::kContentTop, kWidth,
+                       kHeight - controls::PTBatchWindow::kContentTop);
 
     m_coptFilesToFolderBt = new QCheckBox(tr("Copy converted files to an output folder"), m_window);
     m_coptFilesToFolderBt->setGeometry(20, 40, 420, 22);

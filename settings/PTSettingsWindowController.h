@@ -5,7 +5,7 @@
 #pragma once
 
 #include "BatchConverterWindow.h"
-#include "PTTitledWindow.h"
+#include "PTBatchWindow.h"
 #include "UserDefaults.h"
 
 #include <QObject>
@@ -44,7 +44,7 @@ class PTSettingsWindowController : public QObject {
     ~PTSettingsWindowController() override;
 
     // The window, built and filled from the store on first use.
-    controls::PTTitledWindow* window();
+    controls::PTBatchWindow* window();
     bool isWindowLoaded() const { return m_window != nullptr; }
     // Shows the window in front, building it first if needed.
     void showWindow();
@@ -97,7 +97,7 @@ class PTSettingsWindowController : public QObject {
     void enableFolderControls(bool enabled);
 
     UserDefaults& m_store;
-    QPointer<controls::PTTitledWindow> m_window;
+    QPointer<controls::PTBatchWindow> m_window;
     QButtonGroup* m_formatChoice = nullptr;
     QCheckBox* m_coptFilesToFolderBt = nullptr;
     QLineEdit* m_outputFolderTextField = nullptr;

@@ -38,7 +38,7 @@ TEST(InformationalWindowsTest, SharedAccessorsMakeOneControllerWhicheverThreadAs
 TEST(InformationalWindowsTest, EachShowsTheSameWindowEveryTime) {
     PXWelcomeController* welcome = PXWelcomeController::sharedWelcomeController();
     QWidget* window = welcome->window();
-    EXPECT_EQ(static_cast<pictavo::controls::PTTitledWindow*>(window)->title(), "Discover Other Apps");
+    EXPECT_EQ(static_cast<pictavo::controls::PTBatchWindow*>(window)->title(), "Discover Other Apps");
     welcome->showWindow();
     window->close();
     welcome->showWindow();

@@ -151,6 +151,21 @@ TEST(PTDragAndDropView, TakesDrawingsInDragOrderAndRefusesTheRest) {
     EXPECT_EQ(f.controller->model()->index(0).data(BatchListModel::StatusTextRole).toString(), "Error");
 }
 
+TEST(PTBatchConverterWindowController, EmptyListHintIsPaintedOverTheList) {
+    WindowFixture f;
+    ASSERT_TRUE(f.controller->isCaptionVisible());
+    // Not only shown but drawn: the light balloon and caption appear between the title band and the
+    // status line, where nothing else is light while the list is empty.
+    QWidget* window = f.controller->window();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = image.width() / qreal(window->width());
+    int light = 0;
+    for (int y = int(40 * scale); y < int((window->height() - 130) * scale); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            light += qGray(image.pixel(x, y)) > 180;
+    EXPECT_GT(light, 200);
+}
+
 TEST(PTBatchConverterWindowController, StatusLineFollowsThreeDrawingsAndTheCaptionTheList) {
     const fs::path corpus = testsupport::corpusFolder();
     if (corpus.empty())
@@ -319,7 +334,7 @@ TEST(PTBatchConverterWindowController, ClosingDuringARunAsksAndStopsAfterTheDraw
 }
 
 TEST(PTBatchWindow, GreyWithTheTitleCentredInTheTopBandAtEverySize) {
-    PTBatchWindow window;
+    pictavo::controls::PTBatchWindow window;
     EXPECT_EQ(window.windowTitle(), "Batch Pictavo");
     for (const QSize size : {QSize(480, 560), QSize(900, 300)}) {
         window.resize(size);

@@ -3,8 +3,8 @@
 #include "AboutWindowController.h"
 #include "AppIcon.h"
 #include "OutputFolderView.h"
+#include "PTBatchWindow.h"
 #include "PTSettingsWindowController.h"
-#include "PTTitledWindow.h"
 #include "PXIntroController.h"
 #include "PXWelcomeController.h"
 

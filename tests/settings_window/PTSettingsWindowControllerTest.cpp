@@ -2,7 +2,7 @@
 #include "PTSettingsWindowController.h"
 #include "BatchConverterWindow.h"
 #include "MLBrowseButton.h"
-#include "PTTitledWindow.h"
+#include "PTBatchWindow.h"
 #include "SettingsKeys.h"
 #include "TestSupport.h"
 
@@ -163,7 +163,7 @@ TEST_F(PTSettingsWindowControllerTest, TheSameWindowComesBackWithWhatItLastShowe
     PTSettingsWindowController controller(store);
     controller.showWindow();
     QWidget* first = controller.window();
-    EXPECT_EQ(static_cast<pictavo::controls::PTTitledWindow*>(first)->title(), "Preferences");
+    EXPECT_EQ(static_cast<pictavo::controls::PTBatchWindow*>(first)->title(), "Preferences");
 
     // Changed elsewhere: APPLY shows the stored folder in the summary and closes the window.
     store.setString(kOutputFolder, "/elsewhere");

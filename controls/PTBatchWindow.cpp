@@ -3,15 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QScreen>
 
-namespace pictavo::batch {
+namespace pictavo::controls {
 
 PTBatchWindow::PTBatchWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    // Children that do not paint themselves show the window's grey and write in white.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, backgroundColor());
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
-    setWindowTitleText(QStringLiteral("Batch Pictavo"));
+    setTitle(QStringLiteral("Batch Pictavo"));
 }
 
 QFont PTBatchWindow::titleFont() {
@@ -20,10 +22,19 @@ QFont PTBatchWindow::titleFont() {
     return font;
 }
 
-void PTBatchWindow::setWindowTitleText(const QString& title) {
+void PTBatchWindow::setTitle(const QString& title) {
     m_title = title;
     setWindowTitle(title);
     update(titleRect(width()));
+}
+
+void PTBatchWindow::center() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void PTBatchWindow::paintEvent(QPaintEvent*) {
@@ -44,4 +55,4 @@ void PTBatchWindow::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::controls

@@ -27,7 +27,7 @@ namespace pictavo::app {
 namespace {
 // The batch window is a plain widget with its own drawn title band: the menu bar goes above it, as on
 // any other window of the desktop.
-void addMenuBar(batch::PTBatchWindow* window) {
+void addMenuBar(controls::PTBatchWindow* window) {
     if (!window || !window->layout() || window->layout()->menuBar())
         return;
     auto* bar = new QMenuBar(window);

@@ -1,7 +1,7 @@
 #include "PXWelcomeController.h"
 
 #include "LocalPages.h"
-#include "PTTitledWindow.h"
+#include "PTBatchWindow.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -14,10 +14,10 @@ PXWelcomeController* PXWelcomeController::sharedWelcomeController() {
     return shared;
 }
 
-controls::PTTitledWindow* PXWelcomeController::window() {
+controls::PTBatchWindow* PXWelcomeController::window() {
     if (m_window)
         return m_window;
-    m_window = new controls::PTTitledWindow;
+    m_window = new controls::PTBatchWindow;
     m_window->setObjectName("WelcomeWindow");
     m_window->resize(620, 460);
     m_window->setMinimumSize(420, 300);
@@ -28,7 +28,7 @@ controls::PTTitledWindow* PXWelcomeController::window() {
     m_page->document()->setDocumentMargin(18);
     // The page fills everything below the title band, at any size.
     auto* layout = new QVBoxLayout(m_window);
-    layout->setContentsMargins(0, controls::PTTitledWindow::kTitleBandHeight, 0, 0);
+    layout->setContentsMargins(0, controls::PTBatchWindow::kContentTop, 0, 0);
     layout->addWidget(m_page);
 
     const QString html = LocalPages::html(QStringLiteral("welcome.html"));
@@ -45,7 +45,7 @@ void PXWelcomeController::windowDidLoad() {
 }
 
 void PXWelcomeController::showWindow() {
-    controls::PTTitledWindow* w = window();
+    controls::PTBatchWindow* w = window();
     w->center();
     w->show();
     w->raise();

@@ -8,7 +8,7 @@
 class QTextBrowser;
 
 namespace pictavo::controls {
-class PTTitledWindow;
+class PTBatchWindow;
 }
 
 namespace pictavo::app {
@@ -20,7 +20,7 @@ class PXWelcomeController {
     PXWelcomeController(const PXWelcomeController&) = delete;
     PXWelcomeController& operator=(const PXWelcomeController&) = delete;
 
-    controls::PTTitledWindow* window();
+    controls::PTBatchWindow* window();
     bool isWindowLoaded() const { return m_window != nullptr; }
     // Centres the window and brings it to the front.
     void showWindow();
@@ -34,7 +34,7 @@ class PXWelcomeController {
     PXWelcomeController() = default;
     void windowDidLoad();
 
-    controls::PTTitledWindow* m_window = nullptr;
+    controls::PTBatchWindow* m_window = nullptr;
     QTextBrowser* m_page = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "TourWindow.h"
 
-#include "PTTitledWindow.h"
+#include "PTBatchWindow.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -12,11 +12,11 @@
 namespace pictavo::app {
 
 QWidget* TourWindow::create() {
-    auto* window = new controls::PTTitledWindow;
+    auto* window = new controls::PTBatchWindow;
     window->setTitle(QObject::tr("Pictavo Tour"));
     window->setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(24, controls::PTTitledWindow::kTitleBandHeight + 16, 24, 16);
+    layout->setContentsMargins(24, controls::PTBatchWindow::kContentTop + 16, 24, 16);
     layout->setSpacing(14);
     const QString steps[] = {
         QObject::tr("<b>1. View a drawing.</b> Choose File ▸ Open… or double-click a .cdr file: the "

@@ -29,7 +29,7 @@
 
 using pictavo::app::AppDelegate;
 using pictavo::app::SingleInstance;
-using pictavo::batch::PTBatchWindow;
+using pictavo::controls::PTBatchWindow;
 using pictavo::settings::UserDefaults;
 
 namespace {

@@ -2,7 +2,7 @@
 // restoration rule.
 #include "AboutWindowController.h"
 #include "LocalPages.h"
-#include "PTTitledWindow.h"
+#include "PTBatchWindow.h"
 #include "PXIntroController.h"
 #include "PXWelcomeController.h"
 #include "WindowRestoration.h"

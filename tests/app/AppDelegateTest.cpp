@@ -248,7 +248,8 @@ TEST_F(AppDelegateTest, ALaterStartHandsItsDrawingToTheRunningInstance) {
 
     SingleInstance later(socketPath);
     EXPECT_FALSE(later.listen());
-    const QString path = QString::fromStdString(drawing.string());
+    // Handed over in its canonical form, whichever way it was named.
+    const QString path = QFileInfo(QString::fromStdString(drawing.string())).canonicalFilePath();
     auto sent = std::async(std::launch::async, [&] { return later.sendToRunningInstance({path}); });
     ASSERT_TRUE(handed.wait(5000));
     EXPECT_TRUE(sent.get());

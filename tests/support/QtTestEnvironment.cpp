@@ -1,4 +1,5 @@
-// The widgets need a QApplication; the tests run headless on the offscreen platform.
+// The widget tests need a QApplication; they run headless on the offscreen platform. Shared by every test
+// program that shows windows.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ class QtApplicationEnvironment : public testing::Environment {
 
   private:
     int m_argc = 1;
-    char m_name[32] = "batch_window_tests";
+    char m_name[16] = "pictavo_tests";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QApplication> m_app;
 };

@@ -74,16 +74,7 @@ QPixmap balloonImage(qreal scale) {
 
 // The buttons of the window's bottom row: a grey rounded box with its title in white.
 controls::MLColoredButton* actionButton(const QString& title, QWidget* parent) {
-    auto* button = new controls::MLColoredButton(title, parent);
-    button->setBackgroundColor(QColor(92, 92, 92));
-    button->setTextColor(Qt::white);
-    QFont font = button->font();
-    font.setPixelSize(13);
-    button->setFont(font);
-    button->setFixedSize(84, 22);
-    // The title hangs from the top edge: lowered so its line sits in the middle of the box.
-    button->setContentsMargins(0, (button->height() - QFontMetrics(font).height()) / 2, 0, 0);
-    return button;
+    return controls::makeGreyButton(title, parent, QColor(92, 92, 92));
 }
 
 QString joinedPaths(const std::vector<BatchItemPtr>& items) {

@@ -1,5 +1,6 @@
 #include "MLColoredButton.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -62,6 +63,19 @@ void MLColoredButton::paintEvent(QPaintEvent*) {
     QPen outline(kOutline);
     outline.setWidthF(kOutlineWidth);
     painter.strokePath(path, outline);
+}
+
+MLColoredButton* makeGreyButton(const QString& title, QWidget* parent, const QColor& background) {
+    auto* button = new MLColoredButton(title, parent);
+    button->setBackgroundColor(background);
+    button->setTextColor(Qt::white);
+    QFont font = button->font();
+    font.setPixelSize(13);
+    button->setFont(font);
+    button->setFixedSize(84, 22);
+    // The title hangs from the top edge: lowered so its line sits in the middle of the box.
+    button->setContentsMargins(0, (button->height() - QFontMetrics(font).height()) / 2, 0, 0);
+    return button;
 }
 
 } // namespace pictavo::controls

@@ -39,4 +39,8 @@ class MLColoredButton : public QPushButton {
     Qt::Alignment m_alignment = Qt::AlignHCenter;
 };
 
+// The grey rounded buttons of the batch window and its panels: a white 13 px title centred in an 84 by 22
+// box of the given grey.
+MLColoredButton* makeGreyButton(const QString& title, QWidget* parent, const QColor& background);
+
 } // namespace pictavo::controls

@@ -30,16 +30,7 @@ namespace {
 
 // A grey rounded box with its title in white, as on the batch window.
 controls::MLColoredButton* greyButton(const QString& title, QWidget* parent) {
-    auto* button = new controls::MLColoredButton(title, parent);
-    button->setBackgroundColor(QColor(100, 100, 100));
-    button->setTextColor(Qt::white);
-    QFont font = button->font();
-    font.setPixelSize(13);
-    button->setFont(font);
-    button->setFixedSize(84, 22);
-    // The title hangs from the top edge: lowered so its line sits in the middle of the box.
-    button->setContentsMargins(0, (button->height() - QFontMetrics(font).height()) / 2, 0, 0);
-    return button;
+    return controls::makeGreyButton(title, parent, QColor(100, 100, 100));
 }
 QString storedText(const UserDefaults& store, std::string_view key) {
     return QString::fromStdString(store.stringForKey(key).value_or(std::string()));

@@ -10,12 +10,19 @@
 
 namespace pictavo {
 
+namespace {
+
+// Every container libcdr reads is longer: a RIFF header is 12 bytes, a zip's end record 22.
+constexpr off_t kShortestDrawing = 12;
+
+} // namespace
+
 int openDrawingForWorker(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kShortestDrawing) {
         ::close(fd);
         return -1;
     }

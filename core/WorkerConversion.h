@@ -12,7 +12,8 @@
 
 namespace pictavo {
 
-// Opens the drawing for a worker: read-only, never blocking on a named pipe, regular files only.
+// Opens the drawing for a worker: read-only, never blocking on a named pipe, regular files only, and
+// none too short to hold a drawing's header (no worker is started for those).
 // -1 when it cannot be (the caller reports the drawing as unsupported, as a failed open always was).
 int openDrawingForWorker(const std::string& path);
 

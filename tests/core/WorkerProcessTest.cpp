@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <regex>
+#include <set>
 
 using namespace pictavo;
 namespace fs = std::filesystem;
@@ -59,6 +61,22 @@ std::string withNumberedImages(std::string text, const std::vector<std::string>&
     return text;
 }
 
+// libcdr reads uninitialised memory for some path points of these drawings (valgrind shows it), so those
+// numbers differ from one process to the next: only the rest of their text is compared.
+const std::set<std::string> kIndeterminateNumbers = {"oneight2+uniga__416184be24.cdr"};
+
+std::string withoutNumbers(const std::string& text) {
+    static const std::regex number("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?");
+    return std::regex_replace(text, number, "#");
+}
+
+std::size_t firstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return at > 60 ? at - 60 : 0;
+}
+
 void removeImages(const std::vector<std::string>& urls) {
     for (const auto& url : urls)
         if (const auto path = pathFromFileURL(url))
@@ -97,8 +115,15 @@ TEST(WorkerProcess, CorpusConvertsAsInProcess) {
         EXPECT_EQ(there.error.code, here.error.code);
         EXPECT_EQ(there.error.description, here.error.description);
         ASSERT_EQ(there.imageURLs.size(), here.imageURLs.size());
-        EXPECT_TRUE(withNumberedImages(there.xhtml, there.imageURLs) ==
-                    withNumberedImages(here.xhtml, here.imageURLs));
+        std::string a = withNumberedImages(there.xhtml, there.imageURLs);
+        std::string b = withNumberedImages(here.xhtml, here.imageURLs);
+        if (kIndeterminateNumbers.count(entry.path().filename().string())) {
+            a = withoutNumbers(a);
+            b = withoutNumbers(b);
+        }
+        EXPECT_TRUE(a == b) << "first difference at " << firstDifference(a, b)
+                            << ":\n  worker:     " << a.substr(firstDifference(a, b), 160)
+                            << "\n  in process: " << b.substr(firstDifference(a, b), 160);
         for (std::size_t i = 0; i < here.imageURLs.size(); ++i)
             EXPECT_TRUE(testsupport::readFile(*pathFromFileURL(there.imageURLs[i])) ==
                         testsupport::readFile(*pathFromFileURL(here.imageURLs[i])))
@@ -112,10 +137,13 @@ TEST(WorkerProcess, CorpusConvertsAsInProcess) {
     }
 }
 
-TEST(WorkerProcess, MissingAndUnreadableInputsAreUnsupported) {
+// None of these starts a worker: one that did would crash on the hook.
+TEST(WorkerProcess, MissingUnreadableAndTooShortInputsAreUnsupported) {
     testsupport::ScratchFolder folder;
     fs::create_directory(folder / "folder.cdr");
-    for (const fs::path& input : {folder / "missing.cdr", folder / "folder.cdr"}) {
+    testsupport::writeFile(folder / "short.cdr", std::string("RIFF\0\0\0\0CDR", 11));
+    const TestHook hook("crash:short.cdr");
+    for (const fs::path& input : {folder / "missing.cdr", folder / "folder.cdr", folder / "short.cdr"}) {
         const Converted result = convert(input, true);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error.code, ConversionError::kUnsupportedFormat);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,31 +41,70 @@ double seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// Notes the longest time between two turns of the event loop while it runs.
+// The GUI thread's own processor time, in nanoseconds.
+qint64 threadCpuNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Notes the longest time between two turns of the event loop while it runs, and how much of it the GUI
+// thread spent working: on a busy machine the rest is waiting for a processor.
 struct StallMeter {
     QTimer timer;
     QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
+    qint64 last = 0, longest = 0, lastCpu = threadCpuNs(), longestCpu = 0, mostCpu = 0;
     StallMeter() {
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(4);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
+            const qint64 now = clock.nsecsElapsed(), cpu = threadCpuNs();
+            if (now - last > longest) {
+                longest = now - last;
+                longestCpu = cpu - lastCpu;
+            }
+            mostCpu = std::max(mostCpu, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
         clock.start();
         timer.start();
     }
-    double longestMs() const { return longest / 1e6; }
+    void restart() {
+        last = clock.nsecsElapsed();
+        lastCpu = threadCpuNs();
+        longest = longestCpu = mostCpu = 0;
+    }
+    // "83.3 ms (2.1 ms of it working; most work between two turns 5.0 ms)"
+    std::string describe() const {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%.1f ms (%.1f ms of it working; most work between two turns %.1f ms)", longest / 1e6,
+                      longestCpu / 1e6, mostCpu / 1e6);
+        return text;
+    }
 };
 
+// Turns the event loop (sleeping while nothing happens, as the application does) until done.
 bool runUntil(const std::function<bool()>& done, int timeoutSeconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutSeconds * 1000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(10);
+    QTimer::singleShot(timeoutSeconds * 1000, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
     return done();
+}
+
+// Lets the refreshes already queued for the GUI thread arrive.
+void settle() {
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -118,14 +159,14 @@ int main(int argc, char** argv) {
         controller.didSelectedFiles(drawings);
         runUntil([&] { return controller.queue().jobs().pendingCount() == 0; }, 3600);
         const double windowSeconds = seconds(start);
-        QApplication::processEvents();
+        settle();
         std::printf("pictavo-convert -j 1:           %7.2f s (exit %d)\n", cliSeconds,
                     WEXITSTATUS(cliStatus));
         std::printf("batch window run engine:        %7.2f s (%d of %lld done; status line \"%s\")\n",
                     windowSeconds, controller.queue().jobs().convertedCount(),
                     static_cast<long long>(drawings.size()),
                     controller.statusTextField()->text().toUtf8().constData());
-        std::printf("longest GUI-thread stall during the run: %.1f ms\n", meter.longestMs());
+        std::printf("longest GUI-thread stall during the run: %s\n", meter.describe().c_str());
     }
 
     // 3. Ten thousand rows.
@@ -144,8 +185,7 @@ int main(int argc, char** argv) {
         intake.start();
         controller.didSelectedFiles(paths);
         const double intakeMs = intake.nsecsElapsed() / 1e6;
-        meter.last = meter.clock.nsecsElapsed();
-        meter.longest = 0;
+        meter.restart();
         // A row down every frame, repainted at once and timed.
         QScrollBar* bar = controller.filesView()->verticalScrollBar();
         qint64 slowestPaint = 0;
@@ -164,9 +204,9 @@ int main(int argc, char** argv) {
         runUntil([&] { return controller.queue().jobs().pendingCount() == 0; }, 3600);
         const double runSeconds = seconds(start);
         std::printf(
-            "10,000 rows: intake %.1f ms; their run %.2f s while scrolling %d frames; longest stall %.1f ms; "
+            "10,000 rows: intake %.1f ms; their run %.2f s while scrolling %d frames; longest stall %s; "
             "slowest list repaint %.2f ms\n",
-            intakeMs, runSeconds, frames, meter.longestMs(), slowestPaint / 1e6);
+            intakeMs, runSeconds, frames, meter.describe().c_str(), slowestPaint / 1e6);
     }
     std::error_code ec;
     fs::remove_all(scratch, ec);

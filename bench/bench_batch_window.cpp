@@ -2,8 +2,9 @@
 //   1. every drawing of a folder converted to SVG through the window (drop, queue, refreshes), against
 //      pictavo-convert -j 1 on the same files into another folder;
 //   2. the longest the GUI thread went without turning its event loop during that run (a 4 ms timer
-//      notes each gap; target: under one 16 ms frame);
-//   3. 10,000 rows queued at once (empty files named .cdr, which fail at once, so their 20,000 status
+//      notes each gap; target: under one 16 ms frame), and how much of that gap it was working;
+//   3. 10,000 rows queued at once (one-byte files named .cdr, too short to be drawings, which fail
+//      without starting a reader, so their 20,000 status
 //      refreshes arrive as fast as the queue can make them) while the list scrolls a row per frame:
 //      the intake's time, the longest gap and the slowest repaint of the list.
 //

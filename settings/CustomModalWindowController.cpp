@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -134,12 +135,25 @@ void CustomModalWindowController::windowDidLoad() {
 }
 
 void CustomModalWindowController::beginSheet(std::function<void(int)> completion) {
-    connect(m_window, &QDialog::finished, this, [completion = std::move(completion)](int code) {
+    // The window behind is shaded while the sheet is up: it takes no input until the sheet goes, and
+    // what the sheet covers reads as behind it.
+    QPointer<QWidget> shade;
+    if (QWidget* parent = m_window->parentWidget()) {
+        shade = new QWidget(parent);
+        shade->setObjectName("sheetShade");
+        shade->setAttribute(Qt::WA_StyledBackground);
+        shade->setStyleSheet("background: rgba(0, 0, 0, 90);");
+        shade->setGeometry(parent->rect());
+        shade->show();
+        shade->raise();
+    }
+    connect(m_window, &QDialog::finished, this, [completion = std::move(completion), shade](int code) {
+        delete shade.data();
         if (completion)
             completion(code == kDone ? kDone : kCancel);
     });
     m_window->open();
-    // Like a sheet: hanging from the top of the window, below its title, clear of the list's hint.
+    // Like a sheet: hanging from the top of the window, below its title.
     if (const QWidget* parent = m_window->parentWidget()) {
         m_window->adjustSize();
         const QRect frame = parent->geometry();

@@ -212,6 +212,13 @@ TEST(PTBatchConverterWindowController, DropWithoutFolderOpensTheSheetWhoseChoice
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->window()->isVisible());
     EXPECT_EQ(sheet->window()->windowModality(), Qt::WindowModal);
+    // The window behind is shaded while the sheet is up, and only then.
+    QWidget* window = sheet->window()->parentWidget();
+    ASSERT_NE(window, nullptr);
+    const auto shade = [window] { return window->findChild<QWidget*>("sheetShade"); };
+    ASSERT_NE(shade(), nullptr);
+    EXPECT_TRUE(shade()->isVisible());
+    EXPECT_EQ(shade()->geometry(), window->rect());
     EXPECT_EQ(f.rows(), QStringList{}) << "the drawings are dropped";
     EXPECT_EQ(f.store.integerForKey(settings::kTotalFile), 7);
     EXPECT_EQ(f.controller->statusTextField()->text(), "");
@@ -248,6 +255,7 @@ TEST(PTBatchConverterWindowController, DropWithoutFolderOpensTheSheetWhoseChoice
     ASSERT_TRUE(waitUntil([&] { return !f.controller->myCustomModalWindowController(); }, 5000));
     EXPECT_EQ(f.controller->outputfolderTextField()->text(), q(f.out));
     EXPECT_EQ(f.controller->formatText()->text(), "PDF");
+    EXPECT_EQ(shade(), nullptr);
 
     // Opened again from the settings button, a folder chosen and cancelled: the earlier text comes back.
     f.controller->OpenSettings();

@@ -51,6 +51,15 @@ std::string withoutRandomNames(std::string text) {
     return text;
 }
 
+// A PDF says when it was made: the same drawing written a second later differs there alone.
+std::string withoutCreationDate(std::string text) {
+    const std::string key = "/CreationDate (";
+    if (const auto at = text.find(key); at != std::string::npos)
+        if (const auto end = text.find(')', at); end != std::string::npos)
+            text.replace(at + key.size(), end - at - key.size(), "WHEN");
+    return text;
+}
+
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -107,11 +116,12 @@ TEST(WorkerRun, FailedWorkersFailTheirDrawingOnly) {
         EXPECT_EQ(entry.path().extension(), ".pdf") << entry.path();
 }
 
-// SVG with its images, its page files and XHTML: the same files and bytes as in this process.
+// SVG with its images and page files, XHTML, PNG and PDF: the same files and bytes as in this process.
 TEST(WorkerRun, OutputsAsInProcess) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / kWithImages;
-    for (OutputFormat format : {OutputFormat::SVG, OutputFormat::XHTML, OutputFormat::PNG}) {
+    for (OutputFormat format :
+         {OutputFormat::SVG, OutputFormat::XHTML, OutputFormat::PNG, OutputFormat::PDF}) {
         SCOPED_TRACE(static_cast<int>(format));
         testsupport::ScratchFolder here, there;
         OutputOptions options;
@@ -130,8 +140,8 @@ TEST(WorkerRun, OutputsAsInProcess) {
         EXPECT_EQ(fs::path(inWorker.output).filename(), fs::path(inProcess.output).filename());
         EXPECT_EQ(inWorker.otherFiles.size(), inProcess.otherFiles.size());
         EXPECT_EQ(namesIn(there.path()), namesIn(here.path()));
-        EXPECT_TRUE(withoutRandomNames(testsupport::readFile(inWorker.output)) ==
-                    withoutRandomNames(testsupport::readFile(inProcess.output)));
+        EXPECT_TRUE(withoutCreationDate(withoutRandomNames(testsupport::readFile(inWorker.output))) ==
+                    withoutCreationDate(withoutRandomNames(testsupport::readFile(inProcess.output))));
         // Published under the next free name when the first is taken, as in this process.
         const FileOutcome again = convertFile(drawing.string(), options);
         ASSERT_TRUE(again.converted) << again.error;

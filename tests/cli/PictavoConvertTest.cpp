@@ -114,6 +114,29 @@ TEST(PictavoConvert, ReportsEachDrawingAndFailsWhenAnyFailed) {
     EXPECT_TRUE(fs::exists(output / "two.pdf"));
 }
 
+// A reader that crashes fails its own drawing; the run goes on with the others and says so at the end.
+TEST(PictavoConvert, AReaderThatCrashesFailsOnlyItsDrawing) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder input, output;
+    for (const char* name : {"a.cdr", "b.cdr", "c.cdr"})
+        fs::copy_file(testsupport::corpusFolder() / "sk1project+uniconvertor__c23e98e773.cdr", input / name);
+
+    const Result result =
+        runCommand("PICTAVO_WORKER_TEST_HOOK=crash:b.cdr timeout 120 '" PICTAVO_CONVERT "' --json -j 2 -o " +
+                   quoted(output.path()) + " " + quoted(input.path()) + " 2>/dev/null");
+    EXPECT_EQ(result.status, 1);
+    const auto report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(report["converted"], 2);
+    EXPECT_EQ(report["failed"], 1);
+    ASSERT_EQ(report["files"].size(), 3u);
+    EXPECT_EQ(report["files"][0]["status"], "Done");
+    EXPECT_EQ(report["files"][1]["status"], "Error");
+    EXPECT_EQ(report["files"][1]["error"],
+              "The drawing could not be read: the reader stopped unexpectedly (signal 11)");
+    EXPECT_EQ(report["files"][2]["status"], "Done");
+    EXPECT_EQ(namesIn(output.path()), (std::vector<std::string>{"a.svg", "c.svg"}));
+}
+
 TEST(PictavoConvert, AllConvertedExitsWith0AndLeavesNoTemporaryFiles) {
     REQUIRE_CORPUS();
     testsupport::ScratchFolder output, temp;

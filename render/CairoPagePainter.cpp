@@ -1,0 +1,745 @@
+#include "CairoPagePainter.h"
+
+#include "CairoShapeStyle.h"
+#include "EmbeddedImage.h"
+
+#include <cairo-ft.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace pictavo::render {
+
+namespace {
+
+using librevenge::RVNGProperty;
+using librevenge::RVNGPropertyList;
+using librevenge::RVNGPropertyListVector;
+
+// What librsvg gives text that names no font or size.
+constexpr const char* kDefaultFontFamily = "Times New Roman";
+constexpr double kDefaultFontSize = 12;
+
+int pixelLength(double length, double scale) {
+    const double pixels = std::ceil(length * scale - 1e-6);
+    return static_cast<int>(std::clamp(pixels, 1.0, 32767.0));
+}
+
+// A coordinate in points, or false when the property is missing or not a finite number (a damaged file
+// must not put the recording into cairo's error state, which would lose the whole page).
+bool coordinate(const RVNGPropertyList& list, const char* key, double& value) {
+    const RVNGProperty* p = list[key];
+    if (!p)
+        return false;
+    value = CairoShapeStyle::points(*p);
+    return std::isfinite(value);
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    const double left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const double right = std::max(a.x + a.width, b.x + b.width);
+    const double bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+Rect grown(const Rect& r, double by) {
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+// The box of the rectangle (x0, y0)-(x1, y1) once m maps it.
+Rect mappedBox(const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+        cairo_matrix_transform_point(&m, &x, &y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// SVG's elliptical arc from the current point (x0, y0), by its centre form.
+void arcTo(cairo_t* cr, double x0, double y0, double rx, double ry, double degrees, bool large, bool sweep,
+           double x, double y) {
+    if (x0 == x && y0 == y)
+        return;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(degrees)) {
+        cairo_line_to(cr, x, y);
+        return;
+    }
+    const double phi = degrees * M_PI / 180, c = std::cos(phi), s = std::sin(phi);
+    const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
+    const double x1 = c * dx + s * dy, y1 = -s * dx + c * dy;
+    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+    if (lambda > 1) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double k = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
+    if (large == sweep)
+        k = -k;
+    const double cx1 = k * rx * y1 / ry, cy1 = -k * ry * x1 / rx;
+    const double cx = c * cx1 - s * cy1 + (x0 + x) / 2, cy = s * cx1 + c * cy1 + (y0 + y) / 2;
+    auto angle = [](double ux, double uy, double vx, double vy) {
+        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    };
+    const double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry, vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
+    const double start = angle(1, 0, ux, uy);
+    double delta = angle(ux, uy, vx, vy);
+    if (!sweep && delta > 0)
+        delta -= 2 * M_PI;
+    else if (sweep && delta < 0)
+        delta += 2 * M_PI;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, phi);
+    cairo_scale(cr, rx, ry);
+    if (sweep)
+        cairo_arc(cr, 0, 0, 1, start, start + delta);
+    else
+        cairo_arc_negative(cr, 0, 0, 1, start, start + delta);
+    cairo_restore(cr);
+    // Land exactly on the end point, whatever the rounding.
+    cairo_line_to(cr, x, y);
+}
+
+// The path data as the page writer writes it: absolute actions only, entries with a missing or unusable
+// point dropped.
+void buildPath(cairo_t* cr, const RVNGPropertyListVector& path) {
+    double cx = 0, cy = 0;         // current point
+    double startX = 0, startY = 0; // of the subpath
+    double lastX = 0, lastY = 0;   // the last control point, for S and T
+    char lastAction = 0;
+    for (unsigned long i = 0; i < path.count(); ++i) {
+        const RVNGPropertyList& entry = path[i];
+        const RVNGProperty* actionProp = entry["librevenge:path-action"];
+        if (!actionProp || actionProp->getStr().size() != 1)
+            continue;
+        const char action = actionProp->getStr().cstr()[0];
+        double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        const bool hasPoint = coordinate(entry, "svg:x", x) && coordinate(entry, "svg:y", y);
+        const bool hasControl1 =
+            hasPoint && coordinate(entry, "svg:x1", x1) && coordinate(entry, "svg:y1", y1);
+        const bool hasControl2 =
+            hasControl1 && coordinate(entry, "svg:x2", x2) && coordinate(entry, "svg:y2", y2);
+        char done = 0;
+        if (action == 'H' && coordinate(entry, "svg:x", x)) {
+            cairo_line_to(cr, cx = x, cy);
+            done = action;
+        } else if (action == 'V' && coordinate(entry, "svg:y", y)) {
+            cairo_line_to(cr, cx, cy = y);
+            done = action;
+        } else if (hasPoint && action == 'M') {
+            cairo_move_to(cr, cx = startX = x, cy = startY = y);
+            done = action;
+        } else if (hasPoint && action == 'L') {
+            cairo_line_to(cr, cx = x, cy = y);
+            done = action;
+        } else if (hasPoint && action == 'T') {
+            const bool follows = lastAction == 'Q' || lastAction == 'T';
+            const double qx = follows ? 2 * cx - lastX : cx, qy = follows ? 2 * cy - lastY : cy;
+            cairo_curve_to(cr, cx + 2 * (qx - cx) / 3, cy + 2 * (qy - cy) / 3, x + 2 * (qx - x) / 3,
+                           y + 2 * (qy - y) / 3, x, y);
+            lastX = qx, lastY = qy, cx = x, cy = y;
+            done = action;
+        } else if (hasControl1 && action == 'Q') {
+            cairo_curve_to(cr, cx + 2 * (x1 - cx) / 3, cy + 2 * (y1 - cy) / 3, x + 2 * (x1 - x) / 3,
+                           y + 2 * (y1 - y) / 3, x, y);
+            lastX = x1, lastY = y1, cx = x, cy = y;
+            done = action;
+        } else if (hasControl1 && action == 'S') {
+            const bool follows = lastAction == 'C' || lastAction == 'S';
+            cairo_curve_to(cr, follows ? 2 * cx - lastX : cx, follows ? 2 * cy - lastY : cy, x1, y1, x, y);
+            lastX = x1, lastY = y1, cx = x, cy = y;
+            done = action;
+        } else if (hasControl2 && action == 'C') {
+            cairo_curve_to(cr, x1, y1, x2, y2, x, y);
+            lastX = x2, lastY = y2, cx = x, cy = y;
+            done = action;
+        } else if (hasPoint && action == 'A' && entry["svg:rx"] && entry["svg:ry"]) {
+            const RVNGProperty* rotate = entry["librevenge:rotate"];
+            const RVNGProperty* largeArc = entry["librevenge:large-arc"];
+            const RVNGProperty* sweep = entry["librevenge:sweep"];
+            arcTo(cr, cx, cy, CairoShapeStyle::points(*entry["svg:rx"]),
+                  CairoShapeStyle::points(*entry["svg:ry"]), rotate ? rotate->getDouble() : 0.0,
+                  largeArc ? largeArc->getInt() != 0 : true, sweep ? sweep->getInt() != 0 : true, x, y);
+            cx = x, cy = y;
+            done = action;
+        } else if (action == 'Z') {
+            cairo_close_path(cr);
+            cx = startX, cy = startY;
+            done = action;
+        }
+        if (done)
+            lastAction = done;
+    }
+}
+
+// Text for cairo, which refuses malformed UTF-8 (and would then stop painting altogether): each byte of a
+// bad sequence becomes U+FFFD, as the page writer writes it.
+std::string validUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int length = c < 0x80                   ? 1
+                     : (c >= 0xC2 && c <= 0xDF) ? 2
+                     : (c >= 0xE0 && c <= 0xEF) ? 3
+                     : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                : 0;
+        bool ok = length > 0 && i + length <= n;
+        for (int k = 1; ok && k < length; ++k)
+            ok = (s[i + k] & 0xC0) == 0x80;
+        if (ok && length == 3) {
+            const unsigned second = s[i + 1];
+            ok = !(c == 0xE0 && second < 0xA0) && !(c == 0xED && second >= 0xA0);
+        } else if (ok && length == 4) {
+            const unsigned second = s[i + 1];
+            ok = !(c == 0xF0 && second < 0x90) && !(c == 0xF4 && second >= 0x90);
+        }
+        if (ok && (c >= 0x20 || c == '\t')) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The runs' text with SVG's whitespace handling as the document view does it: line breaks dropped, tabs
+// made blanks, runs of blanks joined across the runs, the ends trimmed.
+template <class Runs> void collapseWhitespace(Runs& runs) {
+    bool lastWasBlank = true;
+    decltype(&runs.front().text) lastWithBlank = nullptr;
+    for (auto& run : runs) {
+        std::string collapsed;
+        for (char c : run.text) {
+            if (c == '\n' || c == '\r')
+                continue;
+            if (c == ' ' || c == '\t') {
+                if (!lastWasBlank)
+                    collapsed += ' ';
+                lastWasBlank = true;
+            } else {
+                collapsed += c;
+                lastWasBlank = false;
+            }
+        }
+        if (!collapsed.empty())
+            lastWithBlank = collapsed.back() == ' ' ? &run.text : nullptr;
+        run.text = std::move(collapsed);
+    }
+    if (lastWithBlank)
+        lastWithBlank->pop_back();
+}
+
+// One run of text in one font, laid out as glyphs from its pen position on the baseline.
+struct PlacedRun {
+    std::string family;
+    bool italic = false;
+    bool bold = false;
+    double size = 0;
+    double red = 0, green = 0, blue = 0, alpha = 1;
+    std::vector<cairo_glyph_t> glyphs;
+
+    void select(cairo_t* cr) const {
+        cairo_select_font_face(cr, family.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, size);
+    }
+};
+
+// Advances as at any size, as the document view lays text out: no hinting of the metrics or outlines.
+void setTextOptions(cairo_t* cr) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+// The glyphs of text in the current font of cr from (x, y), with the font's kerning pairs applied as the
+// document view's text layout applies them (its fonts mostly carry a kerning table). Returns the pen
+// position after the last glyph.
+double layOutGlyphs(cairo_t* cr, const std::string& text, double x, double y,
+                    std::vector<cairo_glyph_t>& out) {
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, x, y, text.data(), static_cast<int>(text.size()), &glyphs,
+                                         &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
+        count <= 0) {
+        cairo_glyph_free(glyphs);
+        return x;
+    }
+    out.assign(glyphs, glyphs + count);
+    cairo_glyph_free(glyphs);
+    cairo_text_extents_t last{};
+    cairo_scaled_font_glyph_extents(font, &out.back(), 1, &last);
+    double end = out.back().x + last.x_advance;
+    if (cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT) {
+        if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+            if (FT_HAS_KERNING(face) && face->units_per_EM > 0) {
+                cairo_matrix_t fontMatrix;
+                cairo_scaled_font_get_font_matrix(font, &fontMatrix);
+                const double perUnit = fontMatrix.xx / face->units_per_EM;
+                double shift = 0;
+                for (std::size_t i = 1; i < out.size(); ++i) {
+                    FT_Vector kerning{};
+                    if (FT_Get_Kerning(face, static_cast<FT_UInt>(out[i - 1].index),
+                                       static_cast<FT_UInt>(out[i].index), FT_KERNING_UNSCALED,
+                                       &kerning) == 0)
+                        shift += kerning.x * perUnit;
+                    out[i].x += shift;
+                }
+                end += shift;
+            }
+            cairo_ft_scaled_font_unlock_face(font);
+        }
+    }
+    return end;
+}
+
+} // namespace
+
+CairoPagePainter::CairoPagePainter()
+    : m_scratchSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
+      m_scratch(cairo_create(m_scratchSurface)), m_style(std::make_shared<ShapeStyle>()) {}
+
+CairoPagePainter::~CairoPagePainter() {
+    cairo_destroy(m_scratch);
+    cairo_surface_destroy(m_scratchSurface);
+}
+
+Rect CairoPagePainter::contentBox() const {
+    if (!m_page || !m_page->hasBox)
+        return {};
+    Rect box = m_page->box;
+    box.width = std::max(0.0, box.width);
+    box.height = std::max(0.0, box.height);
+    return box;
+}
+
+bool CairoPagePainter::paint(const Rect& box, double scale, ImageBuffer& out, std::string& error) const {
+    if (!m_page || box.isEmpty() || !(scale > 0) || !std::isfinite(scale)) {
+        error = "nothing to paint";
+        return false;
+    }
+    const int width = pixelLength(box.width, scale), height = pixelLength(box.height, scale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot make an image of ") + std::to_string(width) + " by " +
+                std::to_string(height) + " pixels: " + cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -box.x, -box.y);
+    for (const auto& operation : m_page->operations)
+        operation(cr);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot paint the page: ") + cairo_status_to_string(status);
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    out.width = width;
+    out.height = height;
+    out.stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    out.pixels.assign(data, data + static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(height));
+    cairo_surface_destroy(surface);
+    return true;
+}
+
+void CairoPagePainter::include(const Rect& box) {
+    // A box with neither width nor height stands for nothing; one with only one of them is a line.
+    if (!(box.width > 0 || box.height > 0) || !std::isfinite(box.x) || !std::isfinite(box.y) ||
+        !std::isfinite(box.width) || !std::isfinite(box.height))
+        return;
+    m_target->box = m_target->hasBox ? unite(m_target->box, box) : box;
+    m_target->hasBox = true;
+}
+
+void CairoPagePainter::startPage(const RVNGPropertyList& propList) {
+    ++m_pageCount;
+    if (m_pageCount != 1) {
+        m_target = nullptr;
+        return;
+    }
+    m_page = std::make_unique<Recording>();
+    m_target = m_page.get();
+    m_inPage = true;
+    // The page begins with its master's content, as the page writer copies it.
+    if (const RVNGProperty* master = propList["librevenge:master-page-name"]) {
+        const auto it = m_masters.find(master->getStr().cstr());
+        if (it != m_masters.end()) {
+            m_page->operations = it->second->operations;
+            if (it->second->hasBox)
+                include(it->second->box);
+        }
+    }
+}
+
+void CairoPagePainter::endPage() {
+    m_inPage = false;
+    m_target = nullptr;
+}
+
+void CairoPagePainter::startMasterPage(const RVNGPropertyList& propList) {
+    const RVNGProperty* name = propList["librevenge:master-page-name"];
+    // Only the first page is painted: a master defined after it serves none that is.
+    if (m_master || !name || m_pageCount > 0)
+        return;
+    m_masterName = name->getStr().cstr();
+    m_master = std::make_unique<Recording>();
+    m_target = m_master.get();
+}
+
+void CairoPagePainter::endMasterPage() {
+    if (!m_master)
+        return;
+    m_masters[m_masterName] = std::move(m_master);
+    m_target = m_inPage ? m_page.get() : nullptr;
+}
+
+void CairoPagePainter::setStyle(const RVNGPropertyList& propList) {
+    if (!recording())
+        return;
+    auto style = std::make_shared<ShapeStyle>();
+    style->properties = propList;
+    if (const RVNGPropertyListVector* stops = propList.child("svg:linearGradient"))
+        style->gradientStops = *stops;
+    else if (const RVNGPropertyListVector* radialStops = propList.child("svg:radialGradient"))
+        style->gradientStops = *radialStops;
+    m_style = std::move(style);
+}
+
+void CairoPagePainter::startLayer(const RVNGPropertyList& propList) {
+    const RVNGProperty* rule = propList["svg:fill-rule"];
+    m_layerFillRules.push_back(rule ? rule->getStr().cstr() : "");
+}
+
+void CairoPagePainter::endLayer() {
+    if (!m_layerFillRules.empty())
+        m_layerFillRules.pop_back();
+}
+
+void CairoPagePainter::paintPath() {
+    cairo_t* cr = m_scratch;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect geometry{x1, y1, x2 - x1, y2 - y1};
+    std::shared_ptr<cairo_path_t> path(cairo_copy_path(cr), cairo_path_destroy);
+    cairo_new_path(cr);
+    std::string layerRule;
+    for (auto it = m_layerFillRules.rbegin(); it != m_layerFillRules.rend() && layerRule.empty(); ++it)
+        layerRule = *it;
+    m_target->operations.push_back([path, style = m_style, layerRule, geometry](cairo_t* out) {
+        cairo_new_path(out);
+        cairo_append_path(out, path.get());
+        CairoShapeStyle::fill(out, style->properties, style->gradientStops, layerRule, geometry);
+        CairoShapeStyle::stroke(out, style->properties);
+        cairo_new_path(out);
+    });
+    include(grown(geometry, CairoShapeStyle::outlineWidth(m_style->properties) / 2));
+}
+
+void CairoPagePainter::drawRectangle(const RVNGPropertyList& propList) {
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!recording() || !coordinate(propList, "svg:x", x) || !coordinate(propList, "svg:y", y) ||
+        !coordinate(propList, "svg:width", w) || !coordinate(propList, "svg:height", h))
+        return;
+    cairo_t* cr = m_scratch;
+    double rx = 0, ry = 0;
+    if (coordinate(propList, "svg:rx", rx) && coordinate(propList, "svg:ry", ry) && rx > 0 && ry > 0 &&
+        w > 0 && h > 0) {
+        rx = std::min(rx, w / 2);
+        ry = std::min(ry, h / 2);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, rx, ry);
+        const double W = w / rx, H = h / ry;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, W - 1, 1, 1, -M_PI / 2, 0);
+        cairo_arc(cr, W - 1, H - 1, 1, 0, M_PI / 2);
+        cairo_arc(cr, 1, H - 1, 1, M_PI / 2, M_PI);
+        cairo_arc(cr, 1, 1, 1, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+    } else {
+        cairo_rectangle(cr, x, y, w, h);
+    }
+    paintPath();
+}
+
+void CairoPagePainter::drawEllipse(const RVNGPropertyList& propList) {
+    double cx = 0, cy = 0, rx = 0, ry = 0;
+    if (!recording() || !coordinate(propList, "svg:cx", cx) || !coordinate(propList, "svg:cy", cy) ||
+        !coordinate(propList, "svg:rx", rx) || !coordinate(propList, "svg:ry", ry) || !(rx > 0 && ry > 0))
+        return;
+    cairo_t* cr = m_scratch;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    // librevenge turns counter-clockwise.
+    if (const RVNGProperty* rotate = propList["librevenge:rotate"])
+        cairo_rotate(cr, -CairoShapeStyle::normaliseDegrees(rotate->getDouble()) * M_PI / 180);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    paintPath();
+}
+
+void CairoPagePainter::drawPoints(const RVNGPropertyListVector& points, bool closed) {
+    if (!recording() || points.count() < 2)
+        return;
+    cairo_t* cr = m_scratch;
+    bool first = true;
+    for (unsigned long i = 0; i < points.count(); ++i) {
+        double x = 0, y = 0;
+        if (!coordinate(points[i], "svg:x", x) || !coordinate(points[i], "svg:y", y))
+            continue;
+        if (first)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+        first = false;
+    }
+    // Two points make a line, closed or not.
+    if (closed && points.count() > 2)
+        cairo_close_path(cr);
+    paintPath();
+}
+
+void CairoPagePainter::drawPolygon(const RVNGPropertyList& propList) {
+    if (const RVNGPropertyListVector* points = propList.child("svg:points"))
+        drawPoints(*points, true);
+}
+
+void CairoPagePainter::drawPolyline(const RVNGPropertyList& propList) {
+    if (const RVNGPropertyListVector* points = propList.child("svg:points"))
+        drawPoints(*points, false);
+}
+
+void CairoPagePainter::drawPath(const RVNGPropertyList& propList) {
+    const RVNGPropertyListVector* path = propList.child("svg:d");
+    if (!recording() || !path)
+        return;
+    buildPath(m_scratch, *path);
+    paintPath();
+}
+
+void CairoPagePainter::drawGraphicObject(const RVNGPropertyList& propList) {
+    const RVNGProperty* mimeType = propList["librevenge:mime-type"];
+    const RVNGProperty* data = propList["office:binary-data"];
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!recording() || !mimeType || mimeType->getStr().size() == 0 || !data ||
+        !coordinate(propList, "svg:x", x) || !coordinate(propList, "svg:y", y) ||
+        !coordinate(propList, "svg:width", w) || !coordinate(propList, "svg:height", h))
+        return;
+    // Mirrored and turned about the frame's centre.
+    const RVNGProperty* mirrorH = propList["draw:mirror-horizontal"];
+    const RVNGProperty* mirrorV = propList["draw:mirror-vertical"];
+    const RVNGProperty* rotate = propList["librevenge:rotate"];
+    const double cx = x + w / 2, cy = y + h / 2;
+    cairo_matrix_t frame;
+    cairo_matrix_init_translate(&frame, cx, cy);
+    cairo_matrix_scale(&frame, mirrorH && mirrorH->getInt() ? -1 : 1, mirrorV && mirrorV->getInt() ? -1 : 1);
+    if (rotate)
+        cairo_matrix_rotate(&frame, CairoShapeStyle::normaliseDegrees(rotate->getDouble()) * M_PI / 180);
+    cairo_matrix_translate(&frame, -cx, -cy);
+    // The frame counts whether or not its image can be shown, as in the document view.
+    include(mappedBox(frame, x, y, x + w, y + h));
+
+    std::shared_ptr<cairo_surface_t> image(EmbeddedImage::decode(mimeType, data), cairo_surface_destroy);
+    if (!image || !(w > 0 && h > 0))
+        return;
+    m_target->operations.push_back([image, frame, x, y, w, h](cairo_t* out) {
+        // Stretched to the frame, whatever the image's own proportions.
+        const int imageWidth = cairo_image_surface_get_width(image.get());
+        const int imageHeight = cairo_image_surface_get_height(image.get());
+        cairo_save(out);
+        cairo_transform(out, &frame);
+        cairo_translate(out, x, y);
+        cairo_scale(out, w / imageWidth, h / imageHeight);
+        cairo_set_source_surface(out, image.get(), 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(out), CAIRO_EXTEND_PAD);
+        cairo_rectangle(out, 0, 0, imageWidth, imageHeight);
+        cairo_fill(out);
+        cairo_restore(out);
+    });
+}
+
+void CairoPagePainter::startTextObject(const RVNGPropertyList& propList) {
+    if (!recording())
+        return;
+    m_inText = true;
+    m_textFrame = propList;
+    m_runs.clear();
+}
+
+void CairoPagePainter::defineCharacterStyle(const RVNGPropertyList& propList) {
+    if (const RVNGProperty* id = propList["librevenge:span-id"])
+        m_spanStyles[id->getInt()] = propList;
+}
+
+void CairoPagePainter::openSpan(const RVNGPropertyList& propList) {
+    if (!m_inText)
+        return;
+    // A defined character style replaces the run's own properties entirely.
+    const RVNGPropertyList* style = &propList;
+    if (const RVNGProperty* id = propList["librevenge:span-id"]) {
+        const auto it = m_spanStyles.find(id->getInt());
+        if (it != m_spanStyles.end())
+            style = &it->second;
+    }
+    m_runs.push_back({*style, {}, true});
+}
+
+void CairoPagePainter::closeSpan() {
+    if (m_inText && !m_runs.empty())
+        m_runs.back().open = false;
+}
+
+void CairoPagePainter::insertText(const librevenge::RVNGString& text) {
+    if (!m_inText)
+        return;
+    // Text outside any span has the text element's own (default) style.
+    if (m_runs.empty() || !m_runs.back().open)
+        m_runs.push_back({RVNGPropertyList(), {}, false});
+    m_runs.back().text.append(text.cstr(), text.size());
+}
+
+void CairoPagePainter::insertTab() {
+    insertText("\t");
+}
+void CairoPagePainter::insertSpace() {
+    insertText(" ");
+}
+void CairoPagePainter::insertLineBreak() {
+    insertText("\n");
+}
+
+void CairoPagePainter::endTextObject() {
+    if (!m_inText)
+        return;
+    m_inText = false;
+    collapseWhitespace(m_runs);
+    if (std::none_of(m_runs.begin(), m_runs.end(), [](const TextRun& run) { return !run.text.empty(); }))
+        return;
+
+    // Placed as the page writer places it: on the frame's bottom edge unless aligned, in inches.
+    const RVNGPropertyList& frame = m_textFrame;
+    double x = 0, y = 0;
+    if (frame["svg:x"] && frame["svg:y"]) {
+        x = CairoShapeStyle::points(*frame["svg:x"]) / 72;
+        y = CairoShapeStyle::points(*frame["svg:y"]) / 72;
+    }
+    const RVNGProperty* widthProp = frame["svg:width"];
+    const RVNGProperty* heightProp = frame["svg:height"];
+    const double midX = widthProp ? x + CairoShapeStyle::points(*widthProp) / 72 / 2 : x;
+    const double h = heightProp ? CairoShapeStyle::points(*heightProp) / 72 : 0;
+    const double midY = y + h / 2;
+    double baseline = y + h;
+    if (const RVNGProperty* align = frame["draw:textarea-vertical-align"]) {
+        const librevenge::RVNGString alignment = align->getStr();
+        baseline = alignment == "middle" ? midY : y;
+        if (alignment == "bottom") {
+            baseline += h;
+            if (const RVNGProperty* padding = frame["fo:padding-bottom"])
+                baseline -= padding->getDouble();
+        }
+    }
+    if (const RVNGProperty* padding = frame["fo:padding-left"])
+        x += padding->getDouble();
+    cairo_matrix_t placement;
+    cairo_matrix_init_identity(&placement);
+    if (const RVNGProperty* rotate = frame["librevenge:rotate"]) {
+        const double angle = CairoShapeStyle::normaliseDegrees(rotate->getDouble());
+        if (angle != 0) {
+            cairo_matrix_translate(&placement, 72 * midX, 72 * midY);
+            cairo_matrix_rotate(&placement, angle * M_PI / 180);
+            cairo_matrix_translate(&placement, -72 * midX, -72 * midY);
+        }
+    }
+    const double penY = 72 * baseline;
+    double penX = 72 * x;
+    if (!std::isfinite(penX) || !std::isfinite(penY) || !std::isfinite(placement.xx) ||
+        !std::isfinite(placement.x0) || !std::isfinite(placement.y0))
+        return;
+
+    // Measured here; painted by the operation below, run after run along the baseline.
+    cairo_t* cr = m_scratch;
+    cairo_save(cr);
+    setTextOptions(cr);
+    std::vector<PlacedRun> placed;
+    Rect inked;
+    for (const TextRun& run : m_runs) {
+        if (run.text.empty())
+            continue;
+        const RVNGPropertyList& style = run.style;
+        const RVNGProperty* sizeProp = style["fo:font-size"];
+        PlacedRun p;
+        p.size = sizeProp ? sizeProp->getDouble() : kDefaultFontSize;
+        if (!(p.size > 0) || !std::isfinite(p.size))
+            continue;
+        const RVNGProperty* family = style["style:font-name"];
+        p.family = family ? family->getStr().cstr() : kDefaultFontFamily;
+        const RVNGProperty* weight = style["fo:font-weight"];
+        const RVNGProperty* slant = style["fo:font-style"];
+        p.italic = slant && (slant->getStr() == "italic" || slant->getStr() == "oblique");
+        p.bold = weight && (weight->getStr() == "bold" || weight->getDouble() >= 600);
+        CairoShapeStyle::parseColour(style["fo:color"], p.red, p.green, p.blue);
+        if (const RVNGProperty* opacity = style["svg:fill-opacity"])
+            p.alpha = std::clamp(opacity->getDouble(), 0.0, 1.0);
+        p.select(cr);
+        penX = layOutGlyphs(cr, validUtf8(run.text), penX, penY, p.glyphs);
+        if (p.glyphs.empty())
+            continue;
+        // The glyphs' ink, as the document view measures text.
+        cairo_text_extents_t extents{};
+        cairo_glyph_extents(cr, p.glyphs.data(), static_cast<int>(p.glyphs.size()), &extents);
+        if (extents.width > 0 && extents.height > 0) {
+            // Measured from the first glyph's origin.
+            const Rect ink{p.glyphs.front().x + extents.x_bearing, p.glyphs.front().y + extents.y_bearing,
+                           extents.width, extents.height};
+            inked = inked.isEmpty() ? ink : unite(inked, ink);
+        }
+        placed.push_back(std::move(p));
+    }
+    cairo_restore(cr);
+    if (placed.empty())
+        return;
+    m_target->operations.push_back([placed = std::move(placed), placement](cairo_t* out) {
+        cairo_save(out);
+        cairo_transform(out, &placement);
+        setTextOptions(out);
+        for (const PlacedRun& run : placed) {
+            run.select(out);
+            cairo_set_source_rgba(out, run.red, run.green, run.blue, run.alpha);
+            cairo_show_glyphs(out, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+        }
+        cairo_restore(out);
+    });
+    if (!inked.isEmpty())
+        include(mappedBox(placement, inked.x, inked.y, inked.x + inked.width, inked.y + inked.height));
+}
+
+} // namespace pictavo::render

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace pictavo;
 
@@ -107,8 +109,12 @@ int main(int argc, char** argv) {
     if (fd < 0)
         return fail(input, error);
     // From here on: no network, no programs, no writing outside the output's folder.
+    const std::string outputFolder = folderOf(output);
+    struct stat folderStatus {};
+    if (::stat(outputFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
+        return fail(output, "no such folder");
     worker::SandboxReport report;
-    if (!worker::applySandbox(folderOf(output), report, error))
+    if (!worker::applySandbox(outputFolder, report, error))
         return fail(input, "cannot restrict the parser: " + error);
 
     librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(fd)).c_str());
@@ -128,8 +134,21 @@ int main(int argc, char** argv) {
     render::ImageBuffer pixels;
     if (!painter.paint(box, size / longer, pixels, error))
         return fail(input, error);
+    // Opaque (painted onto white): written as RGB with the fast settings the bitmap exports use.
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.pixels.data() +
+                                                                 static_cast<std::size_t>(y) * pixels.stride);
+        unsigned char* out = rgb.data() + static_cast<std::size_t>(y) * pixels.width * 3;
+        for (int x = 0; x < pixels.width; ++x, out += 3) {
+            out[0] = (row[x] >> 16) & 255;
+            out[1] = (row[x] >> 8) & 255;
+            out[2] = row[x] & 255;
+        }
+    }
     std::string png;
-    if (!render::PngWriter::encode(pixels, png, error))
+    if (!render::PngWriter::encodeRows(pixels.width, pixels.height, false, rgb.data(), pixels.width * 3, png,
+                                       error))
         return fail(input, error);
     // Never a half-written thumbnail under the name the file manager reads.
     if (!writeFileAtomically(output, png, false, error))

@@ -1,9 +1,9 @@
 #include "CairoPagePainter.h"
 
+#include "CairoPathData.h"
 #include "CairoShapeStyle.h"
+#include "CairoTextRun.h"
 #include "EmbeddedImage.h"
-
-#include <cairo-ft.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,16 +24,6 @@ constexpr double kDefaultFontSize = 12;
 int pixelLength(double length, double scale) {
     const double pixels = std::ceil(length * scale - 1e-6);
     return static_cast<int>(std::clamp(pixels, 1.0, 32767.0));
-}
-
-// A coordinate in points, or false when the property is missing or not a finite number (a damaged file
-// must not put the recording into cairo's error state, which would lose the whole page).
-bool coordinate(const RVNGPropertyList& list, const char* key, double& value) {
-    const RVNGProperty* p = list[key];
-    if (!p)
-        return false;
-    value = CairoShapeStyle::points(*p);
-    return std::isfinite(value);
 }
 
 Rect unite(const Rect& a, const Rect& b) {
@@ -58,162 +48,6 @@ Rect mappedBox(const cairo_matrix_t& m, double x0, double y0, double x1, double 
         bottom = std::max(bottom, y);
     }
     return {left, top, right - left, bottom - top};
-}
-
-// SVG's elliptical arc from the current point (x0, y0), by its centre form.
-void arcTo(cairo_t* cr, double x0, double y0, double rx, double ry, double degrees, bool large, bool sweep,
-           double x, double y) {
-    if (x0 == x && y0 == y)
-        return;
-    rx = std::fabs(rx);
-    ry = std::fabs(ry);
-    if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(degrees)) {
-        cairo_line_to(cr, x, y);
-        return;
-    }
-    const double phi = degrees * M_PI / 180, c = std::cos(phi), s = std::sin(phi);
-    const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
-    const double x1 = c * dx + s * dy, y1 = -s * dx + c * dy;
-    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
-    if (lambda > 1) {
-        rx *= std::sqrt(lambda);
-        ry *= std::sqrt(lambda);
-    }
-    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
-    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-    double k = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
-    if (large == sweep)
-        k = -k;
-    const double cx1 = k * rx * y1 / ry, cy1 = -k * ry * x1 / rx;
-    const double cx = c * cx1 - s * cy1 + (x0 + x) / 2, cy = s * cx1 + c * cy1 + (y0 + y) / 2;
-    auto angle = [](double ux, double uy, double vx, double vy) {
-        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    };
-    const double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry, vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
-    const double start = angle(1, 0, ux, uy);
-    double delta = angle(ux, uy, vx, vy);
-    if (!sweep && delta > 0)
-        delta -= 2 * M_PI;
-    else if (sweep && delta < 0)
-        delta += 2 * M_PI;
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, phi);
-    cairo_scale(cr, rx, ry);
-    if (sweep)
-        cairo_arc(cr, 0, 0, 1, start, start + delta);
-    else
-        cairo_arc_negative(cr, 0, 0, 1, start, start + delta);
-    cairo_restore(cr);
-    // Land exactly on the end point, whatever the rounding.
-    cairo_line_to(cr, x, y);
-}
-
-// The path data as the page writer writes it: absolute actions only, entries with a missing or unusable
-// point dropped.
-void buildPath(cairo_t* cr, const RVNGPropertyListVector& path) {
-    double cx = 0, cy = 0;         // current point
-    double startX = 0, startY = 0; // of the subpath
-    double lastX = 0, lastY = 0;   // the last control point, for S and T
-    char lastAction = 0;
-    for (unsigned long i = 0; i < path.count(); ++i) {
-        const RVNGPropertyList& entry = path[i];
-        const RVNGProperty* actionProp = entry["librevenge:path-action"];
-        if (!actionProp || actionProp->getStr().size() != 1)
-            continue;
-        const char action = actionProp->getStr().cstr()[0];
-        double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        const bool hasPoint = coordinate(entry, "svg:x", x) && coordinate(entry, "svg:y", y);
-        const bool hasControl1 =
-            hasPoint && coordinate(entry, "svg:x1", x1) && coordinate(entry, "svg:y1", y1);
-        const bool hasControl2 =
-            hasControl1 && coordinate(entry, "svg:x2", x2) && coordinate(entry, "svg:y2", y2);
-        char done = 0;
-        if (action == 'H' && coordinate(entry, "svg:x", x)) {
-            cairo_line_to(cr, cx = x, cy);
-            done = action;
-        } else if (action == 'V' && coordinate(entry, "svg:y", y)) {
-            cairo_line_to(cr, cx, cy = y);
-            done = action;
-        } else if (hasPoint && action == 'M') {
-            cairo_move_to(cr, cx = startX = x, cy = startY = y);
-            done = action;
-        } else if (hasPoint && action == 'L') {
-            cairo_line_to(cr, cx = x, cy = y);
-            done = action;
-        } else if (hasPoint && action == 'T') {
-            const bool follows = lastAction == 'Q' || lastAction == 'T';
-            const double qx = follows ? 2 * cx - lastX : cx, qy = follows ? 2 * cy - lastY : cy;
-            cairo_curve_to(cr, cx + 2 * (qx - cx) / 3, cy + 2 * (qy - cy) / 3, x + 2 * (qx - x) / 3,
-                           y + 2 * (qy - y) / 3, x, y);
-            lastX = qx, lastY = qy, cx = x, cy = y;
-            done = action;
-        } else if (hasControl1 && action == 'Q') {
-            cairo_curve_to(cr, cx + 2 * (x1 - cx) / 3, cy + 2 * (y1 - cy) / 3, x + 2 * (x1 - x) / 3,
-                           y + 2 * (y1 - y) / 3, x, y);
-            lastX = x1, lastY = y1, cx = x, cy = y;
-            done = action;
-        } else if (hasControl1 && action == 'S') {
-            const bool follows = lastAction == 'C' || lastAction == 'S';
-            cairo_curve_to(cr, follows ? 2 * cx - lastX : cx, follows ? 2 * cy - lastY : cy, x1, y1, x, y);
-            lastX = x1, lastY = y1, cx = x, cy = y;
-            done = action;
-        } else if (hasControl2 && action == 'C') {
-            cairo_curve_to(cr, x1, y1, x2, y2, x, y);
-            lastX = x2, lastY = y2, cx = x, cy = y;
-            done = action;
-        } else if (hasPoint && action == 'A' && entry["svg:rx"] && entry["svg:ry"]) {
-            const RVNGProperty* rotate = entry["librevenge:rotate"];
-            const RVNGProperty* largeArc = entry["librevenge:large-arc"];
-            const RVNGProperty* sweep = entry["librevenge:sweep"];
-            arcTo(cr, cx, cy, CairoShapeStyle::points(*entry["svg:rx"]),
-                  CairoShapeStyle::points(*entry["svg:ry"]), rotate ? rotate->getDouble() : 0.0,
-                  largeArc ? largeArc->getInt() != 0 : true, sweep ? sweep->getInt() != 0 : true, x, y);
-            cx = x, cy = y;
-            done = action;
-        } else if (action == 'Z') {
-            cairo_close_path(cr);
-            cx = startX, cy = startY;
-            done = action;
-        }
-        if (done)
-            lastAction = done;
-    }
-}
-
-// Text for cairo, which refuses malformed UTF-8 (and would then stop painting altogether): each byte of a
-// bad sequence becomes U+FFFD, as the page writer writes it.
-std::string validUtf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        int length = c < 0x80                   ? 1
-                     : (c >= 0xC2 && c <= 0xDF) ? 2
-                     : (c >= 0xE0 && c <= 0xEF) ? 3
-                     : (c >= 0xF0 && c <= 0xF4) ? 4
-                                                : 0;
-        bool ok = length > 0 && i + length <= n;
-        for (int k = 1; ok && k < length; ++k)
-            ok = (s[i + k] & 0xC0) == 0x80;
-        if (ok && length == 3) {
-            const unsigned second = s[i + 1];
-            ok = !(c == 0xE0 && second < 0xA0) && !(c == 0xED && second >= 0xA0);
-        } else if (ok && length == 4) {
-            const unsigned second = s[i + 1];
-            ok = !(c == 0xF0 && second < 0x90) && !(c == 0xF4 && second >= 0x90);
-        }
-        if (ok && (c >= 0x20 || c == '\t')) {
-            out.append(text, i, length);
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
 }
 
 // The runs' text with SVG's whitespace handling as the document view does it: line breaks dropped, tabs
@@ -241,73 +75,6 @@ template <class Runs> void collapseWhitespace(Runs& runs) {
     }
     if (lastWithBlank)
         lastWithBlank->pop_back();
-}
-
-// One run of text in one font, laid out as glyphs from its pen position on the baseline.
-struct PlacedRun {
-    std::string family;
-    bool italic = false;
-    bool bold = false;
-    double size = 0;
-    double red = 0, green = 0, blue = 0, alpha = 1;
-    std::vector<cairo_glyph_t> glyphs;
-
-    void select(cairo_t* cr) const {
-        cairo_select_font_face(cr, family.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, size);
-    }
-};
-
-// Advances as at any size, as the document view lays text out: no hinting of the metrics or outlines.
-void setTextOptions(cairo_t* cr) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-}
-
-// The glyphs of text in the current font of cr from (x, y), with the font's kerning pairs applied as the
-// document view's text layout applies them (its fonts mostly carry a kerning table). Returns the pen
-// position after the last glyph.
-double layOutGlyphs(cairo_t* cr, const std::string& text, double x, double y,
-                    std::vector<cairo_glyph_t>& out) {
-    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(font, x, y, text.data(), static_cast<int>(text.size()), &glyphs,
-                                         &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
-        count <= 0) {
-        cairo_glyph_free(glyphs);
-        return x;
-    }
-    out.assign(glyphs, glyphs + count);
-    cairo_glyph_free(glyphs);
-    cairo_text_extents_t last{};
-    cairo_scaled_font_glyph_extents(font, &out.back(), 1, &last);
-    double end = out.back().x + last.x_advance;
-    if (cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT) {
-        if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
-            if (FT_HAS_KERNING(face) && face->units_per_EM > 0) {
-                cairo_matrix_t fontMatrix;
-                cairo_scaled_font_get_font_matrix(font, &fontMatrix);
-                const double perUnit = fontMatrix.xx / face->units_per_EM;
-                double shift = 0;
-                for (std::size_t i = 1; i < out.size(); ++i) {
-                    FT_Vector kerning{};
-                    if (FT_Get_Kerning(face, static_cast<FT_UInt>(out[i - 1].index),
-                                       static_cast<FT_UInt>(out[i].index), FT_KERNING_UNSCALED,
-                                       &kerning) == 0)
-                        shift += kerning.x * perUnit;
-                    out[i].x += shift;
-                }
-                end += shift;
-            }
-            cairo_ft_scaled_font_unlock_face(font);
-        }
-    }
-    return end;
 }
 
 } // namespace
@@ -462,13 +229,15 @@ void CairoPagePainter::paintPath() {
 
 void CairoPagePainter::drawRectangle(const RVNGPropertyList& propList) {
     double x = 0, y = 0, w = 0, h = 0;
-    if (!recording() || !coordinate(propList, "svg:x", x) || !coordinate(propList, "svg:y", y) ||
-        !coordinate(propList, "svg:width", w) || !coordinate(propList, "svg:height", h))
+    if (!recording() || !CairoPathData::coordinate(propList, "svg:x", x) ||
+        !CairoPathData::coordinate(propList, "svg:y", y) ||
+        !CairoPathData::coordinate(propList, "svg:width", w) ||
+        !CairoPathData::coordinate(propList, "svg:height", h))
         return;
     cairo_t* cr = m_scratch;
     double rx = 0, ry = 0;
-    if (coordinate(propList, "svg:rx", rx) && coordinate(propList, "svg:ry", ry) && rx > 0 && ry > 0 &&
-        w > 0 && h > 0) {
+    if (CairoPathData::coordinate(propList, "svg:rx", rx) &&
+        CairoPathData::coordinate(propList, "svg:ry", ry) && rx > 0 && ry > 0 && w > 0 && h > 0) {
         rx = std::min(rx, w / 2);
         ry = std::min(ry, h / 2);
         cairo_save(cr);
@@ -490,8 +259,10 @@ void CairoPagePainter::drawRectangle(const RVNGPropertyList& propList) {
 
 void CairoPagePainter::drawEllipse(const RVNGPropertyList& propList) {
     double cx = 0, cy = 0, rx = 0, ry = 0;
-    if (!recording() || !coordinate(propList, "svg:cx", cx) || !coordinate(propList, "svg:cy", cy) ||
-        !coordinate(propList, "svg:rx", rx) || !coordinate(propList, "svg:ry", ry) || !(rx > 0 && ry > 0))
+    if (!recording() || !CairoPathData::coordinate(propList, "svg:cx", cx) ||
+        !CairoPathData::coordinate(propList, "svg:cy", cy) ||
+        !CairoPathData::coordinate(propList, "svg:rx", rx) ||
+        !CairoPathData::coordinate(propList, "svg:ry", ry) || !(rx > 0 && ry > 0))
         return;
     cairo_t* cr = m_scratch;
     cairo_save(cr);
@@ -514,7 +285,8 @@ void CairoPagePainter::drawPoints(const RVNGPropertyListVector& points, bool clo
     bool first = true;
     for (unsigned long i = 0; i < points.count(); ++i) {
         double x = 0, y = 0;
-        if (!coordinate(points[i], "svg:x", x) || !coordinate(points[i], "svg:y", y))
+        if (!CairoPathData::coordinate(points[i], "svg:x", x) ||
+            !CairoPathData::coordinate(points[i], "svg:y", y))
             continue;
         if (first)
             cairo_move_to(cr, x, y);
@@ -542,7 +314,7 @@ void CairoPagePainter::drawPath(const RVNGPropertyList& propList) {
     const RVNGPropertyListVector* path = propList.child("svg:d");
     if (!recording() || !path)
         return;
-    buildPath(m_scratch, *path);
+    CairoPathData::append(m_scratch, *path);
     paintPath();
 }
 
@@ -551,8 +323,10 @@ void CairoPagePainter::drawGraphicObject(const RVNGPropertyList& propList) {
     const RVNGProperty* data = propList["office:binary-data"];
     double x = 0, y = 0, w = 0, h = 0;
     if (!recording() || !mimeType || mimeType->getStr().size() == 0 || !data ||
-        !coordinate(propList, "svg:x", x) || !coordinate(propList, "svg:y", y) ||
-        !coordinate(propList, "svg:width", w) || !coordinate(propList, "svg:height", h))
+        !CairoPathData::coordinate(propList, "svg:x", x) ||
+        !CairoPathData::coordinate(propList, "svg:y", y) ||
+        !CairoPathData::coordinate(propList, "svg:width", w) ||
+        !CairoPathData::coordinate(propList, "svg:height", h))
         return;
     // Mirrored and turned about the frame's centre.
     const RVNGProperty* mirrorH = propList["draw:mirror-horizontal"];
@@ -688,15 +462,15 @@ void CairoPagePainter::endTextObject() {
     // Measured here; painted by the operation below, run after run along the baseline.
     cairo_t* cr = m_scratch;
     cairo_save(cr);
-    setTextOptions(cr);
-    std::vector<PlacedRun> placed;
+    CairoTextRun::setOptions(cr);
+    std::vector<CairoTextRun> placed;
     Rect inked;
     for (const TextRun& run : m_runs) {
         if (run.text.empty())
             continue;
         const RVNGPropertyList& style = run.style;
         const RVNGProperty* sizeProp = style["fo:font-size"];
-        PlacedRun p;
+        CairoTextRun p;
         p.size = sizeProp ? sizeProp->getDouble() : kDefaultFontSize;
         if (!(p.size > 0) || !std::isfinite(p.size))
             continue;
@@ -710,7 +484,7 @@ void CairoPagePainter::endTextObject() {
         if (const RVNGProperty* opacity = style["svg:fill-opacity"])
             p.alpha = std::clamp(opacity->getDouble(), 0.0, 1.0);
         p.select(cr);
-        penX = layOutGlyphs(cr, validUtf8(run.text), penX, penY, p.glyphs);
+        penX = p.layOut(cr, run.text, penX, penY);
         if (p.glyphs.empty())
             continue;
         // The glyphs' ink, as the document view measures text.
@@ -730,12 +504,9 @@ void CairoPagePainter::endTextObject() {
     m_target->operations.push_back([placed = std::move(placed), placement](cairo_t* out) {
         cairo_save(out);
         cairo_transform(out, &placement);
-        setTextOptions(out);
-        for (const PlacedRun& run : placed) {
-            run.select(out);
-            cairo_set_source_rgba(out, run.red, run.green, run.blue, run.alpha);
-            cairo_show_glyphs(out, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
-        }
+        CairoTextRun::setOptions(out);
+        for (const CairoTextRun& run : placed)
+            run.paint(out);
         cairo_restore(out);
     });
     if (!inked.isEmpty())

@@ -88,6 +88,11 @@ CairoPagePainter::~CairoPagePainter() {
     cairo_surface_destroy(m_scratchSurface);
 }
 
+void CairoPagePainter::resetScratch() {
+    cairo_destroy(m_scratch);
+    m_scratch = cairo_create(m_scratchSurface);
+}
+
 Rect CairoPagePainter::contentBox() const {
     if (!m_page || !m_page->hasBox)
         return {};
@@ -214,6 +219,11 @@ void CairoPagePainter::paintPath() {
     const Rect geometry{x1, y1, x2 - x1, y2 - y1};
     std::shared_ptr<cairo_path_t> path(cairo_copy_path(cr), cairo_path_destroy);
     cairo_new_path(cr);
+    if (path->status != CAIRO_STATUS_SUCCESS || cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        // Whatever put cairo into its error state spoils this shape only.
+        resetScratch();
+        return;
+    }
     std::string layerRule;
     for (auto it = m_layerFillRules.rbegin(); it != m_layerFillRules.rend() && layerRule.empty(); ++it)
         layerRule = *it;
@@ -499,6 +509,10 @@ void CairoPagePainter::endTextObject() {
         placed.push_back(std::move(p));
     }
     cairo_restore(cr);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        resetScratch();
+        return;
+    }
     if (placed.empty())
         return;
     m_target->operations.push_back([placed = std::move(placed), placement](cairo_t* out) {

@@ -112,6 +112,8 @@ class CairoPagePainter : public librevenge::RVNGDrawingInterface {
     };
 
     bool recording() const { return m_target != nullptr; }
+    // A fresh scratch context, for one that a damaged value put into cairo's error state.
+    void resetScratch();
     void include(const Rect& box);
     // Fills and strokes the path in the target as the current style says, and measures it.
     void paintPath();

@@ -40,6 +40,11 @@ void arcTo(cairo_t* cr, double x0, double y0, double rx, double ry, double degre
         rx *= std::sqrt(lambda);
         ry *= std::sqrt(lambda);
     }
+    // Radii tiny against the chord blow up to nothing cairo can scale by.
+    if (!std::isfinite(rx) || !std::isfinite(ry)) {
+        cairo_line_to(cr, x, y);
+        return;
+    }
     const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
     const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
     double k = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;

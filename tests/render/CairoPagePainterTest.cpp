@@ -378,8 +378,8 @@ TEST(CairoPagePainterTest, TextSitsOnTheFramesBottomEdgeInItsColour) {
 TEST(CairoPagePainterTest, DamagedValuesSpoilNoMoreThanTheirOwnShape) {
     CairoPagePainter painter;
     startPage(painter);
-    // A coordinate that is no number, a dash list of zeros, a gradient over a shape without area, an
-    // arc with no radius: each must leave the page paintable.
+    // A coordinate that is no number, a dash list of zeros, a gradient over a shape without area, arcs
+    // with no radius or one that overflows: each must leave the page paintable.
     painter.setStyle(properties({{"draw:fill", "solid"}}));
     painter.drawPath(rectanglePath(NAN, 1, 1, 1));
     RVNGPropertyList dashed =
@@ -398,6 +398,11 @@ TEST(CairoPagePainterTest, DamagedValuesSpoilNoMoreThanTheirOwnShape) {
     a.insert("svg:rx", 0.0);
     a.insert("svg:ry", 0.0);
     arc.append(a);
+    // Radii so small against the chord that scaling them up to reach it overflows.
+    RVNGPropertyList b = pathEntry("A", 3, 3);
+    b.insert("svg:rx", 1e-300);
+    b.insert("svg:ry", 1e-300);
+    arc.append(b);
     RVNGPropertyList arcPath;
     arcPath.insert("svg:d", arc);
     painter.drawPath(arcPath);
@@ -407,7 +412,9 @@ TEST(CairoPagePainterTest, DamagedValuesSpoilNoMoreThanTheirOwnShape) {
     ImageBuffer image;
     std::string error;
     ASSERT_TRUE(painter.paint(painter.contentBox(), 1, image, error)) << error;
-    EXPECT_TRUE(near(colourAt(image, image.width / 2, image.height / 2), kRed, 2));
+    // The red square's middle is at 1.5 inches.
+    const Rect box = painter.contentBox();
+    EXPECT_TRUE(near(colourAt(image, static_cast<int>(108 - box.x), static_cast<int>(108 - box.y)), kRed, 2));
 }
 
 namespace {

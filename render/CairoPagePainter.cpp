@@ -1,5 +1,6 @@
 #include "CairoPagePainter.h"
 
+#include "CairoArrowHeads.h"
 #include "CairoPathData.h"
 #include "CairoShapeStyle.h"
 #include "CairoTextRun.h"
@@ -227,14 +228,26 @@ void CairoPagePainter::paintPath() {
     std::string layerRule;
     for (auto it = m_layerFillRules.rbegin(); it != m_layerFillRules.rend() && layerRule.empty(); ++it)
         layerRule = *it;
-    m_target->operations.push_back([path, style = m_style, layerRule, geometry](cairo_t* out) {
+    std::vector<CairoArrowHeads::Head> heads = CairoArrowHeads::place(*path, m_style->properties);
+    m_target->operations.push_back([path, style = m_style, layerRule, geometry, heads](cairo_t* out) {
         cairo_new_path(out);
         cairo_append_path(out, path.get());
         CairoShapeStyle::fill(out, style->properties, style->gradientStops, layerRule, geometry);
         CairoShapeStyle::stroke(out, style->properties);
         cairo_new_path(out);
+        CairoArrowHeads::paint(out, heads);
     });
     include(grown(geometry, CairoShapeStyle::outlineWidth(m_style->properties) / 2));
+    for (const CairoArrowHeads::Head& head : heads) {
+        double left = head[0], right = head[0], top = head[1], bottom = head[1];
+        for (int i = 2; i < 8; i += 2) {
+            left = std::min(left, head[i]);
+            right = std::max(right, head[i]);
+            top = std::min(top, head[i + 1]);
+            bottom = std::max(bottom, head[i + 1]);
+        }
+        include({left, top, right - left, bottom - top});
+    }
 }
 
 void CairoPagePainter::drawRectangle(const RVNGPropertyList& propList) {

@@ -1,7 +1,9 @@
 // The thumbnail painter: the parser's calls painted as the SVG page writer and the document view would show
 // them, and real drawings' first pages compared with the viewer's rendering.
 #include "CairoPagePainter.h"
+#include "CDR2SVG.h"
 #include "Drawing.h"
+#include "RVNGSVGDrawingGenerator.h"
 #include "TestSupport.h"
 #include "WorkerProcess.h"
 
@@ -438,6 +440,170 @@ ImageBuffer whiteLike(const ImageBuffer& image) {
 }
 
 } // namespace
+
+// The same calls through the SVG page writer and the document view, and through the painter: the same
+// crop and the same picture, for what the sample drawings do not all show.
+TEST(CairoPagePainterTest, CallsLookAsTheyDoThroughThePageWriterAndTheViewer) {
+    using Calls = std::function<void(librevenge::RVNGDrawingInterface&)>;
+    auto outlined = [](const char* extra = nullptr) {
+        RVNGPropertyList style =
+            properties({{"draw:fill", "none"}, {"draw:stroke", "solid"}, {"svg:stroke-color", "#204080"}});
+        style.insert("svg:stroke-width", 0.05);
+        if (extra)
+            style.insert(extra, "M 0 0 L 1 1");
+        return style;
+    };
+    auto line = [](double x0, double y0, double x1, double y1) {
+        RVNGPropertyListVector d;
+        d.append(pathEntry("M", x0, y0));
+        d.append(pathEntry("L", x1, y1));
+        RVNGPropertyList path;
+        path.insert("svg:d", d);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        Calls calls;
+        // The viewer measures a turned element by more than it paints; the thumbnail crops tighter.
+        bool sameCrop = true;
+    } cases[] = {
+        {"arrow heads at both ends of an outline",
+         [&](librevenge::RVNGDrawingInterface& p) {
+             RVNGPropertyList style = outlined("draw:marker-start-path");
+             style.insert("draw:marker-end-path", "M 0 0 L 1 1");
+             p.setStyle(style);
+             p.drawPath(line(1, 1, 3, 2));
+             p.drawPath(line(1, 2.5, 1.2, 2.5));
+         }},
+        {"dashes with round caps, and an even-odd layer",
+         [&](librevenge::RVNGDrawingInterface& p) {
+             RVNGPropertyList dashed = outlined();
+             dashed.insert("draw:stroke", "dash");
+             dashed.insert("svg:stroke-linecap", "round");
+             dashed.insert("draw:dots1", 1);
+             dashed.insert("draw:dots1-length", 3.0, librevenge::RVNG_PERCENT);
+             dashed.insert("draw:distance", 2.0, librevenge::RVNG_PERCENT);
+             p.setStyle(dashed);
+             p.drawPath(rectanglePath(0.5, 0.5, 3, 2));
+             p.startLayer(properties({{"svg:fill-rule", "evenodd"}}));
+             p.setStyle(properties({{"draw:fill", "solid"}, {"draw:fill-color", "#10a020"}}));
+             RVNGPropertyList rings = rectanglePath(1, 1, 2, 1);
+             RVNGPropertyListVector d = *rings.child("svg:d");
+             const RVNGPropertyList inner = rectanglePath(1.5, 1.25, 1, 0.5);
+             for (unsigned long i = 0; i < inner.child("svg:d")->count(); ++i)
+                 d.append((*inner.child("svg:d"))[i]);
+             rings.insert("svg:d", d);
+             p.drawPath(rings);
+             p.endLayer();
+         }},
+        {"gradients: axial stop list at an angle, radial with a border, half opaque",
+         [&](librevenge::RVNGDrawingInterface& p) {
+             RVNGPropertyListVector stops;
+             for (const auto& [offset, colour] :
+                  {std::pair{0.0, "#ffcc00"}, {0.4, "#cc0066"}, {1.0, "#003399"}}) {
+                 RVNGPropertyList stop;
+                 stop.insert("svg:offset", offset, librevenge::RVNG_PERCENT);
+                 stop.insert("svg:stop-color", colour);
+                 stop.insert("svg:stop-opacity", 1.0, librevenge::RVNG_PERCENT);
+                 stops.append(stop);
+             }
+             RVNGPropertyList axial = properties({{"draw:fill", "gradient"}, {"draw:style", "axial"}});
+             axial.insert("draw:angle", 30.0, librevenge::RVNG_GENERIC);
+             axial.insert("svg:linearGradient", stops);
+             p.setStyle(axial);
+             p.drawPath(rectanglePath(0, 0, 2, 1.5));
+             RVNGPropertyList radial = properties({{"draw:fill", "gradient"},
+                                                   {"draw:style", "radial"},
+                                                   {"draw:start-color", "#ffffff"},
+                                                   {"draw:end-color", "#aa2200"}});
+             radial.insert("draw:cx", 0.3, librevenge::RVNG_PERCENT);
+             radial.insert("draw:cy", 0.6, librevenge::RVNG_PERCENT);
+             radial.insert("draw:border", 0.2, librevenge::RVNG_PERCENT);
+             radial.insert("draw:opacity", 0.7, librevenge::RVNG_PERCENT);
+             p.setStyle(radial);
+             p.drawPath(rectanglePath(1.5, 1, 2, 1.5));
+         }},
+        {"a turned ellipse",
+         [&](librevenge::RVNGDrawingInterface& p) {
+             p.setStyle(properties({{"draw:fill", "solid"}, {"draw:fill-color", "#663399"}}));
+             RVNGPropertyList ellipse;
+             ellipse.insert("svg:cx", 1.5);
+             ellipse.insert("svg:cy", 1.0);
+             ellipse.insert("svg:rx", 1.0);
+             ellipse.insert("svg:ry", 0.4);
+             ellipse.insert("librevenge:rotate", 30.0, librevenge::RVNG_GENERIC);
+             p.drawEllipse(ellipse);
+         },
+         false},
+        {"a rounded rectangle, a curve and an arc",
+         [&](librevenge::RVNGDrawingInterface& p) {
+             RVNGPropertyList rect;
+             rect.insert("svg:x", 2.0);
+             rect.insert("svg:y", 1.5);
+             rect.insert("svg:width", 1.5);
+             rect.insert("svg:height", 1.0);
+             rect.insert("svg:rx", 0.3);
+             rect.insert("svg:ry", 0.2);
+             p.setStyle(outlined());
+             p.drawRectangle(rect);
+             RVNGPropertyListVector d;
+             d.append(pathEntry("M", 0.2, 2.5));
+             RVNGPropertyList curve = pathEntry("C", 2.0, 3.0);
+             curve.insert("svg:x1", 0.5);
+             curve.insert("svg:y1", 1.5);
+             curve.insert("svg:x2", 1.5);
+             curve.insert("svg:y2", 4.0);
+             d.append(curve);
+             RVNGPropertyList arc = pathEntry("A", 3.0, 3.2);
+             arc.insert("svg:rx", 0.6);
+             arc.insert("svg:ry", 0.3);
+             arc.insert("librevenge:large-arc", 1);
+             arc.insert("librevenge:sweep", 0);
+             d.append(arc);
+             RVNGPropertyList path;
+             path.insert("svg:d", d);
+             p.drawPath(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        librevenge::RVNGStringVector pages;
+        DrawingSVG::RVNGSVGDrawingGenerator writer(pages, "");
+        CairoPagePainter painter;
+        for (librevenge::RVNGDrawingInterface* target :
+             {static_cast<librevenge::RVNGDrawingInterface*>(&writer),
+              static_cast<librevenge::RVNGDrawingInterface*>(&painter)}) {
+            target->startDocument({});
+            RVNGPropertyList page;
+            page.insert("svg:width", 8.5);
+            page.insert("svg:height", 11.0);
+            target->startPage(page);
+            c.calls(*target);
+            target->endPage();
+            target->endDocument();
+        }
+        ASSERT_EQ(pages.size(), 1u) << c.name;
+        std::string error;
+        const auto drawing = render::Drawing::fromConvertedData(
+            std::make_shared<const std::string>(CDR2SVG::wrapPages({std::string_view(pages[0].cstr())})), {},
+            error);
+        ASSERT_TRUE(drawing) << c.name << ": " << error;
+        const Rect viewerBox = drawing->pageContentBox(0), box = painter.contentBox();
+        const double longer = std::max(viewerBox.width, viewerBox.height);
+        // The viewer's measure is rounded out to whole units.
+        const double slack = std::max(1.5, longer / 200);
+        if (c.sameCrop) {
+            EXPECT_NEAR(box.x, viewerBox.x, slack) << c.name;
+            EXPECT_NEAR(box.y, viewerBox.y, slack) << c.name;
+            EXPECT_NEAR(box.width, viewerBox.width, slack) << c.name;
+            EXPECT_NEAR(box.height, viewerBox.height, slack) << c.name;
+        }
+        const double scale = 200 / longer;
+        ImageBuffer viewer, thumbnail;
+        ASSERT_TRUE(drawing->renderPage(0, scale, false, viewer, error)) << c.name << ": " << error;
+        ASSERT_TRUE(painter.paint(viewerBox, scale, thumbnail, error)) << c.name << ": " << error;
+        EXPECT_LT(meanDifference(thumbnail, viewer), 1.5) << c.name;
+    }
+}
 
 // The thumbnail of a real drawing looks like the viewer's rendering of its first page at the same scale,
 // compared over the viewer's crop: text, gradients, bitmaps and outlines in place and in their colours.

@@ -31,8 +31,9 @@ class CairoPagePainter : public librevenge::RVNGDrawingInterface {
 
     // Pages the parser started, all of them (only the first is painted).
     std::size_t pageCount() const { return m_pageCount; }
-    // What the first page paints, in points: the geometry of every shape (painted or not), grown by half
-    // of each outline. Empty (isEmpty) when the page has nothing on it.
+    // What the first page paints, in points, measured as the document view measures it: the geometry of
+    // every shape (painted or not) grown by half of its outline, arrow heads, the ink of text, the frames
+    // of bitmaps. Empty (isEmpty) when the page has nothing on it.
     Rect contentBox() const;
 
     // Paints region (in points; the content box for a thumbnail) at scale pixels per point onto white,

@@ -24,7 +24,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace pictavo;
 
@@ -134,21 +133,22 @@ int main(int argc, char** argv) {
     render::ImageBuffer pixels;
     if (!painter.paint(box, size / longer, pixels, error))
         return fail(input, error);
-    // Opaque (painted onto white): written as RGB with the fast settings the bitmap exports use.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
+    // Opaque (painted onto white): written as RGB with the fast settings the bitmap exports use, the
+    // rows packed in place.
+    unsigned char* rgb = pixels.pixels.data();
     for (int y = 0; y < pixels.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.pixels.data() +
                                                                  static_cast<std::size_t>(y) * pixels.stride);
-        unsigned char* out = rgb.data() + static_cast<std::size_t>(y) * pixels.width * 3;
-        for (int x = 0; x < pixels.width; ++x, out += 3) {
-            out[0] = (row[x] >> 16) & 255;
-            out[1] = (row[x] >> 8) & 255;
-            out[2] = row[x] & 255;
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint32_t pixel = row[x];
+            *rgb++ = (pixel >> 16) & 255;
+            *rgb++ = (pixel >> 8) & 255;
+            *rgb++ = pixel & 255;
         }
     }
     std::string png;
-    if (!render::PngWriter::encodeRows(pixels.width, pixels.height, false, rgb.data(), pixels.width * 3, png,
-                                       error))
+    if (!render::PngWriter::encodeRows(pixels.width, pixels.height, false, pixels.pixels.data(),
+                                       pixels.width * 3, png, error))
         return fail(input, error);
     // Never a half-written thumbnail under the name the file manager reads.
     if (!writeFileAtomically(output, png, false, error))

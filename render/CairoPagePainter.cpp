@@ -109,34 +109,31 @@ bool CairoPagePainter::paint(const Rect& box, double scale, ImageBuffer& out, st
         return false;
     }
     const int width = pixelLength(box.width, scale), height = pixelLength(box.height, scale);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot make an image of ") + std::to_string(width) + " by " +
-                std::to_string(height) + " pixels: " + cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        return false;
-    }
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    // Painted in place on white: every page of memory touched once (page faults are most of what a
+    // thumbnail's pixels cost).
+    out.width = width;
+    out.height = height;
+    out.stride = stride;
+    out.pixels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0xff);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(out.pixels.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -box.x, -box.y);
     for (const auto& operation : m_page->operations)
         operation(cr);
-    const cairo_status_t status = cairo_status(cr);
+    cairo_status_t status = cairo_status(cr);
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_surface_status(surface);
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         error = std::string("cannot paint the page: ") + cairo_status_to_string(status);
-        cairo_surface_destroy(surface);
+        out = {};
         return false;
     }
-    out.width = width;
-    out.height = height;
-    out.stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    out.pixels.assign(data, data + static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(height));
-    cairo_surface_destroy(surface);
     return true;
 }
 

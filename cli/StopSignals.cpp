@@ -1,5 +1,6 @@
 #include "StopSignals.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -33,8 +34,9 @@ void StopSignals::watch(std::function<void()> cleanUp) {
         while (sigwait(&signals, &signal) != 0) {
         }
         cleanUp();
-        std::fprintf(stderr, "%spictavo-convert: stopped by %s; unfinished files removed\n",
-                     ::isatty(fileno(stderr)) ? "\n" : "", signalName(signal));
+        // Named as started: pictavo-convert and pictavo-thumbnailer share this.
+        std::fprintf(stderr, "%s%s: stopped by %s; unfinished files removed\n",
+                     ::isatty(fileno(stderr)) ? "\n" : "", program_invocation_short_name, signalName(signal));
         std::fflush(stderr);
         // No exit handlers: the workers are still running and use what they would destroy.
         _exit(128 + signal);

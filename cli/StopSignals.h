@@ -1,4 +1,4 @@
-// What pictavo-convert does when it is asked to stop (Ctrl+C, SIGTERM, a
+// What pictavo-convert and pictavo-thumbnailer do when they are asked to stop (Ctrl+C, SIGTERM, a
 // closed terminal): remove what the run has not finished, then exit with
 // 128 + the signal's number.
 #pragma once

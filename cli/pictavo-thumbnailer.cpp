@@ -1,20 +1,29 @@
 // pictavo-thumbnailer: a drawing's first page as a PNG thumbnail, for file managers (freedesktop
 // thumbnailer: "pictavo-thumbnailer -s %s %i %o"). File managers start it once per file, often hundreds
-// in a row, so it does only this: convert, paint one page, write one PNG.
-#include "Drawing.h"
+// in a row, so it does only this, in one process: parse, paint the first page with cairo, write one PNG.
+// The parse runs behind the same sandbox as the conversion worker: a drawing that crashes the parser
+// costs only its own thumbnail, and one that subverts it can write nowhere but the output's folder.
+#include "CairoPagePainter.h"
 #include "FileWriting.h"
-#include "Log.h"
+#include "PendingFiles.h"
 #include "PngWriter.h"
+#include "Sandbox.h"
 #include "StopSignals.h"
-#include "TMPManager.h"
+
+#include <libcdr/libcdr.h>
+#include <librevenge-stream/librevenge-stream.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
 #include <getopt.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pictavo;
 
@@ -35,16 +44,36 @@ int fail(const std::string& input, const std::string& message) {
     return 1;
 }
 
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The drawing opened for reading before the sandbox goes up; only regular files, so that a named pipe or
+// a device never blocks the file manager's queue.
+int openDrawing(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     fileCreationMask();
-    // Killed by a file manager's time limit: the images the conversion saved go too.
-    cli::StopSignals::watch([] {
-        std::error_code ec;
-        std::filesystem::remove_all(TMPManager::sharedManager().directory(), ec);
-    });
-    setLoggingEnabled(false);
+    // Killed by a file manager's time limit: the half-written thumbnail goes.
+    cli::StopSignals::watch([] { PendingFiles::shared().removeAllAndHold(); });
 
     int size = kDefaultSize;
     static const option longOptions[] = {{"size", required_argument, nullptr, 's'},
@@ -74,23 +103,52 @@ int main(int argc, char** argv) {
     const std::string input = argv[optind];
     const std::string output = argv[optind + 1];
 
-    ConversionError conversionError;
-    std::unique_ptr<render::Drawing> drawing = render::Drawing::open(input, conversionError);
-    if (!drawing)
-        return fail(input, conversionError.description);
-    if (drawing->pageCount() == 0)
+    std::string error;
+    const int fd = openDrawing(input, error);
+    if (fd < 0)
+        return fail(input, error);
+    // From here on: no network, no programs, no writing outside the output's folder.
+    const std::string outputFolder = folderOf(output);
+    struct stat folderStatus {};
+    if (::stat(outputFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
+        return fail(output, "no such folder");
+    worker::SandboxReport report;
+    if (!worker::applySandbox(outputFolder, report, error))
+        return fail(input, "cannot restrict the parser: " + error);
+
+    librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(fd)).c_str());
+    if (!libcdr::CDRDocument::isSupported(&stream))
+        return fail(input, "Unsupported file format!");
+    render::CairoPagePainter painter;
+    stream.seek(0, librevenge::RVNG_SEEK_SET);
+    if (!libcdr::CDRDocument::parse(&stream, &painter))
+        return fail(input, "the drawing cannot be read (the parse failed)");
+    if (painter.pageCount() == 0)
         return fail(input, "no pages");
 
-    const render::Rect box = drawing->pageContentBox(0);
+    const render::Rect box = painter.contentBox();
     const double longer = std::max(box.width, box.height);
     if (!(longer > 0))
         return fail(input, "empty page");
     render::ImageBuffer pixels;
-    std::string error;
-    if (!drawing->renderPage(0, size / longer, false, pixels, error))
+    if (!painter.paint(box, size / longer, pixels, error))
         return fail(input, error);
+    // Opaque (painted onto white): written as RGB with the fast settings the bitmap exports use, the
+    // rows packed in place.
+    unsigned char* rgb = pixels.pixels.data();
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.pixels.data() +
+                                                                 static_cast<std::size_t>(y) * pixels.stride);
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint32_t pixel = row[x];
+            *rgb++ = (pixel >> 16) & 255;
+            *rgb++ = (pixel >> 8) & 255;
+            *rgb++ = pixel & 255;
+        }
+    }
     std::string png;
-    if (!render::PngWriter::encode(pixels, png, error))
+    if (!render::PngWriter::encodeRows(pixels.width, pixels.height, false, pixels.pixels.data(),
+                                       pixels.width * 3, png, error))
         return fail(input, error);
     // Never a half-written thumbnail under the name the file manager reads.
     if (!writeFileAtomically(output, png, false, error))

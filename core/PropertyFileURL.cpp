@@ -1,65 +1,21 @@
 #include "PropertyFileURL.h"
 
+#include "BinaryDataProperty.h"
 #include "TMPManager.h"
-
-#include <librevenge/librevenge.h>
-
-#include <cstring>
-#include <memory>
-#include <typeinfo>
 
 namespace pictavo {
 
-namespace {
-
-// librevenge keeps its binary-data property class private. We recognise it by
-// its dynamic type, taken from a property librevenge itself made.
-struct BinaryKind {
-    std::unique_ptr<librevenge::RVNGProperty> sample;
-    bool directBuffer = false;
-};
-
-// The private class holds a single RVNGBinaryData after its vtable. Reading it
-// in place spares a Base64 round trip of many megabytes, but we only do so once
-// a probe has shown that the layout is what we expect.
-class BinaryDataPropertyView : public librevenge::RVNGProperty {
-  public:
-    librevenge::RVNGBinaryData data;
-};
-
-const librevenge::RVNGBinaryData& viewData(const librevenge::RVNGProperty& property) {
-    return reinterpret_cast<const BinaryDataPropertyView&>(property).data;
-}
-
-const BinaryKind& binaryKind() {
-    static const BinaryKind kind = [] {
-        static const unsigned char probe[] = {'P', 'i', 'c', 't', 'a', 'v', 'o', 0, 1, 2, 3};
-        BinaryKind k;
-        k.sample.reset(librevenge::RVNGPropertyFactory::newBinaryDataProp(probe, sizeof probe));
-        const librevenge::RVNGBinaryData& data = viewData(*k.sample);
-        k.directBuffer = sizeof(BinaryDataPropertyView) == sizeof(void*) * 2 && data.size() == sizeof probe &&
-                         data.getDataBuffer() && std::memcmp(data.getDataBuffer(), probe, sizeof probe) == 0;
-        return k;
-    }();
-    return kind;
-}
-
-} // namespace
-
 bool isBinaryDataProperty(const librevenge::RVNGProperty& property) {
-    return typeid(property) == typeid(*binaryKind().sample);
+    return BinaryDataProperty::isBinaryData(property);
 }
 
 std::optional<std::string> getFileURL(const librevenge::RVNGProperty& property, const void* sender) {
-    const BinaryKind& kind = binaryKind();
-    if (typeid(property) != typeid(*kind.sample))
+    librevenge::RVNGBinaryData holder;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    if (!BinaryDataProperty::bytes(property, holder, bytes, size))
         return std::nullopt;
-    if (kind.directBuffer) {
-        const librevenge::RVNGBinaryData& data = viewData(property);
-        return TMPManager::sharedManager().saveImage(data.getDataBuffer(), data.size(), sender);
-    }
-    const librevenge::RVNGBinaryData data(property.getStr());
-    return TMPManager::sharedManager().saveImage(data.getDataBuffer(), data.size(), sender);
+    return TMPManager::sharedManager().saveImage(bytes, size, sender);
 }
 
 } // namespace pictavo

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -89,6 +90,18 @@ TEST(PictavoThumbnailerTest, ABadFileFailsCleanlyWithoutAnOutput) {
                   1)
             << "the support test accepts it but the parse fails";
     EXPECT_FALSE(fs::exists(out));
+
+    // Nothing that is not a regular file is read (a named pipe would block the file manager's queue),
+    // and an output folder that does not exist is refused before the drawing is parsed.
+    testsupport::ScratchFolder other;
+    ASSERT_EQ(::mkfifo((other / "pipe.cdr").c_str(), 0600), 0);
+    EXPECT_EQ(runThumbnailer(quoted(other / "pipe.cdr") + " " + quoted(other / "out.png")), 1);
+    EXPECT_EQ(runThumbnailer(quoted(scratch / "junk.cdr") + " " + quoted(other / "missing" / "out.png")), 1);
+    if (!corpus.empty() && fs::exists(corpus / "saniainf+CorelDraw__d2e7246295.cdr"))
+        EXPECT_EQ(runThumbnailer(quoted(corpus / "saniainf+CorelDraw__d2e7246295.cdr") + " " +
+                                 quoted(other / "missing" / "out.png")),
+                  1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(other.path()), fs::directory_iterator()), 1);
 
     // Usage errors.
     for (const char* arguments : {"", "-s 0 a b", "-s 99999 a b", "-s ten a b", "only-one"})

@@ -44,6 +44,10 @@ class WorkerProcess {
     // Kills every running worker and starts no more: for a process that is about to end.
     static void stopAll();
 
+    // Starts the fork server that later runs fork their workers from (WorkerForkServer) now, so that it
+    // loads its libraries while the caller does other things. Does nothing when workers are off.
+    static void prepare();
+
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
 
   private:

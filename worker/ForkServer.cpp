@@ -40,7 +40,10 @@ struct Child {
         _exit(4);
     // The server's request socket (on 3 until now), the other children's status sockets and this one's.
     ::closefrom(kChannelFd + 1);
-    std::exit(workerMain(arguments, server));
+    const int status = workerMain(arguments, server);
+    // Without the exit handlers and destructors of the server's state, which this child only borrowed.
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 void launch(const std::vector<std::string>& arguments, const int (&fds)[3], const sigset_t& startMask,
@@ -104,12 +107,12 @@ int ForkServer::serve() {
         std::perror("pictavo-worker: fork server");
         return 3;
     }
-    loadSharedState();
-    if (!singleThreaded()) {
-        std::fprintf(stderr, "pictavo-worker: fork server: a library started a thread; not serving\n");
-        return 3;
-    }
     std::map<pid_t, Child> children;
+    // The shared state is loaded just before the second fork: a run of one drawing does not wait for it
+    // (its child loads what it needs in parallel, on a thread of its own, as a conversion in one process
+    // does), and every later child finds it loaded.
+    std::size_t launched = 0;
+    bool forkable = true;
     for (bool serving = true; serving;) {
         std::vector<pollfd> waits{{kForkServerFd, POLLIN, 0}, {ends, POLLIN, 0}};
         std::vector<pid_t> watched;
@@ -148,7 +151,19 @@ int ForkServer::serve() {
             int fds[3];
             switch (receiveRequest(kForkServerFd, arguments, fds)) {
             case RequestReceived::Request:
-                launch(arguments, fds, startMask, children);
+                if (launched++ == 1) {
+                    loadSharedState();
+                    forkable = singleThreaded();
+                    if (!forkable)
+                        std::fprintf(stderr, "pictavo-worker: fork server: a library started a thread\n");
+                }
+                if (forkable) {
+                    launch(arguments, fds, startMask, children);
+                } else {
+                    // Unanswered: the parent starts this worker as a program of its own.
+                    for (const int fd : fds)
+                        ::close(fd);
+                }
                 break;
             case RequestReceived::Malformed:
                 break;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <new>
 #include <sstream>
 #include <string>
@@ -218,6 +219,11 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     }
     setLoggingEnabled(log);
     WorkerProcess::setEnabled(false); // this is the worker
+    // A worker is short-lived and starts with no memory of its own: blocks below 64 MiB come from the heap
+    // and freed memory stays there, so that a buffer that grows or is made again reuses pages it has
+    // already touched instead of mapping, faulting in and unmapping new ones each time.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::set_new_handler(outOfMemory);
     if (memory > 0)
         setLimit(RLIMIT_AS, memory);

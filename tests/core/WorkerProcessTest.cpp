@@ -6,14 +6,20 @@
 #include "NotificationCenter.h"
 #include "TMPManager.h"
 #include "TestSupport.h"
+#include "WorkerForkServer.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
+#include <sstream>
+#include <thread>
 
 using namespace pictavo;
 namespace fs = std::filesystem;
@@ -82,6 +88,33 @@ class Limits {
     WorkerLimits m_saved;
 };
 
+class ForkServerMode {
+  public:
+    explicit ForkServerMode(bool on) : m_saved(WorkerForkServer::enabled()) {
+        WorkerForkServer::setEnabled(on);
+    }
+    ~ForkServerMode() { WorkerForkServer::setEnabled(m_saved); }
+
+  private:
+    bool m_saved;
+};
+
+// The children of this process (of any of its threads) whose command line holds text.
+std::vector<pid_t> childrenWith(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid; list >> pid;) {
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::stringstream bytes;
+            bytes << cmdline.rdbuf();
+            if (bytes.str().find(text) != std::string::npos)
+                found.push_back(pid);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // Every drawing of the corpus: the same text, the same images in the same order, the same errors.
@@ -124,7 +157,8 @@ TEST(WorkerProcess, MissingAndUnreadableInputsAreUnsupported) {
 }
 
 // A worker that crashes, hangs or runs out of memory fails its drawing with code 11 and a message that
-// says which; the next conversion works as ever.
+// says which; the next conversion works as ever. The same whether the worker was forked by the fork server
+// (which was started before the hook was set) or started as a program of its own.
 TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
@@ -133,23 +167,29 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
         {"hang", "The drawing could not be read: took longer than 2 s"},
         {"memory", "The drawing could not be read: more than 1 GiB of memory"},
     };
-    for (const auto& [hook, message] : cases) {
-        SCOPED_TRACE(hook);
-        WorkerLimits limits;
-        limits.seconds = hook == "hang" ? 2 : 60; // filling a GiB may take seconds on a busy machine
-        limits.memoryBytes = std::uint64_t(1) << 30;
-        const Limits scoped(limits);
-        {
-            const TestHook scopedHook(hook + ":" + kSmallDrawing);
-            const Converted failed = convert(drawing, true);
-            EXPECT_FALSE(failed.ok);
-            EXPECT_EQ(failed.error.code, ConversionError::kGenerationFailed);
-            EXPECT_EQ(failed.error.description, message);
+    for (const bool forkServer : {true, false})
+        for (const auto& [hook, message] : cases) {
+            SCOPED_TRACE(hook + (forkServer ? " (forked)" : " (started)"));
+            const ForkServerMode mode(forkServer);
+            if (forkServer) {
+                const Converted warm = convert(drawing, true); // the server runs before the hook is set
+                removeImages(warm.imageURLs);
+            }
+            WorkerLimits limits;
+            limits.seconds = hook == "hang" ? 2 : 60; // filling a GiB may take seconds on a busy machine
+            limits.memoryBytes = std::uint64_t(1) << 30;
+            const Limits scoped(limits);
+            {
+                const TestHook scopedHook(hook + ":" + kSmallDrawing);
+                const Converted failed = convert(drawing, true);
+                EXPECT_FALSE(failed.ok);
+                EXPECT_EQ(failed.error.code, ConversionError::kGenerationFailed);
+                EXPECT_EQ(failed.error.description, message);
+            }
+            const Converted next = convert(drawing, true);
+            EXPECT_TRUE(next.ok) << next.error.description;
+            removeImages(next.imageURLs);
         }
-        const Converted next = convert(drawing, true);
-        EXPECT_TRUE(next.ok) << next.error.description;
-        removeImages(next.imageURLs);
-    }
 }
 
 // The worker refuses sockets, new processes and programs, writes outside its folder, signals to other
@@ -177,4 +217,45 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
         EXPECT_EQ(results[refused], "refused") << refused;
     EXPECT_EQ(results["write-inside"], "ALLOWED");
     EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
+}
+
+// A fork server killed from outside takes its running worker with it, which fails its drawing as killed;
+// the next conversion gets a new server.
+TEST(WorkerProcess, AKilledForkServerIsReplaced) {
+    REQUIRE_CORPUS();
+    const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
+    const ForkServerMode mode(true);
+    removeImages(convert(drawing, true).imageURLs);
+    const auto servers = childrenWith("fork-server");
+    ASSERT_EQ(servers.size(), 1u);
+
+    WorkerLimits limits;
+    limits.seconds = 60;
+    const Limits scoped(limits);
+    Converted hung;
+    {
+        const TestHook scopedHook(std::string("hang:") + kSmallDrawing);
+        auto running = std::async(std::launch::async, [&] { return convert(drawing, true); });
+        // The hung worker is the server's child once it is forked.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream children("/proc/" + std::to_string(servers[0]) + "/task/" +
+                                   std::to_string(servers[0]) + "/children");
+            if (pid_t child = 0; children >> child)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(servers[0], SIGKILL);
+        hung = running.get();
+    }
+    EXPECT_FALSE(hung.ok);
+    EXPECT_EQ(hung.error.description,
+              "The drawing could not be read: the reader stopped unexpectedly (signal 9)");
+
+    const Converted next = convert(drawing, true);
+    EXPECT_TRUE(next.ok) << next.error.description;
+    removeImages(next.imageURLs);
+    const auto replaced = childrenWith("fork-server");
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_NE(replaced[0], servers[0]);
 }

@@ -32,7 +32,9 @@ class WorkerProcess {
     static std::string programPath();
 
     // Starts the worker with arguments (after its own name), the drawing descriptor as its descriptor 3
-    // and the message socket as 4, and handles its messages until it ends. Returns false with a message
+    // and the message socket as 4, and handles its messages until it ends. The worker is forked by the
+    // fork server (WorkerForkServer) when one runs or can be started, else started as a program of its
+    // own; either way a new process for this drawing alone. Returns false with a message
     // for people ("The drawing could not be read: …") when it crashed, was stopped at a limit, or the
     // handler refused a message; true when it ended normally (the handler saw its result, if any).
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <map>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,12 +40,71 @@ struct Child {
     const int channel = ::fcntl(fds[1], F_DUPFD_CLOEXEC, kChannelFd + 1);
     if (drawing < 0 || channel < 0 || ::dup2(drawing, kDrawingFd) < 0 || ::dup2(channel, kChannelFd) < 0)
         _exit(4);
-    // The server's request socket (on 3 until now), the other children's status sockets and this one's.
+    // What is left of the server's: its request socket or the spare's (on 3 until now), status sockets.
     ::closefrom(kChannelFd + 1);
     const int status = workerMain(arguments, server);
     // Without the exit handlers and destructors of the server's state, which this child only borrowed.
     std::fflush(nullptr);
     _exit(status);
+}
+
+// A child forked before its drawing is asked for, waiting for it on a socket of its own.
+struct Spare {
+    pid_t pid = -1;
+    int requests = -1; // the server's end
+};
+
+// In a spare, right after the fork: nothing of the server's but its own socket, on which it waits for the
+// one request the server hands on, then it is the worker for it.
+[[noreturn]] void waitAsSpare(int requests, const sigset_t& startMask, pid_t server) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != server || ::dup2(requests, kForkServerFd) < 0)
+        _exit(4);
+    ::closefrom(kForkServerFd + 1);
+    std::vector<std::string> arguments;
+    int fds[3];
+    if (receiveRequest(kForkServerFd, arguments, fds) != RequestReceived::Request)
+        _exit(0);
+    ::close(fds[2]); // the status socket is the server's to report on
+    becomeWorker(arguments, fds, startMask, server);
+}
+
+Spare makeSpare(const sigset_t& startMask) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        return {};
+    const pid_t server = ::getpid();
+    std::fflush(nullptr); // nothing buffered here may be written twice
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        waitAsSpare(pair[1], startMask, server);
+    ::close(pair[1]);
+    if (pid < 0) {
+        ::close(pair[0]);
+        return {};
+    }
+    return Spare{pid, pair[0]};
+}
+
+// Hands the request on to the spare, which is then used up. False when there is none or it is gone.
+bool handToSpare(const std::vector<std::string>& arguments, const int (&fds)[3], Spare& spare,
+                 std::map<pid_t, Child>& children) {
+    if (spare.pid < 0)
+        return false;
+    const bool handed = sendRequest(spare.requests, arguments, fds);
+    ::close(spare.requests);
+    const pid_t pid = spare.pid;
+    spare = {};
+    if (!handed) {
+        ::kill(pid, SIGKILL); // reaped as a process nobody waits for
+        return false;
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    // A parent that is gone by now closes the status socket, and the poll below kills the child.
+    sendStatus(fds[2], kLaunched, pid);
+    children[pid] = Child{fds[2]};
+    return true;
 }
 
 void launch(const std::vector<std::string>& arguments, const int (&fds)[3], const sigset_t& startMask,
@@ -83,9 +144,13 @@ bool singleThreaded() {
     return !ec && threads == 1;
 }
 
-void reap(std::map<pid_t, Child>& children) {
+void reap(std::map<pid_t, Child>& children, Spare& spare) {
     int status = 0;
     for (pid_t pid; (pid = ::waitpid(-1, &status, WNOHANG)) > 0;) {
+        if (pid == spare.pid) { // killed from outside while it waited
+            ::close(spare.requests);
+            spare = {};
+        }
         const auto child = children.find(pid);
         if (child == children.end())
             continue;
@@ -108,12 +173,26 @@ int ForkServer::serve() {
         return 3;
     }
     std::map<pid_t, Child> children;
-    // The shared state is loaded just before the second fork: a run of one drawing does not wait for it
-    // (its child loads what it needs in parallel, on a thread of its own, as a conversion in one process
-    // does), and every later child finds it loaded.
-    std::size_t launched = 0;
+    // A spare is forked whenever there is none and no request waits (one that waits is forked for at
+    // once), so that a request finds its child made. The shared state
+    // is loaded just before the second fork: a run of one drawing does not wait for it (its child loads
+    // what it needs in parallel, on a thread of its own, as a conversion in one process does), and every
+    // later child finds it loaded.
+    Spare spare;
+    std::size_t forks = 0;
     bool forkable = true;
     for (bool serving = true; serving;) {
+        pollfd waiting{kForkServerFd, POLLIN, 0};
+        if (spare.pid < 0 && forkable && ::poll(&waiting, 1, 0) == 0) {
+            if (forks++ == 1) {
+                loadSharedState();
+                forkable = singleThreaded();
+                if (!forkable)
+                    std::fprintf(stderr, "pictavo-worker: fork server: a library started a thread\n");
+            }
+            if (forkable)
+                spare = makeSpare(startMask);
+        }
         std::vector<pollfd> waits{{kForkServerFd, POLLIN, 0}, {ends, POLLIN, 0}};
         std::vector<pid_t> watched;
         for (const auto& [pid, child] : children)
@@ -130,7 +209,7 @@ int ForkServer::serve() {
             signalfd_siginfo info;
             while (::read(ends, &info, sizeof info) < 0 && errno == EINTR) {
             }
-            reap(children);
+            reap(children, spare);
         }
         for (std::size_t i = 0; i < watched.size(); ++i) {
             if (!waits[i + 2].revents)
@@ -151,13 +230,9 @@ int ForkServer::serve() {
             int fds[3];
             switch (receiveRequest(kForkServerFd, arguments, fds)) {
             case RequestReceived::Request:
-                if (launched++ == 1) {
-                    loadSharedState();
-                    forkable = singleThreaded();
-                    if (!forkable)
-                        std::fprintf(stderr, "pictavo-worker: fork server: a library started a thread\n");
-                }
-                if (forkable) {
+                if (handToSpare(arguments, fds, spare, children)) {
+                } else if (forkable) {
+                    ++forks;
                     launch(arguments, fds, startMask, children);
                 } else {
                     // Unanswered: the parent starts this worker as a program of its own.
@@ -176,6 +251,8 @@ int ForkServer::serve() {
     // The parent is gone: so are its conversions.
     for (const auto& [pid, child] : children)
         ::kill(pid, SIGKILL);
+    if (spare.pid > 0)
+        ::kill(spare.pid, SIGKILL);
     return 0;
 }
 

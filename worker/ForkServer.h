@@ -4,6 +4,10 @@
 // sandbox and converts exactly as a worker started on its own does (WorkerMain); one child never
 // converts a second drawing.
 //
+// While it has nothing to do the server forks the next child ahead of its drawing (a spare, which waits
+// for its request on a socket of its own), so that the fork and the child's first steps are not on the
+// drawing's way; one that is asked for while no spare is ready is forked at once.
+//
 // The server itself converts nothing and stays single-threaded, so that a fork copies a whole process.
 // It reports each child's process id and, once it has reaped it, its wait status on the request's status
 // socket; a kill request there, or the parent closing it, kills the child. When the parent closes the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -80,6 +81,15 @@ std::vector<pid_t> childrenOf(pid_t pid) {
             children.push_back(child);
     }
     return children;
+}
+
+// Whether the process runs under a system call filter: a worker in its sandbox.
+bool isSandboxed(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Seccomp:"))
+            return line.find('2') != std::string::npos;
+    return false;
 }
 
 // Gone, or a zombie nobody has reaped yet: either way it runs no more.
@@ -475,7 +485,7 @@ TEST(PictavoConvert, WithoutTheSandboxTheSameFilesComeOut) {
 }
 
 // A run that is killed outright (no clean-up of its own) still ends its workers: the fork server sees it
-// go and ends, and the worker it forked ends with the server.
+// go and ends, and what it forked (the worker, a spare) ends with the server.
 TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
     REQUIRE_CORPUS();
     testsupport::ScratchFolder output;
@@ -490,21 +500,23 @@ TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
               (testsupport::corpusFolder() / name).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The server, and the hung worker it forked.
+    // The fork server and what it forked, once the hung worker among them is in its sandbox.
     std::vector<pid_t> processes;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (processes.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    bool hung = false;
+    while (!hung && std::chrono::steady_clock::now() < deadline) {
         processes = childrenOf(run);
-        if (!processes.empty()) {
-            const auto forked = childrenOf(processes.front());
-            processes.insert(processes.end(), forked.begin(), forked.end());
-        }
+        for (const pid_t server : childrenOf(run))
+            for (const pid_t child : childrenOf(server)) {
+                processes.push_back(child);
+                hung = hung || isSandboxed(child);
+            }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(run, SIGKILL);
     waitpid(run, nullptr, 0);
-    ASSERT_EQ(processes.size(), 2u) << "no fork server with a worker was seen";
-    const auto ended = [&] { return hasEnded(processes[0]) && hasEnded(processes[1]); };
+    ASSERT_TRUE(hung) << "no worker of a fork server was seen";
+    const auto ended = [&] { return std::all_of(processes.begin(), processes.end(), hasEnded); };
     const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!ended() && std::chrono::steady_clock::now() < patience)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -236,15 +236,21 @@ TEST(WorkerProcess, AKilledForkServerIsReplaced) {
     {
         const TestHook scopedHook(std::string("hang:") + kSmallDrawing);
         auto running = std::async(std::launch::async, [&] { return convert(drawing, true); });
-        // The hung worker is the server's child once it is forked.
+        // The hung worker is the server's child in its sandbox (beside it the server may keep a spare).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
+        const auto hangs = [&] {
             std::ifstream children("/proc/" + std::to_string(servers[0]) + "/task/" +
                                    std::to_string(servers[0]) + "/children");
-            if (pid_t child = 0; children >> child)
-                break;
+            for (pid_t child = 0; children >> child;) {
+                std::ifstream status("/proc/" + std::to_string(child) + "/status");
+                for (std::string line; std::getline(status, line);)
+                    if (line.starts_with("Seccomp:") && line.find('2') != std::string::npos)
+                        return true;
+            }
+            return false;
+        };
+        while (!hangs() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
         ::kill(servers[0], SIGKILL);
         hung = running.get();
     }

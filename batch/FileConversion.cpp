@@ -7,16 +7,10 @@
 #include "WorkerExport.h"
 #include "WorkerProcess.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 namespace pictavo::batch {
-
-namespace fs = std::filesystem;
 
 namespace {
 

@@ -100,7 +100,9 @@ start=$(date +%s.%N)
 while kill -0 "$parent" 2>/dev/null; do
   kib=$(awk '/VmHWM/ {print $2}' "/proc/$parent/status" 2>/dev/null || echo 0)
   [ -n "$kib" ] && [ "$kib" -gt "$parent_peak" ] && parent_peak=$kib
-  for child in $(cat /proc/"$parent"/task/*/children 2>/dev/null); do
+  # The workers: children of pictavo-convert, or of its fork server.
+  children=$(cat /proc/"$parent"/task/*/children 2>/dev/null || true)
+  for child in $children $(for c in $children; do cat /proc/"$c"/task/*/children 2>/dev/null; done); do
     kib=$(awk '/VmHWM/ {print $2}' "/proc/$child/status" 2>/dev/null || echo 0)
     [ -n "$kib" ] && [ "$kib" -gt "$worker_peak" ] && worker_peak=$kib
   done

@@ -124,9 +124,6 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     setLoggingEnabled(verbose);
-    // The fork server loads its libraries while the settings are read and the inputs listed.
-    if (!noSandbox)
-        WorkerProcess::prepare();
     if (noSandbox) {
         WorkerProcess::setEnabled(false);
         if (std::string error; !InProcessModule::load(verbose, error)) {
@@ -168,6 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
         return kExitUsage;
     }
+    WorkerProcess::prepare(expanded.drawings.size());
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : expanded.drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));

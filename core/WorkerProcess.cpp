@@ -171,9 +171,13 @@ void WorkerProcess::stopAll() {
         ::kill(pid, SIGKILL);
 }
 
-void WorkerProcess::prepare() {
+void WorkerProcess::prepare(std::size_t drawings) {
     if (!enabled() || !WorkerForkServer::enabled())
         return;
+    if (drawings <= 1) {
+        WorkerForkServer::setEnabled(false);
+        return;
+    }
     if (const std::string program = programPath(); !program.empty())
         WorkerForkServer::shared().start(program);
 }

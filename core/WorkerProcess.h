@@ -5,6 +5,7 @@
 
 #include "WorkerLimits.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,11 @@ class WorkerProcess {
     // Kills every running worker and starts no more: for a process that is about to end.
     static void stopAll();
 
-    // Starts the fork server that later runs fork their workers from (WorkerForkServer) now, so that it
-    // loads its libraries while the caller does other things. Does nothing when workers are off.
-    static void prepare();
+    // Readies the workers of a run of this many drawings. With more than one the fork server
+    // (WorkerForkServer) starts now and loads its libraries while the caller does other things. One
+    // drawing gets a worker started as a program of its own: the server would only add its fork to it.
+    // Does nothing when workers are off.
+    static void prepare(std::size_t drawings);
 
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
 

@@ -496,8 +496,11 @@ TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
         setenv("PICTAVO_WORKER_TEST_HOOK", (std::string("hang:") + name).c_str(), 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
+        // Two drawings, so that the run has a fork server.
         execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "-q", "--time-limit", "600", "-o", output.path().c_str(),
-              (testsupport::corpusFolder() / name).c_str(), static_cast<char*>(nullptr));
+              (testsupport::corpusFolder() / name).c_str(),
+              (testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr").c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     // The fork server and what it forked, once the hung worker among them is in its sandbox.

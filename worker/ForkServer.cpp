@@ -174,25 +174,26 @@ int ForkServer::serve() {
     }
     std::map<pid_t, Child> children;
     // A spare is forked whenever there is none and no request waits (one that waits is forked for at
-    // once), so that a request finds its child made. The shared state
-    // is loaded just before the second fork: a run of one drawing does not wait for it (its child loads
-    // what it needs in parallel, on a thread of its own, as a conversion in one process does), and every
-    // later child finds it loaded.
+    // once), so that a request finds its child made. The shared state is loaded just before the second
+    // fork: a run of one drawing does not wait for it (its child loads what it needs in parallel, on a
+    // thread of its own, as a conversion in one process does), and every later child finds it loaded.
     Spare spare;
     std::size_t forks = 0;
-    bool forkable = true;
+    bool loaded = false, forkable = true;
+    const auto readyToFork = [&] {
+        if (forks++ >= 1 && !loaded) {
+            loaded = true;
+            loadSharedState();
+            forkable = singleThreaded();
+            if (!forkable)
+                std::fprintf(stderr, "pictavo-worker: fork server: a library started a thread\n");
+        }
+        return forkable;
+    };
     for (bool serving = true; serving;) {
         pollfd waiting{kForkServerFd, POLLIN, 0};
-        if (spare.pid < 0 && forkable && ::poll(&waiting, 1, 0) == 0) {
-            if (forks++ == 1) {
-                loadSharedState();
-                forkable = singleThreaded();
-                if (!forkable)
-                    std::fprintf(stderr, "pictavo-worker: fork server: a library started a thread\n");
-            }
-            if (forkable)
-                spare = makeSpare(startMask);
-        }
+        if (spare.pid < 0 && forkable && ::poll(&waiting, 1, 0) == 0 && readyToFork())
+            spare = makeSpare(startMask);
         std::vector<pollfd> waits{{kForkServerFd, POLLIN, 0}, {ends, POLLIN, 0}};
         std::vector<pid_t> watched;
         for (const auto& [pid, child] : children)
@@ -231,8 +232,7 @@ int ForkServer::serve() {
             switch (receiveRequest(kForkServerFd, arguments, fds)) {
             case RequestReceived::Request:
                 if (handToSpare(arguments, fds, spare, children)) {
-                } else if (forkable) {
-                    ++forks;
+                } else if (forkable && readyToFork()) {
                     launch(arguments, fds, startMask, children);
                 } else {
                     // Unanswered: the parent starts this worker as a program of its own.

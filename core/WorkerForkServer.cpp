@@ -53,6 +53,11 @@ bool WorkerForkServer::start(const std::string& program) {
     return !m_stopped && (running() || startLocked(program));
 }
 
+bool WorkerForkServer::started() {
+    std::lock_guard lock(serverMutex);
+    return !m_stopped && running();
+}
+
 bool WorkerForkServer::running() {
     if (m_pid > 0 && m_owner != ::getpid()) {
         // A forked copy of the process that started the server (which may have other limits or another

@@ -23,6 +23,9 @@ class WorkerForkServer {
     // caller does other things. False when it cannot be started.
     bool start(const std::string& program);
 
+    // Whether this process's server runs (started, and not stopped).
+    bool started();
+
     // Forks a worker that runs with arguments (what follows the program's name), drawingFd as its
     // descriptor 3 and channelFd as 4. On success pid is the worker's and statusFd (the caller's to close)
     // is where waitForEnd reads its end. False when the server cannot take it (the caller then starts the

@@ -27,6 +27,7 @@ namespace pictavo {
 namespace {
 
 std::atomic<bool> workersEnabled{true};
+std::atomic<unsigned> runsSoFar{0};
 
 std::mutex limitsMutex;
 WorkerLimits& currentLimits() {
@@ -217,7 +218,10 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     pid_t pid = -1;
     int spawned = 0;
     Descriptor status; // the fork server's report on this worker, when it forked it
-    if (WorkerForkServer::enabled()) {
+    // A process's first worker is a program of its own unless prepare() started the server: for a process
+    // that converts one drawing (the thumbnailer) the server would only add its fork. The second starts it.
+    const bool first = runsSoFar.fetch_add(1) == 0;
+    if (WorkerForkServer::enabled() && (!first || WorkerForkServer::shared().started())) {
         int statusFd = -1;
         const std::vector<std::string> serverArguments(argv.begin() + 1, argv.end());
         if (WorkerForkServer::shared().launch(program, serverArguments, drawing.get(), channel.get(), pid,

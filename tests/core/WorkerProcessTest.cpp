@@ -171,10 +171,9 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
         for (const auto& [hook, message] : cases) {
             SCOPED_TRACE(hook + (forkServer ? " (forked)" : " (started)"));
             const ForkServerMode mode(forkServer);
-            if (forkServer) {
-                const Converted warm = convert(drawing, true); // the server runs before the hook is set
-                removeImages(warm.imageURLs);
-            }
+            // The server runs before the hook is set (a process's first worker may be started on its own).
+            for (int i = 0; forkServer && i < 2; ++i)
+                removeImages(convert(drawing, true).imageURLs);
             WorkerLimits limits;
             limits.seconds = hook == "hang" ? 2 : 60; // filling a GiB may take seconds on a busy machine
             limits.memoryBytes = std::uint64_t(1) << 30;
@@ -225,7 +224,8 @@ TEST(WorkerProcess, AKilledForkServerIsReplaced) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
     const ForkServerMode mode(true);
-    removeImages(convert(drawing, true).imageURLs);
+    for (int i = 0; i < 2; ++i) // a process's first worker may be started on its own
+        removeImages(convert(drawing, true).imageURLs);
     const auto servers = childrenWith("fork-server");
     ASSERT_EQ(servers.size(), 1u);
 

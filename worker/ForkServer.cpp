@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -132,6 +133,10 @@ void launch(const std::vector<std::string>& arguments, const int (&fds)[3], cons
 void loadSharedState() {
     FcInit();
     seccomp_api_get();
+    // What that freed goes back to the kernel, so that a child's new blocks start zeroed as in a worker
+    // started on its own, not with the server's leftovers (a reader that uses memory it never wrote
+    // would otherwise give other results in a forked worker).
+    ::malloc_trim(0);
 }
 
 // A fork copies only the calling thread: one more thread here would leave its locks held in every child.

@@ -177,7 +177,6 @@ int ForkServer::serve() {
         std::perror("pictavo-worker: fork server");
         return 3;
     }
-    ::malloc_trim(0); // the libraries' start-up leftovers, for the same reason as in loadSharedState
     std::map<pid_t, Child> children;
     // A spare is forked whenever there is none and no request waits (one that waits is forked for at
     // once), so that a request finds its child made. The shared state is loaded just before the second

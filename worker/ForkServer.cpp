@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <malloc.h>
 #include <map>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -133,10 +132,6 @@ void launch(const std::vector<std::string>& arguments, const int (&fds)[3], cons
 void loadSharedState() {
     FcInit();
     seccomp_api_get();
-    // What that freed goes back to the kernel, so that a child's new blocks start zeroed as in a worker
-    // started on its own, not with the server's leftovers (a reader that uses memory it never wrote
-    // would otherwise give other results in a forked worker).
-    ::malloc_trim(0);
 }
 
 // A fork copies only the calling thread: one more thread here would leave its locks held in every child.

@@ -1,7 +1,7 @@
 // Converts one drawing into its output file(s) in a folder, or onto a stream.
 #pragma once
 
-#include "DocumentView.h"
+#include "PdfLayout.h"
 
 #include <iosfwd>
 #include <string>
@@ -39,6 +39,10 @@ struct FileOutcome {
 // (an output that refers to images gets its own copies beside it).
 // The parse and the export run in a worker process (WorkerExport) unless
 // workers are turned off.
+//
+// convertFile and convertToStream are defined by FileConversion.cpp, which calls the converter below
+// directly, except in pictavo-convert: it leaves the converter and its libraries out and defines them in
+// cli/ModuleConversion.cpp, where the converter is the in-process module it loads for --no-sandbox.
 FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options);
 
 // The same onto a stream, for pipelines (options.folder is not used): SVG only when the drawing has no
@@ -52,7 +56,7 @@ FileOutcome convertFileInProcess(const std::string& drawingPath, const std::stri
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
                                      std::ostream& out);
 
-// Why a drawing cannot be read, told by its type and permissions alone; empty when it can.
+// Why a drawing cannot be read, told by its type and permissions alone; empty when it can. (FileChecks.cpp)
 std::string checkReadable(const std::string& path);
 // Why folder cannot take outputs; empty when it can.
 std::string checkFolder(const std::string& folder);

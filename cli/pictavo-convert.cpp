@@ -2,6 +2,7 @@
 #include "ConversionRun.h"
 #include "FileURL.h"
 #include "FileWriting.h"
+#include "InProcessModule.h"
 #include "InputExpansion.h"
 #include "JsonReport.h"
 #include "Log.h"
@@ -36,6 +37,16 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// The image store's folder, and the in-process module's: each is made on its first use.
+void removeStoreFolder() {
+    if (const auto& folder = TMPManager::sharedManager().directory(); !folder.empty()) {
+        std::error_code ec;
+        fs::remove(folder, ec);
+    }
+    if (const auto* engine = InProcessModule::engine())
+        engine->finish();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +58,8 @@ int main(int argc, char** argv) {
         PendingFiles::shared().removeAllAndHold();
         std::error_code ec;
         fs::remove_all(TMPManager::sharedManager().directory(), ec);
+        if (const auto* engine = InProcessModule::engine())
+            engine->removeUnfinished();
     });
     // A file-size limit then fails the write that meets it, which is cleaned up, instead of killing the run.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -113,6 +126,10 @@ int main(int argc, char** argv) {
     setLoggingEnabled(verbose);
     if (noSandbox) {
         WorkerProcess::setEnabled(false);
+        if (std::string error; !InProcessModule::load(verbose, error)) {
+            std::fprintf(stderr, "pictavo-convert: %s\n", error.c_str());
+            return kExitFailed;
+        }
     } else {
         auto& settings = settings::UserDefaults::standardUserDefaults();
         settings::WorkerLimitSettings::registerDefaults(settings);
@@ -148,6 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
         return kExitUsage;
     }
+    WorkerProcess::prepare(expanded.drawings.size());
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : expanded.drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
@@ -177,10 +195,7 @@ int main(int argc, char** argv) {
     if (toStandardOutput) {
         // One drawing, no workers, no progress bar: standard output carries the file and nothing else.
         const FileOutcome outcome = convertToStream(expanded.drawings.front(), options, std::cout);
-        if (const auto& folder = TMPManager::sharedManager().directory(); !folder.empty()) {
-            std::error_code ec;
-            fs::remove(folder, ec);
-        }
+        removeStoreFolder();
         if (!outcome.converted) {
             std::fprintf(stderr, "pictavo-convert: %s: %s\n", expanded.drawings.front().c_str(),
                          outcome.error.c_str());
@@ -214,10 +229,7 @@ int main(int argc, char** argv) {
         progress->clear();
 
     // The images were copied beside the outputs that need them; the store's folder goes with the run.
-    if (const auto& folder = TMPManager::sharedManager().directory(); !folder.empty()) {
-        std::error_code ec;
-        fs::remove(folder, ec);
-    }
+    removeStoreFolder();
 
     int failed = 0;
     for (const auto& item : items) {

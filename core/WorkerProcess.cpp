@@ -2,11 +2,13 @@
 
 #include "Log.h"
 #include "WorkerChannel.h"
+#include "WorkerForkServer.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,6 +27,7 @@ namespace pictavo {
 namespace {
 
 std::atomic<bool> workersEnabled{true};
+std::atomic<unsigned> runsSoFar{0};
 
 std::mutex limitsMutex;
 WorkerLimits& currentLimits() {
@@ -79,6 +82,48 @@ std::string describeEnd(int status, const WorkerLimits& limits) {
     return {};
 }
 
+// Starts the worker as a program of its own, unless the run is stopping. Returns 0 or an errno value.
+int spawn(const std::string& program, std::vector<std::string> argv, int drawingFd, int channelFd,
+          pid_t& pid) {
+    std::vector<char*> argvPointers;
+    for (auto& argument : argv)
+        argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Standard output may be the output of the whole program (-o -): the worker never writes to it.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, drawingFd, worker::kDrawingFd);
+    posix_spawn_file_actions_adddup2(&actions, channelFd, worker::kChannelFd);
+    // Descriptors of other workers and of the toolkit stay out of this one.
+    posix_spawn_file_actions_addclosefrom_np(&actions, worker::kChannelFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    int spawned = 0;
+    {
+        std::lock_guard lock(runningMutex);
+        spawned = stopping ? ECANCELED
+                           : posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),
+                                         environ);
+        if (spawned == 0)
+            running().insert(pid);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return spawned;
+}
+
 } // namespace
 
 bool WorkerProcess::enabled() {
@@ -122,8 +167,20 @@ bool WorkerProcess::reply(char type, std::string_view payload) {
 void WorkerProcess::stopAll() {
     std::lock_guard lock(runningMutex);
     stopping = true;
+    WorkerForkServer::shared().stop();
     for (const pid_t pid : running())
         ::kill(pid, SIGKILL);
+}
+
+void WorkerProcess::prepare(std::size_t drawings) {
+    if (!enabled() || !WorkerForkServer::enabled())
+        return;
+    if (drawings <= 1) {
+        WorkerForkServer::setEnabled(false);
+        return;
+    }
+    if (const std::string program = programPath(); !program.empty())
+        WorkerForkServer::shared().start(program);
 }
 
 bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& given,
@@ -154,44 +211,31 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
                                   std::to_string(limits.outputBytes),
                                   "--log",
                                   loggingEnabled() ? "1" : "0"};
+    if (const char* hook = std::getenv("PICTAVO_WORKER_TEST_HOOK"); hook && *hook)
+        argv.insert(argv.end(), {"--test-hook", hook});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argvPointers;
-    for (auto& argument : argv)
-        argvPointers.push_back(argument.data());
-    argvPointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // Standard output may be the output of the whole program (-o -): the worker never writes to it.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, drawing.get(), worker::kDrawingFd);
-    posix_spawn_file_actions_adddup2(&actions, channel.get(), worker::kChannelFd);
-    // Descriptors of other workers and of the toolkit stay out of this one.
-    posix_spawn_file_actions_addclosefrom_np(&actions, worker::kChannelFd + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
-        sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
     int spawned = 0;
-    {
-        std::lock_guard lock(runningMutex);
-        spawned = stopping ? ECANCELED
-                           : posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),
-                                         environ);
-        if (spawned == 0)
-            running().insert(pid);
+    Descriptor status; // the fork server's report on this worker, when it forked it
+    // A process's first worker is a program of its own unless prepare() started the server: for a process
+    // that converts one drawing (the thumbnailer) the server would only add its fork. The second starts it.
+    const bool first = runsSoFar.fetch_add(1) == 0;
+    if (WorkerForkServer::enabled() && (!first || WorkerForkServer::shared().started())) {
+        int statusFd = -1;
+        const std::vector<std::string> serverArguments(argv.begin() + 1, argv.end());
+        if (WorkerForkServer::shared().launch(program, serverArguments, drawing.get(), channel.get(), pid,
+                                              statusFd, spawned)) {
+            status.reset(statusFd);
+            std::lock_guard lock(runningMutex);
+            if (stopping)
+                ::kill(pid, SIGKILL);
+            else
+                running().insert(pid);
+        }
     }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    if (status.get() < 0 && spawned == 0)
+        spawned = spawn(program, argv, drawing.get(), channel.get(), pid);
     drawing.reset();
     channel.reset();
     if (spawned != 0) {
@@ -254,16 +298,21 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         buffer.erase(0, start);
     }
     m_socket = -1;
-    if (timedOut || tooLarge || refused)
+    if ((timedOut || tooLarge || refused) && status.get() >= 0)
+        WorkerForkServer::kill(status.get());
+    else if (timedOut || tooLarge || refused)
         ::kill(pid, SIGKILL);
     ours.reset();
     {
         std::lock_guard lock(runningMutex);
         running().erase(pid);
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int ended = 0;
+    if (status.get() >= 0)
+        ended = WorkerForkServer::waitForEnd(status.get());
+    else
+        while (::waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
+        }
     if (timedOut) {
         error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
     } else if (tooLarge) {
@@ -272,7 +321,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     } else if (refused) {
         error = std::string(kErrorPrefix) + refusal;
     } else {
-        error = describeEnd(status, limits);
+        error = describeEnd(ended, limits);
     }
     if (!error.empty()) {
         logLine("worker %d: %s", static_cast<int>(pid), error.c_str());

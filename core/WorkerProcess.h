@@ -5,6 +5,7 @@
 
 #include "WorkerLimits.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,9 @@ class WorkerProcess {
     static std::string programPath();
 
     // Starts the worker with arguments (after its own name), the drawing descriptor as its descriptor 3
-    // and the message socket as 4, and handles its messages until it ends. Returns false with a message
+    // and the message socket as 4, and handles its messages until it ends. The worker is forked by the
+    // fork server (WorkerForkServer) when one runs or can be started, else started as a program of its
+    // own; either way a new process for this drawing alone. Returns false with a message
     // for people ("The drawing could not be read: …") when it crashed, was stopped at a limit, or the
     // handler refused a message; true when it ended normally (the handler saw its result, if any).
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
@@ -43,6 +46,12 @@ class WorkerProcess {
 
     // Kills every running worker and starts no more: for a process that is about to end.
     static void stopAll();
+
+    // Readies the workers of a run of this many drawings. With more than one the fork server
+    // (WorkerForkServer) starts now and loads its libraries while the caller does other things. One
+    // drawing gets a worker started as a program of its own: the server would only add its fork to it.
+    // Does nothing when workers are off.
+    static void prepare(std::size_t drawings);
 
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "DocumentLayout.h"
+#include "PdfLayout.h"
 #include "Rect.h"
 #include "SvgPage.h"
 #include "SvgPageSource.h"
@@ -22,11 +23,6 @@
 #include <vector>
 
 namespace pictavo::render {
-
-enum class PdfLayout {
-    Sheet, // the whole document view as one page at its natural size
-    Pages, // one page per drawing page, each the size of its cropped content
-};
 
 // Units: one user unit is one CSS px is one PDF point, so a drawing comes out at its true size.
 // A view is used by one thread at a time (librsvg handles are not shareable); separate views may be used

@@ -1,257 +1,30 @@
-// pictavo-worker: converts one drawing for the program that started it, in a restricted process of its
-// own. Started by WorkerProcess (never by people), with the drawing open on descriptor 3 and the message
-// socket on 4:
+// pictavo-worker: converts drawings for the program that started it, each in a restricted process of its
+// own. Started by WorkerProcess (never by people), either for one drawing, with the drawing open on
+// descriptor 3 and the message socket on 4:
 //
-//   pictavo-worker --parent PID --memory BYTES --output BYTES [--log] [--name NAME] MODE …
+//   pictavo-worker --parent PID --memory BYTES --output BYTES [--log 0|1] [--name NAME]
+//                  [--test-hook HOOK] MODE …
 //     parse IMAGE_FOLDER                     support test and parse; sends the converted text
 //     export IMAGE_FOLDER OUT BASE OPTIONS…  parse and export into the folder OUT (or - for a stream)
 //     probe-sandbox FOLDER                   tests only: applies the sandbox with FOLDER writable and
 //                                            prints which forbidden calls failed
 //
+// or as a fork server, with its request socket on descriptor 3, which forks one child per drawing that
+// then runs exactly as above (see ForkServer.h):
+//
+//   pictavo-worker --parent PID fork-server
+//
 // Images are not written here: each goes to the parent over the socket, which saves it in its store
 // and answers with the file URL.
-#include "CDR2SVG.h"
-#include "FileConversion.h"
-#include "Log.h"
-#include "Sandbox.h"
-#include "TMPManager.h"
-#include "WorkerChannel.h"
-#include "WorkerExport.h"
-#include "WorkerProcess.h"
+#include "ForkServer.h"
+#include "WorkerMain.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <new>
-#include <sstream>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-using namespace pictavo;
-
-namespace {
-
-constexpr int kExitUsage = 2;
-constexpr int kExitSandbox = 3;
-constexpr int kExitChannel = 4;
-
-[[noreturn]] void outOfMemory() {
-    _exit(worker::kExitOutOfMemory);
-}
-
-void setLimit(int resource, rlim_t value) {
-    const rlimit limit{value, value};
-    ::setrlimit(resource, &limit);
-}
-
-// The drawing, read through the descriptor the parent opened (the worker itself may open no path for it
-// that the parent did not choose).
-std::string drawingPath() {
-    return "/proc/self/fd/" + std::to_string(worker::kDrawingFd);
-}
-
-// Test hooks, named in PICTAVO_WORKER_TEST_HOOK as "crash:NAME", "hang:NAME" or "memory:NAME": the
-// worker for the drawing NAME raises SIGSEGV, never ends, or allocates until its memory limit stops it.
-void runTestHook(const std::string& name) {
-    const char* hook = std::getenv("PICTAVO_WORKER_TEST_HOOK");
-    if (!hook || name.empty())
-        return;
-    const std::string text = hook;
-    const auto colon = text.find(':');
-    if (colon == std::string::npos || text.substr(colon + 1) != name)
-        return;
-    const std::string what = text.substr(0, colon);
-    if (what == "crash")
-        std::raise(SIGSEGV);
-    if (what == "hang")
-        for (;;)
-            ::pause();
-    if (what == "memory")
-        for (std::vector<std::string*> held;;)
-            held.push_back(new std::string(std::size_t(64) << 20, 'x'));
-}
-
-bool sendImage(const unsigned char* bytes, std::size_t length, std::optional<std::string>& url) {
-    std::string_view data(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
-    char type = 0;
-    std::string reply;
-    if (!sendMessage(worker::kChannelFd, worker::kImage, data) ||
-        !receiveMessage(worker::kChannelFd, type, reply, 1 << 20) || type != worker::kImageURL)
-        return false;
-    url = reply.empty() ? std::nullopt : std::optional<std::string>(reply);
-    return true;
-}
-
-void useParentStore(const std::string& imageFolder) {
-    TMPManager::useRemoteStore(imageFolder, [](const unsigned char* bytes, std::size_t length) {
-        std::optional<std::string> url;
-        // The parent is gone or confused: nothing more can come of this conversion.
-        if (!sendImage(bytes, length, url))
-            _exit(kExitChannel);
-        return url;
-    });
-}
-
-int parse(const std::string& name) {
-    runTestHook(name);
-    CDR2SVG converter(drawingPath());
-    ConversionError error;
-    MessageWriter message;
-    if (converter.convertToSVG(error)) {
-        message.number(converter.pageCount());
-        message.text(*converter.svgData());
-        return sendMessage(worker::kChannelFd, worker::kConverted, message.bytes()) ? 0 : kExitChannel;
-    }
-    message.number(static_cast<std::uint64_t>(error.code));
-    message.text(error.description);
-    return sendMessage(worker::kChannelFd, worker::kFailed, message.bytes()) ? 0 : kExitChannel;
-}
-
-int exportDrawing(const std::string& name, const std::string& folder, const std::string& baseName,
-                  const batch::OutputOptions& given) {
-    runTestHook(name);
-    batch::OutputOptions options = given;
-    batch::FileOutcome outcome;
-    if (folder == "-") {
-        std::ostringstream out;
-        outcome = batch::convertToStreamInProcess(drawingPath(), options, out);
-        if (outcome.converted && !sendMessage(worker::kChannelFd, worker::kStreamBytes, out.str()))
-            return kExitChannel;
-    } else {
-        options.folder = folder;
-        outcome = batch::convertFileInProcess(drawingPath(), baseName, options);
-    }
-    MessageWriter message;
-    message.number(outcome.converted ? 1 : 0);
-    message.number(outcome.pages);
-    message.text(outcome.error);
-    message.text(outcome.output);
-    message.number(outcome.otherFiles.size());
-    for (const auto& path : outcome.otherFiles)
-        message.text(path);
-    return sendMessage(worker::kChannelFd, worker::kOutcome, message.bytes()) ? 0 : kExitChannel;
-}
-
-// Each forbidden action on one line: "NAME refused" or "NAME ALLOWED".
-int probeSandbox(const std::string& folder) {
-    auto report = [](const char* what, bool refused) {
-        std::printf("%s %s\n", what, refused ? "refused" : "ALLOWED");
-    };
-    const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-    report("socket", tcp < 0);
-    const int local = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    report("unix-socket", local < 0);
-    const pid_t child = ::fork();
-    if (child == 0)
-        _exit(0);
-    report("fork", child < 0);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
-    ::execv("/bin/true", argv);
-    report("exec", true);
-    const std::string outside = folder + "/../pictavo-probe-outside";
-    const int written = ::open(outside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    report("write-outside", written < 0);
-    if (written >= 0) {
-        ::close(written);
-        ::unlink(outside.c_str());
-    }
-    const std::string inside = folder + "/pictavo-probe-inside";
-    const int allowed = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    report("write-inside", allowed >= 0 ? false : true);
-    if (allowed >= 0) {
-        ::close(allowed);
-        ::unlink(inside.c_str());
-    }
-    report("signal-parent", ::kill(::getppid(), 0) != 0);
-    const rlimit more{RLIM_INFINITY, RLIM_INFINITY};
-    report("raise-limit", ::setrlimit(RLIMIT_AS, &more) != 0);
-    std::fflush(stdout);
-    return 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    pid_t parent = 0;
-    unsigned long long memory = 0, output = 0;
-    bool log = false;
-    std::string name;
-    std::size_t i = 0;
-    for (; i + 1 < arguments.size() && arguments[i].starts_with("--"); i += 2) {
-        const std::string& option = arguments[i];
-        const std::string& value = arguments[i + 1];
-        if (option == "--parent")
-            parent = static_cast<pid_t>(std::atol(value.c_str()));
-        else if (option == "--memory")
-            memory = std::strtoull(value.c_str(), nullptr, 10);
-        else if (option == "--output")
-            output = std::strtoull(value.c_str(), nullptr, 10);
-        else if (option == "--name")
-            name = value;
-        else if (option == "--log")
-            log = value == "1";
-        else
-            return kExitUsage;
-    }
-    if (i >= arguments.size())
-        return kExitUsage;
-    const std::string mode = arguments[i];
-    const std::vector<std::string> rest(arguments.begin() + static_cast<long>(i) + 1, arguments.end());
-
-    // Ends with the thread that started it, and so never outlives a stopped run.
-    if (parent > 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            return kExitChannel;
-    }
-    setLoggingEnabled(log);
-    WorkerProcess::setEnabled(false); // this is the worker
-    std::set_new_handler(outOfMemory);
-    if (memory > 0)
-        setLimit(RLIMIT_AS, memory);
-    if (output > 0)
-        setLimit(RLIMIT_FSIZE, output);
-    setLimit(RLIMIT_CORE, 0);
-    std::signal(SIGXFSZ, SIG_IGN); // an output over its limit fails its write instead
-
-    worker::SandboxReport report;
-    std::string error;
-    if (mode == "probe-sandbox" && rest.size() == 1) {
-        if (!worker::applySandbox(rest[0], report, error)) {
-            std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
-            return kExitSandbox;
-        }
-        std::printf("landlock %s\n", report.landlock ? "on" : "off");
-        return probeSandbox(rest[0]);
-    }
-    if (mode == "parse" && rest.size() == 1) {
-        useParentStore(rest[0]);
-        if (!worker::applySandbox({}, report, error)) {
-            std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
-            return kExitSandbox;
-        }
-        return parse(name);
-    }
-    batch::OutputOptions options;
-    if (mode == "export" && rest.size() >= 3 &&
-        batch::fromWorkerArguments(std::vector<std::string>(rest.begin() + 3, rest.end()), options)) {
-        useParentStore(rest[0]);
-        if (!worker::applySandbox(rest[1] == "-" ? std::string() : rest[1], report, error)) {
-            std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
-            return kExitSandbox;
-        }
-        return exportDrawing(name, rest[1], rest[2], options);
-    }
-    return kExitUsage;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 3 && arguments[0] == "--parent" && arguments[2] == "fork-server")
+        return pictavo::worker::ForkServer::serve();
+    return pictavo::worker::workerMain(arguments);
 }

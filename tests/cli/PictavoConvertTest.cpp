@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -66,6 +69,36 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 std::string quoted(const fs::path& path) {
     return "'" + path.string() + "'";
+}
+
+// The process ids that are children of pid (of any of its threads).
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t child; list >> child;)
+            children.push_back(child);
+    }
+    return children;
+}
+
+// Whether the process runs under a system call filter: a worker in its sandbox.
+bool isSandboxed(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Seccomp:"))
+            return line.find('2') != std::string::npos;
+    return false;
+}
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool hasEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && text.compare(close, 3, ") Z") == 0);
 }
 
 #define REQUIRE_CORPUS()                                                                                     \
@@ -402,15 +435,116 @@ TEST(PictavoConvert, StandardOutputCarriesTheOneFileAndNothingElse) {
         {"-f svg -o - " + quoted(withImages), 1, ""},
         {"-f png -o - " + quoted(twoPages), 1, ""},
     };
-    for (const auto& c : cases) {
-        const Result result = runConverter(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.arguments;
-        if (c.start.empty())
-            EXPECT_TRUE(result.out.empty()) << c.arguments;
-        else
-            EXPECT_EQ(result.out.substr(0, c.start.size()), c.start) << c.arguments;
-    }
+    // In a worker, and in this process with the converter module.
+    for (const std::string mode : {"", "--no-sandbox "})
+        for (const auto& c : cases) {
+            const Result result = runConverter(mode + c.arguments);
+            EXPECT_EQ(result.status, c.status) << mode << c.arguments;
+            if (c.start.empty())
+                EXPECT_TRUE(result.out.empty()) << mode << c.arguments;
+            else
+                EXPECT_EQ(result.out.substr(0, c.start.size()), c.start) << mode << c.arguments;
+        }
     const Result svg = runConverter("-f svg --embed-images -o - " + quoted(withImages));
     EXPECT_TRUE(testsupport::isWellFormedXML(svg.out));
     EXPECT_EQ(svg.out.find("file:"), std::string::npos);
+}
+
+// The converter and the render libraries are loaded by the workers, and by pictavo-convert itself only for
+// --no-sandbox: its own start stays short.
+TEST(PictavoConvert, StartsWithoutTheConverterLibraries) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder output;
+    const fs::path drawing = testsupport::corpusFolder() / "sk1project+uniconvertor__c23e98e773.cdr";
+    // The dynamic loader's trace of pictavo-convert alone (the first process in it), not of its workers.
+    const auto librariesOf = [&](const std::string& arguments) {
+        const std::string trace = runCommand("LD_DEBUG=libs '" + std::string(PICTAVO_CONVERT) + "' " +
+                                             arguments + " 2>&1 >/dev/null")
+                                      .out;
+        std::istringstream lines(trace);
+        std::string line, own, prefix;
+        while (std::getline(lines, line)) {
+            const std::string pid = line.substr(0, line.find(':'));
+            if (prefix.empty())
+                prefix = pid;
+            if (pid == prefix)
+                own += line + "\n";
+        }
+        return own;
+    };
+    const char* const heavy[] = {"libcdr-0.1.so", "librsvg-2.so", "libcairo.so", "libpango-1.0.so"};
+    const std::string light = librariesOf("-q -o " + quoted(output.path()) + " " + quoted(drawing));
+    ASSERT_NE(light.find("libc.so"), std::string::npos) << "no trace of the dynamic loader";
+    for (const char* library : heavy)
+        EXPECT_EQ(light.find(library), std::string::npos) << library;
+    EXPECT_TRUE(fs::exists(output / "sk1project+uniconvertor__c23e98e773.svg"));
+    const std::string unsafe =
+        librariesOf("--no-sandbox -q -o " + quoted(output.path()) + " " + quoted(drawing));
+    for (const char* library : heavy)
+        EXPECT_NE(unsafe.find(library), std::string::npos) << library;
+}
+
+// --no-sandbox writes what the workers write: the same files, and its image store goes with the run.
+TEST(PictavoConvert, WithoutTheSandboxTheSameFilesComeOut) {
+    REQUIRE_CORPUS();
+    const fs::path drawing = testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr";
+    for (const std::string format : {"svg", "pdf", "xhtml"}) {
+        SCOPED_TRACE(format);
+        testsupport::ScratchFolder inWorkers, inProcess, temp;
+        for (const auto& [mode, output] :
+             {std::pair{std::string(), &inWorkers}, std::pair{std::string("--no-sandbox "), &inProcess}}) {
+            const Result result =
+                runCommand("TMPDIR=" + quoted(temp.path()) + " '" + PICTAVO_CONVERT + "' " + mode + "-q -f " +
+                           format + " -o " + quoted(output->path()) + " " + quoted(drawing) + " 2>/dev/null");
+            EXPECT_EQ(result.status, 0) << mode;
+            EXPECT_TRUE(fs::is_empty(temp.path())) << mode << "the image store's folder is left";
+        }
+        const auto names = namesIn(inWorkers.path());
+        ASSERT_EQ(namesIn(inProcess.path()).size(), names.size());
+        const std::string main = "lmncafe+greenstar__4bbe1ccc11." + format;
+        EXPECT_NE(std::find(names.begin(), names.end(), main), names.end());
+        EXPECT_EQ(fs::file_size(inProcess / main) > 0, fs::file_size(inWorkers / main) > 0);
+    }
+}
+
+// A run that is killed outright (no clean-up of its own) still ends its workers: the fork server sees it
+// go and ends, and what it forked (the worker, a spare) ends with the server.
+TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder output;
+    const char* const name = "sk1project+uniconvertor__c23e98e773.cdr";
+    const pid_t run = fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        setenv("PICTAVO_WORKER_TEST_HOOK", (std::string("hang:") + name).c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        // Two drawings, so that the run has a fork server.
+        execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "-q", "--time-limit", "600", "-o", output.path().c_str(),
+              (testsupport::corpusFolder() / name).c_str(),
+              (testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The fork server and what it forked, once the hung worker among them is in its sandbox.
+    std::vector<pid_t> processes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool hung = false;
+    while (!hung && std::chrono::steady_clock::now() < deadline) {
+        processes = childrenOf(run);
+        for (const pid_t server : childrenOf(run))
+            for (const pid_t child : childrenOf(server)) {
+                processes.push_back(child);
+                hung = hung || isSandboxed(child);
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(run, SIGKILL);
+    waitpid(run, nullptr, 0);
+    ASSERT_TRUE(hung) << "no worker of a fork server was seen";
+    const auto ended = [&] { return std::all_of(processes.begin(), processes.end(), hasEnded); };
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended() && std::chrono::steady_clock::now() < patience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ended());
 }

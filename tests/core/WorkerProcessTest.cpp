@@ -6,16 +6,22 @@
 #include "NotificationCenter.h"
 #include "TMPManager.h"
 #include "TestSupport.h"
+#include "WorkerForkServer.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <set>
+#include <sstream>
+#include <thread>
 
 using namespace pictavo;
 namespace fs = std::filesystem;
@@ -100,6 +106,33 @@ class Limits {
     WorkerLimits m_saved;
 };
 
+class ForkServerMode {
+  public:
+    explicit ForkServerMode(bool on) : m_saved(WorkerForkServer::enabled()) {
+        WorkerForkServer::setEnabled(on);
+    }
+    ~ForkServerMode() { WorkerForkServer::setEnabled(m_saved); }
+
+  private:
+    bool m_saved;
+};
+
+// The children of this process (of any of its threads) whose command line holds text.
+std::vector<pid_t> childrenWith(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid; list >> pid;) {
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::stringstream bytes;
+            bytes << cmdline.rdbuf();
+            if (bytes.str().find(text) != std::string::npos)
+                found.push_back(pid);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // Every drawing of the corpus: the same text, the same images in the same order, the same errors.
@@ -152,7 +185,8 @@ TEST(WorkerProcess, MissingUnreadableAndTooShortInputsAreUnsupported) {
 }
 
 // A worker that crashes, hangs or runs out of memory fails its drawing with code 11 and a message that
-// says which; the next conversion works as ever.
+// says which; the next conversion works as ever. The same whether the worker was forked by the fork server
+// (which was started before the hook was set) or started as a program of its own.
 TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
@@ -161,23 +195,28 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
         {"hang", "The drawing could not be read: took longer than 2 s"},
         {"memory", "The drawing could not be read: more than 1 GiB of memory"},
     };
-    for (const auto& [hook, message] : cases) {
-        SCOPED_TRACE(hook);
-        WorkerLimits limits;
-        limits.seconds = hook == "hang" ? 2 : 60; // filling a GiB may take seconds on a busy machine
-        limits.memoryBytes = std::uint64_t(1) << 30;
-        const Limits scoped(limits);
-        {
-            const TestHook scopedHook(hook + ":" + kSmallDrawing);
-            const Converted failed = convert(drawing, true);
-            EXPECT_FALSE(failed.ok);
-            EXPECT_EQ(failed.error.code, ConversionError::kGenerationFailed);
-            EXPECT_EQ(failed.error.description, message);
+    for (const bool forkServer : {true, false})
+        for (const auto& [hook, message] : cases) {
+            SCOPED_TRACE(hook + (forkServer ? " (forked)" : " (started)"));
+            const ForkServerMode mode(forkServer);
+            // The server runs before the hook is set (a process's first worker may be started on its own).
+            for (int i = 0; forkServer && i < 2; ++i)
+                removeImages(convert(drawing, true).imageURLs);
+            WorkerLimits limits;
+            limits.seconds = hook == "hang" ? 2 : 60; // filling a GiB may take seconds on a busy machine
+            limits.memoryBytes = std::uint64_t(1) << 30;
+            const Limits scoped(limits);
+            {
+                const TestHook scopedHook(hook + ":" + kSmallDrawing);
+                const Converted failed = convert(drawing, true);
+                EXPECT_FALSE(failed.ok);
+                EXPECT_EQ(failed.error.code, ConversionError::kGenerationFailed);
+                EXPECT_EQ(failed.error.description, message);
+            }
+            const Converted next = convert(drawing, true);
+            EXPECT_TRUE(next.ok) << next.error.description;
+            removeImages(next.imageURLs);
         }
-        const Converted next = convert(drawing, true);
-        EXPECT_TRUE(next.ok) << next.error.description;
-        removeImages(next.imageURLs);
-    }
 }
 
 // The worker refuses sockets, new processes and programs, writes outside its folder, signals to other
@@ -205,4 +244,52 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
         EXPECT_EQ(results[refused], "refused") << refused;
     EXPECT_EQ(results["write-inside"], "ALLOWED");
     EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
+}
+
+// A fork server killed from outside takes its running worker with it, which fails its drawing as killed;
+// the next conversion gets a new server.
+TEST(WorkerProcess, AKilledForkServerIsReplaced) {
+    REQUIRE_CORPUS();
+    const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
+    const ForkServerMode mode(true);
+    for (int i = 0; i < 2; ++i) // a process's first worker may be started on its own
+        removeImages(convert(drawing, true).imageURLs);
+    const auto servers = childrenWith("fork-server");
+    ASSERT_EQ(servers.size(), 1u);
+
+    WorkerLimits limits;
+    limits.seconds = 60;
+    const Limits scoped(limits);
+    Converted hung;
+    {
+        const TestHook scopedHook(std::string("hang:") + kSmallDrawing);
+        auto running = std::async(std::launch::async, [&] { return convert(drawing, true); });
+        // The hung worker is the server's child in its sandbox (beside it the server may keep a spare).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto hangs = [&] {
+            std::ifstream children("/proc/" + std::to_string(servers[0]) + "/task/" +
+                                   std::to_string(servers[0]) + "/children");
+            for (pid_t child = 0; children >> child;) {
+                std::ifstream status("/proc/" + std::to_string(child) + "/status");
+                for (std::string line; std::getline(status, line);)
+                    if (line.starts_with("Seccomp:") && line.find('2') != std::string::npos)
+                        return true;
+            }
+            return false;
+        };
+        while (!hangs() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(servers[0], SIGKILL);
+        hung = running.get();
+    }
+    EXPECT_FALSE(hung.ok);
+    EXPECT_EQ(hung.error.description,
+              "The drawing could not be read: the reader stopped unexpectedly (signal 9)");
+
+    const Converted next = convert(drawing, true);
+    EXPECT_TRUE(next.ok) << next.error.description;
+    removeImages(next.imageURLs);
+    const auto replaced = childrenWith("fork-server");
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_NE(replaced[0], servers[0]);
 }

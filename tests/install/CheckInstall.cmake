@@ -9,6 +9,8 @@ endif()
 
 set(expected
   bin/pictavo-convert
+  libexec/pictavo/pictavo-worker
+  libexec/pictavo/pictavo-in-process.so
   bin/pictavo-thumbnailer
   share/man/man1/pictavo-convert.1
   share/man/man1/pictavo-thumbnailer.1
@@ -50,5 +52,12 @@ endif()
 execute_process(COMMAND "${PREFIX}/bin/pictavo-thumbnailer" --help RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the installed thumbnailer does not run: ${result}")
+endif()
+# The installed converter finds its in-process module (only --no-sandbox loads it): a missing drawing is
+# then its only complaint.
+execute_process(COMMAND "${PREFIX}/bin/pictavo-convert" --no-sandbox -q -o "${PREFIX}/out" "${PREFIX}/missing.cdr"
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE complaint)
+if(NOT result EQUAL 1 OR NOT complaint MATCHES "No such file" OR complaint MATCHES "in-process converter")
+  message(FATAL_ERROR "the installed pictavo-convert --no-sandbox does not load its converter: ${complaint}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

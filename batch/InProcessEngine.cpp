@@ -1,0 +1,46 @@
+// The entry point of the in-process module (see InProcessEngine.h). Built into the module only.
+#include "InProcessEngine.h"
+
+#include "FileWriting.h"
+#include "Log.h"
+#include "PendingFiles.h"
+#include "TMPManager.h"
+#include "WorkerProcess.h"
+
+#include <filesystem>
+
+namespace pictavo::batch {
+
+namespace {
+
+void begin(bool logging) {
+    setLoggingEnabled(logging);
+    // This copy converts in this process: CDR2SVG must not start a worker of its own.
+    WorkerProcess::setEnabled(false);
+    fileCreationMask(); // read before the program's threads start
+}
+
+void removeUnfinished() {
+    PendingFiles::shared().removeAllAndHold();
+    std::error_code ec;
+    std::filesystem::remove_all(TMPManager::sharedManager().directory(), ec);
+}
+
+void finish() {
+    if (const auto& folder = TMPManager::sharedManager().directory(); !folder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(folder, ec);
+    }
+}
+
+const InProcessEngine kEngine{begin, convertFileInProcess, convertToStreamInProcess, removeUnfinished,
+                              finish};
+
+} // namespace
+
+} // namespace pictavo::batch
+
+extern "C" __attribute__((visibility("default"))) const pictavo::batch::InProcessEngine*
+pictavo_in_process_engine(unsigned version) {
+    return version == pictavo::batch::InProcessEngine::kVersion ? &pictavo::batch::kEngine : nullptr;
+}

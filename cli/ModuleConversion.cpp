@@ -1,0 +1,35 @@
+// pictavo-convert's convertFile and convertToStream (see FileConversion.h): in a worker, or, with workers
+// off (--no-sandbox), in the in-process module that main loaded.
+#include "FileConversion.h"
+#include "InProcessModule.h"
+#include "OutputNaming.h"
+#include "WorkerExport.h"
+#include "WorkerProcess.h"
+
+namespace pictavo::batch {
+
+namespace {
+
+FileOutcome notLoaded() {
+    FileOutcome outcome;
+    outcome.error = "The in-process converter is not loaded";
+    return outcome;
+}
+
+} // namespace
+
+FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options) {
+    if (WorkerProcess::enabled())
+        return convertInWorker(drawingPath, options, nullptr);
+    const auto* engine = cli::InProcessModule::engine();
+    return engine ? engine->convertFile(drawingPath, outputBaseName(drawingPath), options) : notLoaded();
+}
+
+FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
+    if (WorkerProcess::enabled())
+        return convertInWorker(drawingPath, options, &out);
+    const auto* engine = cli::InProcessModule::engine();
+    return engine ? engine->convertToStream(drawingPath, options, out) : notLoaded();
+}
+
+} // namespace pictavo::batch

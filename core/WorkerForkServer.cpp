@@ -1,0 +1,184 @@
+#include "WorkerForkServer.h"
+
+#include "Log.h"
+#include "WorkerChannel.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pictavo {
+
+namespace {
+
+std::mutex serverMutex;
+
+bool enabledByEnvironment() {
+    const char* chosen = std::getenv("PICTAVO_WORKER_FORK_SERVER");
+    return !chosen || std::strcmp(chosen, "0") != 0;
+}
+
+std::atomic<bool>& serverEnabled() {
+    static std::atomic<bool> enabled{enabledByEnvironment()};
+    return enabled;
+}
+
+} // namespace
+
+WorkerForkServer& WorkerForkServer::shared() {
+    static auto* server = new WorkerForkServer; // never destroyed: a stop may come while exiting
+    return *server;
+}
+
+bool WorkerForkServer::enabled() {
+    return serverEnabled().load();
+}
+
+void WorkerForkServer::setEnabled(bool enabled) {
+    serverEnabled().store(enabled);
+}
+
+bool WorkerForkServer::start(const std::string& program) {
+    std::lock_guard lock(serverMutex);
+    return !m_stopped && (running() || startLocked(program));
+}
+
+bool WorkerForkServer::started() {
+    std::lock_guard lock(serverMutex);
+    return !m_stopped && running();
+}
+
+bool WorkerForkServer::running() {
+    if (m_pid > 0 && m_owner != ::getpid()) {
+        // A forked copy of the process that started the server (which may have other limits or another
+        // user by now): it gets a server of its own, and the original's stays the original's.
+        ::close(m_requests);
+        m_requests = -1;
+        m_pid = -1;
+    }
+    return m_pid > 0;
+}
+
+bool WorkerForkServer::startLocked(const std::string& program) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        return false;
+    std::vector<std::string> argv{program, "--parent", std::to_string(::getpid()), "fork-server"};
+    std::vector<char*> argvPointers;
+    for (auto& argument : argv)
+        argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Standard output may be the output of the whole program (-o -): no worker ever writes to it.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], worker::kForkServerFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, worker::kForkServerFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pair[1]);
+    if (spawned != 0) {
+        ::close(pair[0]);
+        logLine("fork server: cannot start %s: %s", program.c_str(), std::strerror(spawned));
+        return false;
+    }
+    m_requests = pair[0];
+    m_pid = pid;
+    m_owner = ::getpid();
+    logLine("fork server %d started", static_cast<int>(pid));
+    return true;
+}
+
+void WorkerForkServer::dropLocked() {
+    if (m_requests >= 0)
+        ::close(m_requests); // a server still running ends on this, with its workers
+    m_requests = -1;
+    if (m_pid > 0)
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    m_pid = -1;
+}
+
+bool WorkerForkServer::launch(const std::string& program, const std::vector<std::string>& arguments,
+                              int drawingFd, int channelFd, pid_t& pid, int& statusFd, int& error) {
+    error = 0;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        return false;
+    const int fds[3] = {drawingFd, channelFd, pair[1]};
+    bool sent = false;
+    {
+        std::lock_guard lock(serverMutex);
+        // A server that died (killed from outside) is replaced once.
+        for (int attempt = 0; attempt < 2 && !sent && !m_stopped; ++attempt) {
+            if (!running() && !startLocked(program))
+                break;
+            sent = sendRequest(m_requests, arguments, fds);
+            if (!sent)
+                dropLocked();
+        }
+    }
+    ::close(pair[1]);
+    char type = 0;
+    std::int32_t value = 0;
+    if (!sent || !receiveStatus(pair[0], type, value) ||
+        (type != worker::kLaunched && type != worker::kLaunchFailed)) {
+        ::close(pair[0]);
+        return false;
+    }
+    if (type == worker::kLaunchFailed) {
+        error = value;
+        ::close(pair[0]);
+        return false;
+    }
+    pid = static_cast<pid_t>(value);
+    statusFd = pair[0];
+    return true;
+}
+
+void WorkerForkServer::kill(int statusFd) {
+    sendStatus(statusFd, worker::kKill, 0);
+}
+
+int WorkerForkServer::waitForEnd(int statusFd) {
+    char type = 0;
+    std::int32_t value = 0;
+    while (receiveStatus(statusFd, type, value))
+        if (type == worker::kEnded)
+            return value;
+    return SIGKILL; // the wait status of a process killed by SIGKILL
+}
+
+void WorkerForkServer::stop() {
+    std::lock_guard lock(serverMutex);
+    m_stopped = true;
+    if (running())
+        ::kill(m_pid, SIGKILL);
+}
+
+} // namespace pictavo

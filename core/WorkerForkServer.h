@@ -1,0 +1,57 @@
+// The parent's side of the fork server (pictavo-worker fork-server): started once, on first use, with the
+// libraries already loaded, it forks one worker per drawing, which saves starting a program and loading
+// its libraries for every drawing. Each launch gets a status socket of its own on which the server says
+// when its worker ended, and how. Thread-safe.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace pictavo {
+
+class WorkerForkServer {
+  public:
+    static WorkerForkServer& shared();
+
+    // Whether launches go through a fork server at all (else every worker is a program started on its
+    // own). On unless PICTAVO_WORKER_FORK_SERVER is 0; tests turn it off to check both ways.
+    static bool enabled();
+    static void setEnabled(bool enabled);
+
+    // Starts the server with program (pictavo-worker) if it is not running, so that it loads while the
+    // caller does other things. False when it cannot be started.
+    bool start(const std::string& program);
+
+    // Whether this process's server runs (started, and not stopped).
+    bool started();
+
+    // Forks a worker that runs with arguments (what follows the program's name), drawingFd as its
+    // descriptor 3 and channelFd as 4. On success pid is the worker's and statusFd (the caller's to close)
+    // is where waitForEnd reads its end. False when the server cannot take it (the caller then starts the
+    // worker itself); error then holds errno of a failed fork, or 0.
+    bool launch(const std::string& program, const std::vector<std::string>& arguments, int drawingFd,
+                int channelFd, pid_t& pid, int& statusFd, int& error);
+
+    // Asks the server to kill the worker of statusFd, which then ends as killed by SIGKILL.
+    static void kill(int statusFd);
+    // The worker's wait status once it has ended. A server that went away killed its workers with it:
+    // that is reported as SIGKILL.
+    static int waitForEnd(int statusFd);
+
+    // Kills the server (its workers die with it) and launches no more: for a process about to end.
+    void stop();
+
+  private:
+    WorkerForkServer() = default;
+    bool running();
+    bool startLocked(const std::string& program);
+    void dropLocked();
+
+    int m_requests = -1; // our end of the server's request socket
+    pid_t m_pid = -1;
+    pid_t m_owner = -1; // the process that started it
+    bool m_stopped = false;
+};
+
+} // namespace pictavo

@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "WorkerChannel.h"
+#include "WorkerEnvironment.h"
 
 #include <atomic>
 #include <cerrno>
@@ -97,8 +98,9 @@ bool WorkerForkServer::startLocked(const std::string& program) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(), environ);
+    WorkerEnvironment environment(environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),
+                                    environment.pointers());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pair[1]);

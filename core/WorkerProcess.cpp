@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "WorkerChannel.h"
+#include "WorkerEnvironment.h"
 #include "WorkerForkServer.h"
 
 #include <atomic>
@@ -111,11 +112,12 @@ int spawn(const std::string& program, std::vector<std::string> argv, int drawing
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     int spawned = 0;
+    WorkerEnvironment environment(environ);
     {
         std::lock_guard lock(runningMutex);
         spawned = stopping ? ECANCELED
                            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),
-                                         environ);
+                                         environment.pointers());
         if (spawned == 0)
             running().insert(pid);
     }

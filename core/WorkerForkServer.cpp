@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "WorkerChannel.h"
-#include "WorkerEnvironment.h"
+#include "WorkerSpawn.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,12 +11,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace pictavo {
 
@@ -74,35 +72,9 @@ bool WorkerForkServer::startLocked(const std::string& program) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         return false;
-    std::vector<std::string> argv{program, "--parent", std::to_string(::getpid()), "fork-server"};
-    std::vector<char*> argvPointers;
-    for (auto& argument : argv)
-        argvPointers.push_back(argument.data());
-    argvPointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // Standard output may be the output of the whole program (-o -): no worker ever writes to it.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], worker::kForkServerFd);
-    posix_spawn_file_actions_addclosefrom_np(&actions, worker::kForkServerFd + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
-        sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const std::vector<std::string> argv{program, "--parent", std::to_string(::getpid()), "fork-server"};
     pid_t pid = -1;
-    WorkerEnvironment environment(environ);
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),
-                                    environment.pointers());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = spawnWorkerProgram(program, argv, {{pair[1], worker::kForkServerFd}}, pid);
     ::close(pair[1]);
     if (spawned != 0) {
         ::close(pair[0]);

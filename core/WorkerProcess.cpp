@@ -2,8 +2,8 @@
 
 #include "Log.h"
 #include "WorkerChannel.h"
-#include "WorkerEnvironment.h"
 #include "WorkerForkServer.h"
+#include "WorkerSpawn.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,12 +16,10 @@
 #include <mutex>
 #include <poll.h>
 #include <set>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace pictavo {
 
@@ -84,45 +82,15 @@ std::string describeEnd(int status, const WorkerLimits& limits) {
 }
 
 // Starts the worker as a program of its own, unless the run is stopping. Returns 0 or an errno value.
-int spawn(const std::string& program, std::vector<std::string> argv, int drawingFd, int channelFd,
+int spawn(const std::string& program, const std::vector<std::string>& argv, int drawingFd, int channelFd,
           pid_t& pid) {
-    std::vector<char*> argvPointers;
-    for (auto& argument : argv)
-        argvPointers.push_back(argument.data());
-    argvPointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // Standard output may be the output of the whole program (-o -): the worker never writes to it.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, drawingFd, worker::kDrawingFd);
-    posix_spawn_file_actions_adddup2(&actions, channelFd, worker::kChannelFd);
-    // Descriptors of other workers and of the toolkit stay out of this one.
-    posix_spawn_file_actions_addclosefrom_np(&actions, worker::kChannelFd + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
-        sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    int spawned = 0;
-    WorkerEnvironment environment(environ);
-    {
-        std::lock_guard lock(runningMutex);
-        spawned = stopping ? ECANCELED
-                           : posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),
-                                         environment.pointers());
-        if (spawned == 0)
-            running().insert(pid);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    std::lock_guard lock(runningMutex);
+    if (stopping)
+        return ECANCELED;
+    const int spawned = spawnWorkerProgram(
+        program, argv, {{drawingFd, worker::kDrawingFd}, {channelFd, worker::kChannelFd}}, pid);
+    if (spawned == 0)
+        running().insert(pid);
     return spawned;
 }
 

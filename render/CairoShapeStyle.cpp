@@ -1,6 +1,7 @@
 #include "CairoShapeStyle.h"
 
 #include "EmbeddedImage.h"
+#include "SVGFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,35 +19,6 @@ using librevenge::RVNGPropertyListVector;
 bool is(const RVNGPropertyList& list, const char* key, const char* word) {
     const RVNGProperty* p = list[key];
     return p && p->getStr() == word;
-}
-
-double inches(const RVNGProperty& property) {
-    const double value = property.getDouble();
-    switch (property.getUnit()) {
-    case librevenge::RVNG_POINT:
-        return value / 72.0;
-    case librevenge::RVNG_TWIP:
-        return value / 1440.0;
-    default:
-        return value;
-    }
-}
-
-// The page writer's gradient angle: negated, then into 0..360 (360 stays 360).
-double gradientAngle(const RVNGPropertyList& style) {
-    const RVNGProperty* angle = style["draw:angle"];
-    const double a = angle ? -angle->getDouble() : 0.0;
-    if (!std::isfinite(a))
-        return 0;
-    if (a > 360) {
-        const double r = std::fmod(a, 360.0);
-        return r == 0 ? 360.0 : r;
-    }
-    if (a < 0) {
-        const double r = std::fmod(a, 360.0);
-        return r == 0 ? 0.0 : r < 0 ? r + 360.0 : r;
-    }
-    return a;
 }
 
 struct Stop {
@@ -169,7 +141,7 @@ cairo_pattern_t* gradient(const RVNGPropertyList& style, const RVNGPropertyListV
         else if (startColour && endColour)
             list = {{0, startColour, startOpacity}, {1, endColour, endOpacity}};
         // Along x at 270 degrees; any other angle turns a top-to-bottom gradient about the box's middle.
-        const double angle = gradientAngle(style);
+        const double angle = DrawingSVG::gradientAngle(style);
         if (angle == 270.0) {
             pattern = cairo_pattern_create_linear(0, 0, 1, 0);
             layOverBox(pattern, box);
@@ -213,7 +185,7 @@ cairo_pattern_t* bitmapPattern(const RVNGPropertyList& style) {
 } // namespace
 
 double CairoShapeStyle::points(const RVNGProperty& property) {
-    return 72.0 * inches(property);
+    return 72.0 * DrawingSVG::toInches(property);
 }
 
 bool CairoShapeStyle::parseColour(const RVNGProperty* colour, double& red, double& green, double& blue) {

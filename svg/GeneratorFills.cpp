@@ -9,17 +9,11 @@
 
 namespace DrawingSVG {
 
-namespace {
-
-using librevenge::RVNGProperty;
-using librevenge::RVNGPropertyList;
-using librevenge::RVNGPropertyListVector;
-
 // The gradient angle in SVG's direction: negated, then brought into 0..360 as
 // repeated steps of 360 would (360 stays 360, -360 becomes 0). Negative zero
 // (no angle, or an angle of 0) is deliberately kept: it is written as "-0".
-double gradientAngle(const RVNGPropertyList& style) {
-    const RVNGProperty* angle = style["draw:angle"];
+double gradientAngle(const librevenge::RVNGPropertyList& style) {
+    const librevenge::RVNGProperty* angle = style["draw:angle"];
     const double a = angle ? -angle->getDouble() : -0.0;
     // A damaged file must not send us into an endless loop: stepping never
     // gets an infinite angle into range, and a huge one takes too long. fmod
@@ -36,6 +30,12 @@ double gradientAngle(const RVNGPropertyList& style) {
     }
     return a;
 }
+
+namespace {
+
+using librevenge::RVNGProperty;
+using librevenge::RVNGPropertyList;
+using librevenge::RVNGPropertyListVector;
 
 // " name=\"value\"" with the property's string form, when present.
 void appendStringAttribute(std::string& out, const char* name, const RVNGProperty* p) {

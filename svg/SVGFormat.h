@@ -6,7 +6,8 @@
 
 namespace librevenge {
 class RVNGProperty;
-}
+class RVNGPropertyList;
+} // namespace librevenge
 
 namespace DrawingSVG {
 
@@ -21,6 +22,10 @@ std::string formatGeneral(double value);
 // A property's value in inches, converted by its unit; percentages and
 // unit-less values are returned as they are.
 double toInches(const librevenge::RVNGProperty& property);
+
+// A gradient style's draw:angle in SVG's direction: negated, then brought into
+// 0..360 (360 stays 360, -360 becomes 0; no angle is -0).
+double gradientAngle(const librevenge::RVNGPropertyList& style);
 
 // Appends formatNumber(72 * toInches(property)): a coordinate in points.
 void appendLength(std::string& out, const librevenge::RVNGProperty& property);

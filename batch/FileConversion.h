@@ -1,6 +1,7 @@
 // Converts one drawing into its output file(s) in a folder, or onto a stream.
 #pragma once
 
+#include "Framing.h"
 #include "PdfLayout.h"
 
 #include <iosfwd>
@@ -16,6 +17,8 @@ struct OutputOptions {
     std::string folder;
     OutputFormat format = OutputFormat::SVG;
     render::PdfLayout pdfLayout = render::PdfLayout::Sheet;
+    // Each page cropped to its content (the default) or its whole page rectangle, in every format.
+    render::Framing framing = render::Framing::Content;
     // Also write every page as a standalone SVG file (NAME-p1.svg …).
     bool svgPages = false;
     // SVG: one self-contained file, images inside as data: URIs.

@@ -55,6 +55,13 @@ inline constexpr std::string_view kWorkerMemoryLimitMiB = "WorkerMemoryLimitMiB"
 inline constexpr std::string_view kWorkerTimeLimitSeconds = "WorkerTimeLimitSeconds";
 inline constexpr std::string_view kWorkerOutputLimitMiB = "WorkerOutputLimitMiB";
 
+// Framing of the batch outputs: 0 each page cropped to its content, 1 each page its whole page rectangle
+// (render::Framing). Written as an integer; a missing or unknown value reads as 0.
+inline constexpr std::string_view kOutputArea = "OutputArea";
+// Whether the viewer shows each page as the whole page rectangle (View ▸ Whole Page) instead of cropped to
+// its content; applies to the next drawing opened.
+inline constexpr std::string_view kViewerWholePage = "ViewerWholePage";
+
 // The values of kFormat.
 inline constexpr std::int64_t kFormatSVG = 0;
 inline constexpr std::int64_t kFormatPDF = 1;
@@ -97,6 +104,8 @@ inline constexpr std::array kAllKeys{
     KeyInfo{kWorkerMemoryLimitMiB, ValueType::Integer},
     KeyInfo{kWorkerTimeLimitSeconds, ValueType::Integer},
     KeyInfo{kWorkerOutputLimitMiB, ValueType::Integer},
+    KeyInfo{kOutputArea, ValueType::Integer},
+    KeyInfo{kViewerWholePage, ValueType::Bool},
 };
 
 } // namespace pictavo::settings

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace pictavo::render {
 
@@ -46,7 +47,38 @@ void appendAttribute(std::string& tag, const std::string& name, const std::strin
     tag += '"';
 }
 
+// A length in user units: a number, optionally followed by "px", blanks around allowed.
+std::optional<double> userLength(const std::string& text) {
+    auto begin = text.data(), end = text.data() + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    if (end - begin > 2 && std::string_view(end - 2, 2) == "px")
+        end -= 2;
+    if (begin < end && *begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
+
+std::optional<Rect> SvgPageSource::pageRect() const {
+    std::optional<double> width, height;
+    for (const auto& [name, value] : attributes) {
+        if (name == "width")
+            width = userLength(value);
+        else if (name == "height")
+            height = userLength(value);
+    }
+    if (!width || !height || !(*width > 0) || !(*height > 0))
+        return std::nullopt;
+    return Rect{0, 0, *width, *height};
+}
 
 // Close to what a script's number-to-text conversion gives.
 std::string SvgPageSource::formatLength(double value) {

@@ -32,6 +32,11 @@ struct SvgPageSource {
     std::string unscaledStartTag() const;
     std::string endTag() const;
 
+    // The page rectangle the drawing defines: origin at 0,0, the root element's width and height (plain
+    // numbers in user units, or with "px"). Nothing when either is missing, zero, negative, not finite or
+    // in another unit: such a page can only be framed by its content.
+    std::optional<Rect> pageRect() const;
+
     // XML declaration, start tag, content and end tag: a document that any SVG tool opens.
     std::string document(const std::optional<Rect>& contentBox = std::nullopt) const;
 

@@ -158,11 +158,12 @@ void PTSettingsWindowController::createRadioButtons() {
         {tr("Whole page"), int(render::Framing::Page),
          tr("Each page exactly the drawing's page, margins included")},
     };
-    const auto makeRows = [this](const char* name, const std::vector<Row>& rows, int x, int width) {
+    const int formatTop = kHeight - kFormatRowsBottom - int(formats.size()) * kFormatRowHeight;
+    const auto makeRows = [this](const char* name, const std::vector<Row>& rows, int x, int top, int width) {
         const int height = int(rows.size()) * kFormatRowHeight;
         auto* matrix = new QWidget(m_window);
         matrix->setObjectName(name);
-        matrix->setGeometry(x, kHeight - kFormatRowsBottom - height, width, height);
+        matrix->setGeometry(x, top, width, height);
         auto* group = new QButtonGroup(matrix);
         group->setExclusive(true);
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -174,8 +175,9 @@ void PTSettingsWindowController::createRadioButtons() {
         }
         return group;
     };
-    m_formatChoice = makeRows("formatRows", formats, kFormatRowsX, kFormatRowsWidth);
-    m_areaChoice = makeRows("areaRows", areas, kAreaRowsX, kAreaRowsWidth);
+    m_formatChoice = makeRows("formatRows", formats, kFormatRowsX, formatTop, kFormatRowsWidth);
+    // Row for row beside the format: Content level with SVG.
+    m_areaChoice = makeRows("areaRows", areas, kAreaRowsX, formatTop, kAreaRowsWidth);
     connect(m_formatChoice, &QButtonGroup::idClicked, this, &PTSettingsWindowController::OnSelectFormat);
     connect(m_areaChoice, &QButtonGroup::idClicked, this, &PTSettingsWindowController::OnSelectArea);
 }

@@ -42,7 +42,7 @@ class PTSettingsWindowController : public QObject {
     static constexpr int kFormatRowsBottom = 93;
     static constexpr int kFormatRowsWidth = 125;
     static constexpr int kFormatRowHeight = 20;
-    // The page area rows, beside the format rows with their bottom edges level.
+    // The page area rows, beside the format rows with their top edges level.
     static constexpr int kAreaRowsX = 250;
     static constexpr int kAreaRowsWidth = 170;
 

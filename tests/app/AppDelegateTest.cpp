@@ -285,13 +285,19 @@ TEST_F(AppDelegateTest, ALaterBatchStartHandsItsDrawingsToTheRunningBatchWindow)
 
     SingleInstance later(socketPath);
     EXPECT_FALSE(later.listen());
-    const QString workingFolder = QDir::currentPath();
+    // The later start works in the scratch folder until it has sent; the guard puts it back if a check
+    // below ends the test first.
+    struct WorkingFolder {
+        const QString earlier = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(earlier); }
+    } workingFolder;
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(scratch.path().string())));
     auto sent =
         std::async(std::launch::async, [&] { return later.sendBatchToRunningInstance({"Logo.cdr"}, "Out"); });
     ASSERT_TRUE(handed.wait(5000));
     EXPECT_TRUE(sent.get());
-    QDir::setCurrent(workingFolder);
+    // Back before the drawings convert: a worker started now would keep the scratch folder as its own.
+    QDir::setCurrent(workingFolder.earlier);
     // Made absolute by the later start (the working folder may name /tmp through a link: compare the files).
     const auto canonical = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
     ASSERT_EQ(handed.at(0).at(0).toStringList().size(), 1);

@@ -121,6 +121,16 @@ void AppDelegate::setSingleInstance(SingleInstance* instance) {
             window->activateWindow();
         }
     });
+    connect(instance, &SingleInstance::batchRequested, this,
+            [this](const QStringList& paths, const QString& outputFolder) {
+                if (!outputFolder.isEmpty()) {
+                    if (!useOutputFolder(outputFolder))
+                        qWarning("pictavo: %s: no such folder", qPrintable(outputFolder));
+                    else if (m_batchWindowController)
+                        m_batchWindowController->showStoredSettings();
+                }
+                convertInBatchWindow(paths);
+            });
 }
 
 void AppDelegate::openDrawings(const QStringList& paths) {

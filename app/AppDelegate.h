@@ -53,7 +53,8 @@ class AppDelegate : public QObject, public controls::ApplicationMenuHandler {
     // not a folder.
     bool useOutputFolder(const QString& folder);
 
-    // Takes drawings that later starts hand over (see SingleInstance).
+    // Takes drawings that later starts hand over (see SingleInstance): to view, or for the launch batch
+    // window, whose output folder a later start may change.
     void setSingleInstance(SingleInstance* instance);
 
     // Opens the web pages; by default in the user's browser. Tests replace it.

@@ -13,9 +13,19 @@
 namespace pictavo::app {
 
 namespace {
-// Message: a 4-byte length, then a QDataStream of a QStringList.
+// Message: a 4-byte mark, a 4-byte length, then a QDataStream of the body. The mark says what the body
+// holds, so that an instance of an older version refuses a request it does not know (and the later
+// start runs on its own) instead of misreading it.
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
-constexpr quint32 kMagic = 0x50435456; // "PCTV"
+constexpr quint32 kMagic = 0x50435456;      // "PCTV": a QStringList of drawings to view
+constexpr quint32 kBatchMagic = 0x50435442; // "PCTB": a QStringList of drawings, a QString output folder
+
+QStringList absolutePaths(const QStringList& paths) {
+    QStringList absolute;
+    for (const QString& path : paths)
+        absolute << QFileInfo(path).absoluteFilePath();
+    return absolute;
+}
 } // namespace
 
 QString SingleInstance::defaultSocketPath() {
@@ -98,7 +108,7 @@ void SingleInstance::readFrom(QLocalSocket* socket) {
     header.setVersion(kStreamVersion);
     quint32 magic = 0, length = 0;
     header >> magic >> length;
-    if (magic != kMagic || length > kMaximumMessageBytes) {
+    if ((magic != kMagic && magic != kBatchMagic) || length > kMaximumMessageBytes) {
         socket->setProperty("pictavoDone", true);
         socket->abort();
         return;
@@ -109,7 +119,10 @@ void SingleInstance::readFrom(QLocalSocket* socket) {
     QDataStream in(socket->read(length));
     in.setVersion(kStreamVersion);
     QStringList paths;
+    QString outputFolder;
     in >> paths;
+    if (magic == kBatchMagic)
+        in >> outputFolder;
     socket->setProperty("pictavoDone", true);
     if (in.status() != QDataStream::Ok) {
         socket->abort();
@@ -119,29 +132,44 @@ void SingleInstance::readFrom(QLocalSocket* socket) {
     socket->write("1");
     socket->flush();
     socket->disconnectFromServer();
-    emit openRequested(paths);
+    if (magic == kBatchMagic)
+        emit batchRequested(paths, outputFolder);
+    else
+        emit openRequested(paths);
 }
 
 bool SingleInstance::sendToRunningInstance(const QStringList& paths, int timeoutMs) const {
-    if (m_socketPath.isEmpty())
-        return false;
-    QStringList absolute;
-    for (const QString& path : paths)
-        absolute << QFileInfo(path).absoluteFilePath();
-
     QByteArray body;
     {
         QDataStream out(&body, QIODevice::WriteOnly);
         out.setVersion(kStreamVersion);
-        out << absolute;
+        out << absolutePaths(paths);
     }
+    return send(kMagic, body, timeoutMs);
+}
+
+bool SingleInstance::sendBatchToRunningInstance(const QStringList& paths, const QString& outputFolder,
+                                                int timeoutMs) const {
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out.setVersion(kStreamVersion);
+        out << absolutePaths(paths)
+            << (outputFolder.isEmpty() ? QString() : QFileInfo(outputFolder).absoluteFilePath());
+    }
+    return send(kBatchMagic, body, timeoutMs);
+}
+
+bool SingleInstance::send(quint32 magic, const QByteArray& body, int timeoutMs) const {
+    if (m_socketPath.isEmpty())
+        return false;
     if (body.size() > kMaximumMessageBytes)
         return false;
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);
         out.setVersion(kStreamVersion);
-        out << kMagic << quint32(body.size());
+        out << magic << quint32(body.size());
     }
     message += body;
 

@@ -1,6 +1,8 @@
 // One running Pictavo per user: the first instance listens on a local socket in the user's runtime folder
 // (only the user can reach it, and the server accepts only the user's own connections); a later start
-// hands its drawings over and exits. Paths travel as data and are only ever opened as drawings.
+// hands its drawings over and exits: drawings to view, or (pictavo --batch) drawings for the batch
+// converter window with the output folder it was given. Paths travel as data and are only ever opened
+// as drawings or chosen as the output folder.
 #pragma once
 
 #include <QObject>
@@ -32,6 +34,10 @@ class SingleInstance : public QObject {
     // first's) to the running instance. An empty list asks it to come to the front. False when
     // nothing answers or the hand-over fails.
     bool sendToRunningInstance(const QStringList& paths, int timeoutMs = 3000) const;
+    // The same for the running instance's batch converter window: the drawings (none: the window comes
+    // to the front) and the output folder to use from now on (empty: the one set), made absolute here.
+    bool sendBatchToRunningInstance(const QStringList& paths, const QString& outputFolder = {},
+                                    int timeoutMs = 3000) const;
 
     // Longest message accepted, so a stray client cannot make the program hold its memory.
     static constexpr qint64 kMaximumMessageBytes = 1 << 20;
@@ -39,10 +45,13 @@ class SingleInstance : public QObject {
   signals:
     // A later instance asked to open these drawings (none: come to the front).
     void openRequested(const QStringList& paths);
+    // A later pictavo --batch asked to convert these drawings, into outputFolder when it is not empty.
+    void batchRequested(const QStringList& paths, const QString& outputFolder);
 
   private:
     void acceptConnections();
     void readFrom(QLocalSocket* socket);
+    bool send(quint32 magic, const QByteArray& body, int timeoutMs) const;
 
     QString m_socketPath;
     QLocalServer* m_server = nullptr;

@@ -1,5 +1,6 @@
 // pictavo: the desktop application. Opens the drawings named on the command line as viewer documents;
-// with none, shows the batch converter window. When Pictavo runs already, the drawings go to it.
+// with none, shows the batch converter window; with --batch, converts them there. When Pictavo runs
+// already, the drawings go to it.
 #include "AppDelegate.h"
 #include "AppIcon.h"
 #include "QtMainThread.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -38,11 +40,21 @@ int main(int argc, char** argv) {
     const QStringList paths = parser.positionalArguments();
     const bool batch = parser.isSet(batchOption) || parser.isSet(outputOption);
 
-    // Drawings to view go to the running Pictavo, which opens them; batch starts run on their own.
+    // What this start asks for goes to the running Pictavo: drawings to view, or drawings for its batch
+    // converter window with the output folder given here.
     pictavo::app::SingleInstance instance;
-    if (!batch && !parser.isSet(newInstanceOption)) {
-        if (!instance.listen() && instance.sendToRunningInstance(paths))
+    if (!parser.isSet(newInstanceOption) && !instance.listen()) {
+        if (batch) {
+            const QString folder = parser.value(outputOption);
+            if (parser.isSet(outputOption) && !QFileInfo::exists(folder)) {
+                std::fprintf(stderr, "pictavo: %s: no such folder\n", qPrintable(folder));
+                return 2;
+            }
+            if (instance.sendBatchToRunningInstance(paths, folder))
+                return 0;
+        } else if (instance.sendToRunningInstance(paths)) {
             return 0;
+        }
     }
 
     pictavo::viewer::installQtMainThreadInvoker();

@@ -3,6 +3,7 @@
 #include "FolderBookmark.h"
 #include "Log.h"
 #include "OutputFolderSettings.h"
+#include "OutputSettings.h"
 #include "SettingsKeys.h"
 #include "UserDefaults.h"
 
@@ -51,6 +52,7 @@ std::optional<OutputOptions> BatchQueue::outputOptions(const settings::UserDefau
         options.format = OutputFormat::SVG;
         break;
     }
+    options.framing = settings::OutputSettings::storedFraming(store);
     return options;
 }
 

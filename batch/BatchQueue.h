@@ -48,8 +48,9 @@ class BatchQueue {
     void waitUntilIdle() const { m_queue.waitUntilAllOperationsAreFinished(); }
 
     // What the next item is written as, read from the store now: the folder
-    // its output folder bookmark resolves to and its "format" (0 SVG, 1 PDF,
-    // 2 PNG; anything else SVG). Nothing when the bookmark does not resolve.
+    // its output folder bookmark resolves to, its "format" (0 SVG, 1 PDF,
+    // 2 PNG; anything else SVG) and its framing ("OutputArea"). Nothing when
+    // the bookmark does not resolve.
     static std::optional<OutputOptions> outputOptions(const settings::UserDefaults& store);
 
   private:

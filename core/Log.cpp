@@ -1,14 +1,25 @@
 #include "Log.h"
+#include "LogObserver.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace pictavo {
 
 namespace {
 std::atomic<bool> g_enabled{true};
+std::atomic<bool> g_observed{false};
+std::mutex g_observerMutex;
+std::function<void(const std::string&)> g_observer; // under g_observerMutex
+} // namespace
+
+void setLogObserver(std::function<void(const std::string& line)> observer) {
+    std::lock_guard lock(g_observerMutex);
+    g_observed = static_cast<bool>(observer);
+    g_observer = std::move(observer);
 }
 
 void setLoggingEnabled(bool enabled) {
@@ -19,7 +30,7 @@ bool loggingEnabled() {
 }
 
 void logLine(const char* format, ...) {
-    if (!g_enabled)
+    if (!g_enabled && !g_observed)
         return;
     char small[512];
     va_list args;
@@ -36,6 +47,13 @@ void logLine(const char* format, ...) {
         std::vsnprintf(line.data(), line.size() + 1, format, copy);
     }
     va_end(copy);
+    if (g_observed) {
+        std::lock_guard lock(g_observerMutex);
+        if (g_observer)
+            g_observer(line);
+    }
+    if (!g_enabled)
+        return;
     line += '\n';
     // One fwrite per line keeps lines from different threads whole.
     std::fwrite(line.data(), 1, line.size(), stderr);

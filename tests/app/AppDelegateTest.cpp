@@ -1,8 +1,10 @@
 #include "AppDelegate.h"
 #include "AboutWindowController.h"
+#include "BatchListModel.h"
 #include "Document.h"
 #include "DocumentController.h"
 #include "DocumentWindow.h"
+#include "OutputFolderSettings.h"
 #include "PTBatchConverterWindowController.h"
 #include "PTBatchWindow.h"
 #include "PTSettingsWindowController.h"
@@ -15,8 +17,10 @@
 #include "UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
@@ -260,6 +264,60 @@ TEST_F(AppDelegateTest, ALaterStartHandsItsDrawingToTheRunningInstance) {
     EXPECT_EQ(menuTitles(document->window()->menuBar()),
               (QStringList{"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(delegate.recentDrawings().value(0), QFileInfo(path).canonicalFilePath());
+}
+
+// A later pictavo --batch hands its drawings and output folder, named relative to its own working folder,
+// to the running instance, whose batch window (made now: the instance had none) takes them.
+TEST_F(AppDelegateTest, ALaterBatchStartHandsItsDrawingsToTheRunningBatchWindow) {
+    testsupport::ScratchFolder scratch;
+    const QString socketPath = QString::fromStdString((scratch / "pictavo.socket").string());
+    std::filesystem::create_directory(scratch / "Out");
+    // An empty file: the drop target looks only at names.
+    testsupport::writeFile(scratch / "Logo.cdr", "");
+    const QString out = QString::fromStdString((scratch / "Out").string());
+
+    AppDelegate delegate(m_store);
+    SingleInstance first(socketPath);
+    ASSERT_TRUE(first.listen());
+    delegate.setSingleInstance(&first);
+    QSignalSpy handed(&first, &SingleInstance::batchRequested);
+    QSignalSpy viewed(&first, &SingleInstance::openRequested);
+
+    SingleInstance later(socketPath);
+    EXPECT_FALSE(later.listen());
+    // The later start works in the scratch folder until it has sent; the guard puts it back if a check
+    // below ends the test first.
+    struct WorkingFolder {
+        const QString earlier = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(earlier); }
+    } workingFolder;
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(scratch.path().string())));
+    auto sent =
+        std::async(std::launch::async, [&] { return later.sendBatchToRunningInstance({"Logo.cdr"}, "Out"); });
+    ASSERT_TRUE(handed.wait(5000));
+    EXPECT_TRUE(sent.get());
+    // Back before the drawings convert: a worker started now would keep the scratch folder as its own.
+    QDir::setCurrent(workingFolder.earlier);
+    // Made absolute by the later start (the working folder may name /tmp through a link: compare the files).
+    const auto canonical = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
+    ASSERT_EQ(handed.at(0).at(0).toStringList().size(), 1);
+    EXPECT_EQ(canonical(handed.at(0).at(0).toStringList().at(0)),
+              canonical(QString::fromStdString((scratch / "Logo.cdr").string())));
+    EXPECT_EQ(canonical(handed.at(0).at(1).toString()), canonical(out));
+    EXPECT_EQ(viewed.count(), 0);
+
+    pictavo::batch::PTBatchConverterWindowController* batch = delegate.batchWindowController();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_TRUE(batch->window()->isVisible());
+    // The folder is the output folder from now on, and the window says so.
+    const auto folder = pictavo::settings::OutputFolderSettings::resolve(m_store);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(canonical(QString::fromStdString(*folder)), canonical(out));
+    EXPECT_EQ(batch->outputfolderTextField()->text(), QString::fromStdString(*folder));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return batch->model()->rowCount() == 1; }, 5000));
+    EXPECT_EQ(batch->model()->index(0).data().toString(), "Logo.cdr");
+    EXPECT_TRUE(delegate.documentController().documents().empty()) << "not opened for viewing";
+    batch->queue().waitUntilIdle();
 }
 
 TEST(SingleInstance, ReplacesASocketLeftByAnInstanceThatDied) {

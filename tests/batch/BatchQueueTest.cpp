@@ -3,6 +3,7 @@
 #include "BatchQueue.h"
 #include "BatchTexts.h"
 #include "OutputFolderSettings.h"
+#include "OutputSettings.h"
 #include "SettingsKeys.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"
@@ -174,6 +175,26 @@ TEST(BatchQueue, OutputOptionsFollowTheStore) {
         EXPECT_EQ(options->folder, out.string());
         EXPECT_EQ(options->format, c.format) << c.stored;
     }
+
+    // The framing chosen in a settings window reaches the run's options; anything unknown is content.
+    const struct {
+        std::optional<std::int64_t> stored;
+        render::Framing framing;
+    } areas[] = {{std::nullopt, render::Framing::Content},
+                 {1, render::Framing::Page},
+                 {0, render::Framing::Content},
+                 {5, render::Framing::Content}};
+    for (const auto& c : areas) {
+        if (c.stored)
+            store.setInteger(settings::kOutputArea, *c.stored);
+        const auto options = BatchQueue::outputOptions(store);
+        ASSERT_TRUE(options);
+        EXPECT_EQ(options->framing, c.framing) << c.stored.value_or(-1);
+    }
+    settings::OutputSettings sheet(store, settings::OutputSettings::Form::Sheet);
+    sheet.selectFraming(render::Framing::Page);
+    EXPECT_EQ(BatchQueue::outputOptions(store)->framing, render::Framing::Page);
+
     fs::remove(out);
     EXPECT_EQ(BatchQueue::outputOptions(store), std::nullopt) << "the folder is gone";
 }

@@ -279,6 +279,45 @@ TEST(PTBatchConverterWindowController, DropWithoutFolderOpensTheSheetWhoseChoice
     EXPECT_EQ(settings::OutputFolderSettings::resolve(f.store), std::nullopt);
 }
 
+// The sheet's page area pop-up beside the format: it opens on the stored framing, stores the choice at
+// once, and the window's format label tells whole pages apart once the sheet is done.
+TEST(PTBatchConverterWindowController, SheetOffersThePageAreaBesideTheFormat) {
+    WindowFixture f;
+    f.store.setInteger(settings::kOutputArea, 7);
+    f.controller->OpenSettings();
+    settings::CustomModalWindowController* sheet = f.controller->myCustomModalWindowController();
+    ASSERT_NE(sheet, nullptr);
+    QComboBox* area = sheet->areaPopUp();
+    ASSERT_EQ(area->count(), 2);
+    EXPECT_EQ(area->itemText(0), "Content");
+    EXPECT_EQ(area->itemText(1), "Whole page");
+    EXPECT_EQ(area->currentIndex(), 0) << "an unknown value reads as content";
+    EXPECT_FALSE(area->toolTip().isEmpty());
+    // Beside the format, not in its place.
+    EXPECT_EQ(area->window(), sheet->formatPopUp()->window());
+    EXPECT_FALSE(area->geometry().intersects(sheet->formatPopUp()->geometry()));
+
+    emit area->activated(1);
+    EXPECT_EQ(f.store.integerForKey(settings::kOutputArea), 1);
+    EXPECT_EQ(area->currentIndex(), 1);
+    EXPECT_EQ(f.store.integerForKey(settings::kFormat), 0) << "the format stays";
+    sheet->doneButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.controller->myCustomModalWindowController(); }, 5000));
+    EXPECT_EQ(f.controller->formatText()->text(), "SVG, whole pages");
+    EXPECT_EQ(BatchQueue::outputOptions(f.store)->framing, render::Framing::Page);
+
+    // Opened again, it shows what was stored; content again brings the plain label back.
+    f.controller->OpenSettings();
+    sheet = f.controller->myCustomModalWindowController();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->areaPopUp()->currentIndex(), 1);
+    emit sheet->areaPopUp()->activated(0);
+    EXPECT_EQ(f.store.integerForKey(settings::kOutputArea), 0);
+    sheet->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.controller->myCustomModalWindowController(); }, 5000));
+    EXPECT_EQ(f.controller->formatText()->text(), "SVG") << "cancelling undoes no choice";
+}
+
 TEST(PTBatchConverterWindowController, TotalReachingAThresholdBringsUpTheRatingPanel) {
     UrlCatcher browser;
     WindowFixture f;

@@ -1,8 +1,9 @@
 // Shows one of the shell's windows on its own, to look at it (screenshots under Xvfb):
-//   pictavo_show_window preferences|output-folder|output-folder-sheet|welcome|intro|about
+//   pictavo_show_window preferences|output-folder|output-folder-sheet|batch|batch-sheet|welcome|intro|about
 #include "AboutWindowController.h"
 #include "AppIcon.h"
 #include "OutputFolderView.h"
+#include "PTBatchConverterWindowController.h"
 #include "PTBatchWindow.h"
 #include "PTSettingsWindowController.h"
 #include "PXIntroController.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
 
     settings::PTSettingsWindowController preferences;
     std::shared_ptr<settings::OutputFolderView> dialog;
+    std::unique_ptr<batch::PTBatchConverterWindowController> batchWindow;
     if (!std::strcmp(which, "preferences")) {
         preferences.showWindow();
     } else if (!std::strcmp(which, "output-folder")) {
@@ -34,6 +36,12 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(which, "output-folder-sheet")) {
         preferences.showWindow();
         QTimer::singleShot(300, &preferences, [&] { preferences.OnShowOutputFolderDialog(); });
+    } else if (!std::strcmp(which, "batch") || !std::strcmp(which, "batch-sheet")) {
+        batchWindow = std::make_unique<batch::PTBatchConverterWindowController>(
+            settings::UserDefaults::standardUserDefaults());
+        batchWindow->show();
+        if (!std::strcmp(which, "batch-sheet"))
+            QTimer::singleShot(300, batchWindow.get(), [&] { batchWindow->OpenSettings(); });
     } else if (!std::strcmp(which, "welcome")) {
         app::PXWelcomeController::sharedWelcomeController()->showWindow();
     } else if (!std::strcmp(which, "intro")) {
@@ -41,9 +49,9 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(which, "about")) {
         app::AboutWindowController::sharedAboutController()->showWindow();
     } else {
-        std::fprintf(
-            stderr,
-            "usage: pictavo_show_window preferences|output-folder|output-folder-sheet|welcome|intro|about\n");
+        std::fprintf(stderr,
+                     "usage: pictavo_show_window "
+                     "preferences|output-folder|output-folder-sheet|batch|batch-sheet|welcome|intro|about\n");
         return 2;
     }
     return app.exec();

@@ -65,6 +65,10 @@ class PTBatchConverterWindowController : public QObject, public PTDragAndDropVie
     void stopConverting();
     void startConverting();
 
+    // The output folder, format and total fields show the store again, as when the window loaded (for
+    // settings changed without the sheet).
+    void showStoredSettings();
+
     void runBatchConverter();
     void updateStatus();
     void checkCaptionVisibility();
@@ -86,7 +90,7 @@ class PTBatchConverterWindowController : public QObject, public PTDragAndDropVie
     bool isCaptionVisible() const;
     int totalConvertedFiles() const { return m_totalConvertedFiles; }
 
-    // The format label's text for a stored "format".
+    // The format label's text for a stored "format"; the label adds ", whole pages" for that framing.
     static QString formatName(long long format);
 
   signals:

@@ -2,7 +2,6 @@
 
 #include "Log.h"
 #include "MLBrowseButton.h"
-#include "OutputFolderPaths.h"
 #include "OutputFolderView.h"
 #include "PTBatchWindow.h"
 #include "PTPrefWindowView.h"
@@ -11,6 +10,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +66,7 @@ QAbstractButton* PTSettingsWindowController::okButton() const {
 controls::PTBatchWindow* PTSettingsWindowController::window() {
     if (m_window)
         return m_window;
+    m_model = std::make_unique<OutputSettings>(m_store, OutputSettings::Form::Preferences);
     m_window = new controls::PTBatchWindow;
     m_window->setFixedSize(kWidth, kHeight);
 
@@ -93,7 +94,9 @@ controls::PTBatchWindow* PTSettingsWindowController::window() {
     connect(m_browseFolderBt, &QAbstractButton::clicked, this, &PTSettingsWindowController::OnBrowserFolder);
 
     auto* formatLabel = new QLabel(tr("Output format:"), m_window);
-    formatLabel->setGeometry(20, 136, 300, 20);
+    formatLabel->setGeometry(20, 136, 200, 20);
+    auto* areaLabel = new QLabel(tr("Page area:"), m_window);
+    areaLabel->setGeometry(kAreaRowsX - 20, 136, 200, 20);
 
     auto* summaryLabel = new QLabel(tr("Copies go to:"), m_window);
     summaryLabel->setGeometry(20, 238, 90, 20);
@@ -125,7 +128,7 @@ controls::PTBatchWindow* PTSettingsWindowController::window() {
     connect(m_okButton, &QAbstractButton::clicked, this, &PTSettingsWindowController::OnAPPLY);
 
     for (QWidget* label : {static_cast<QWidget*>(folderLabel), static_cast<QWidget*>(formatLabel),
-                           static_cast<QWidget*>(summaryLabel)}) {
+                           static_cast<QWidget*>(areaLabel), static_cast<QWidget*>(summaryLabel)}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, kPanelTextColor);
         label->setPalette(palette);
@@ -139,42 +142,44 @@ controls::PTBatchWindow* PTSettingsWindowController::window() {
 
 void PTSettingsWindowController::createRadioButtons() {
     struct Row {
-        const char* title;
-        std::int64_t tag;
+        QString title;
+        int tag;
+        QString toolTip;
     };
     // PNG follows the two formats the rows were laid out for; the rows grow upwards from the same
     // bottom edge, as a taller cell matrix at the same origin would.
-    const Row rows[] = {{"SVG", kFormatSVG}, {"PDF", kFormatPDF}, {"PNG", kFormatPNG}};
-    const int rowCount = static_cast<int>(std::size(rows));
-    const int height = rowCount * kFormatRowHeight;
-
-    auto* matrix = new QWidget(m_window);
-    matrix->setObjectName("formatRows");
-    matrix->setGeometry(kFormatRowsX, kHeight - kFormatRowsBottom - height, kFormatRowsWidth, height);
-    m_formatChoice = new QButtonGroup(matrix);
-    m_formatChoice->setExclusive(true);
-    for (int i = 0; i < rowCount; ++i) {
-        auto* button = new QRadioButton(QString::fromLatin1(rows[i].title), matrix);
-        button->setGeometry(0, i * kFormatRowHeight, kFormatRowsWidth, kFormatRowHeight);
-        setTitleColorForButton(button, kPanelTextColor);
-        m_formatChoice->addButton(button, static_cast<int>(rows[i].tag));
-    }
+    const std::vector<Row> formats = {
+        {QStringLiteral("SVG"), int(kFormatSVG), {}},
+        {QStringLiteral("PDF"), int(kFormatPDF), {}},
+        {QStringLiteral("PNG"), int(kFormatPNG), {}},
+    };
+    const std::vector<Row> areas = {
+        {tr("Content"), int(render::Framing::Content), tr("Each page cropped to what is drawn on it")},
+        {tr("Whole page"), int(render::Framing::Page),
+         tr("Each page exactly the drawing's page, margins included")},
+    };
+    const int formatTop = kHeight - kFormatRowsBottom - int(formats.size()) * kFormatRowHeight;
+    const auto makeRows = [this](const char* name, const std::vector<Row>& rows, int x, int top, int width) {
+        const int height = int(rows.size()) * kFormatRowHeight;
+        auto* matrix = new QWidget(m_window);
+        matrix->setObjectName(name);
+        matrix->setGeometry(x, top, width, height);
+        auto* group = new QButtonGroup(matrix);
+        group->setExclusive(true);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto* button = new QRadioButton(rows[i].title, matrix);
+            button->setGeometry(0, int(i) * kFormatRowHeight, width, kFormatRowHeight);
+            button->setToolTip(rows[i].toolTip);
+            setTitleColorForButton(button, kPanelTextColor);
+            group->addButton(button, rows[i].tag);
+        }
+        return group;
+    };
+    m_formatChoice = makeRows("formatRows", formats, kFormatRowsX, formatTop, kFormatRowsWidth);
+    // Row for row beside the format: Content level with SVG.
+    m_areaChoice = makeRows("areaRows", areas, kAreaRowsX, formatTop, kAreaRowsWidth);
     connect(m_formatChoice, &QButtonGroup::idClicked, this, &PTSettingsWindowController::OnSelectFormat);
-    selectStoredFormat();
-}
-
-void PTSettingsWindowController::selectStoredFormat() {
-    const std::int64_t format = m_store.integerForKey(kFormat);
-    QAbstractButton* row = m_formatChoice->button(static_cast<int>(format));
-    if (row) {
-        row->setChecked(true);
-        return;
-    }
-    // A value no row stands for selects none.
-    m_formatChoice->setExclusive(false);
-    for (QAbstractButton* button : m_formatChoice->buttons())
-        button->setChecked(false);
-    m_formatChoice->setExclusive(true);
+    connect(m_areaChoice, &QButtonGroup::idClicked, this, &PTSettingsWindowController::OnSelectArea);
 }
 
 void PTSettingsWindowController::windowDidLoad() {
@@ -182,34 +187,42 @@ void PTSettingsWindowController::windowDidLoad() {
     if (BatchConverterWindow* batch = batchWindow())
         batch->orderOut();
     m_window->setTitle(tr("Preferences"));
-    loadControls();
+    showChoices();
+    showFolder();
 }
 
-void PTSettingsWindowController::loadControls() {
-    const bool on = m_store.integerForKey(kCopyFilesToFolder) != 0;
+void PTSettingsWindowController::showChoices() {
+    if (QAbstractButton* row = m_formatChoice->button(int(m_model->format().value_or(-1)))) {
+        row->setChecked(true);
+    } else {
+        // A value no row stands for selects none.
+        m_formatChoice->setExclusive(false);
+        for (QAbstractButton* button : m_formatChoice->buttons())
+            button->setChecked(false);
+        m_formatChoice->setExclusive(true);
+    }
+    m_areaChoice->button(int(m_model->framing()))->setChecked(true);
+
+    const bool on = m_model->copiesToFolder();
     {
         const QSignalBlocker blocker(m_coptFilesToFolderBt);
         m_coptFilesToFolderBt->setChecked(on);
     }
-    enableFolderControls(on);
-    const QString folder =
-        QString::fromStdString(m_store.stringForKey(kOutputFolder).value_or(std::string()));
-    m_outputFolderTextField->setText(folder);
-    m_textField->setText(folder);
-    m_store.synchronize();
-}
-
-void PTSettingsWindowController::enableFolderControls(bool enabled) {
-    m_outputFolderTextField->setEnabled(enabled);
-    m_browseFolderBt->setEnabled(enabled);
-    m_textField->setEnabled(enabled);
+    m_outputFolderTextField->setEnabled(on);
+    m_browseFolderBt->setEnabled(on);
+    m_textField->setEnabled(on);
     QPalette palette = m_textField->palette();
     const QColor color =
-        enabled ? QApplication::palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::lightGray);
-    palette.setColor(QPalette::Active, QPalette::Text, color);
-    palette.setColor(QPalette::Inactive, QPalette::Text, color);
-    palette.setColor(QPalette::Disabled, QPalette::Text, color);
+        on ? QApplication::palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::lightGray);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Text, color);
     m_textField->setPalette(palette);
+}
+
+void PTSettingsWindowController::showFolder() {
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(m_model->folderText()));
+    m_outputFolderTextField->setText(folder);
+    m_textField->setText(folder);
 }
 
 void PTSettingsWindowController::showWindow() {
@@ -232,14 +245,22 @@ void PTSettingsWindowController::setTitleColorForButton(QAbstractButton* button,
 }
 
 void PTSettingsWindowController::OnSelectFormat(int row) {
-    m_store.setInteger(kFormat, row);
-    m_store.synchronize();
+    window();
+    m_model->selectFormat(row);
+    showChoices();
+}
+
+void PTSettingsWindowController::OnSelectArea(int row) {
+    window();
+    m_model->selectFraming(row == int(render::Framing::Page) ? render::Framing::Page
+                                                             : render::Framing::Content);
+    showChoices();
 }
 
 void PTSettingsWindowController::OnCopyFilesToFolder(int state) {
-    m_store.setInteger(kCopyFilesToFolder, state);
-    m_store.synchronize();
-    enableFolderControls(state != 0);
+    window();
+    m_model->setCopiesToFolder(state != 0);
+    showChoices();
 }
 
 void PTSettingsWindowController::OnBrowserFolder() {
@@ -252,27 +273,23 @@ void PTSettingsWindowController::OnBrowserFolder() {
 }
 
 bool PTSettingsWindowController::useChosenPath(const QString& path) {
-    const std::optional<std::string> folder = OutputFolderPaths::folderForChosenItem(path.toStdString());
-    if (!folder)
-        return false;
     window();
-    const QString text = QString::fromStdString(*folder);
-    m_outputFolderTextField->setText(text);
-    m_textField->setText(text);
-    m_store.setString(kOutputFolder, *folder);
-    m_store.synchronize();
+    if (!m_model->chooseFolder(QFile::encodeName(path).toStdString()))
+        return false;
+    showFolder();
     return true;
 }
 
 void PTSettingsWindowController::controlTextDidChange(const QString& text) {
-    m_store.setString(kOutputFolder, text.toStdString());
-    m_store.synchronize();
+    window();
+    // The field keeps what is typed; the summary follows at APPLY.
+    m_model->typeFolder(QFile::encodeName(text).toStdString());
 }
 
 void PTSettingsWindowController::OnAPPLY() {
     window();
-    m_textField->setText(QString::fromStdString(m_store.stringForKey(kOutputFolder).value_or(std::string())));
-    m_store.synchronize();
+    m_model->apply();
+    m_textField->setText(QFile::decodeName(QByteArray::fromStdString(m_model->folderText())));
     m_window->hide();
     m_window->close();
 }
@@ -294,8 +311,9 @@ void PTSettingsWindowController::OnShowOutputFolderDialog() {
         OutputFolderView::alertWithMessageText({}, {}, tr("Cancel"), m_store);
     dialog->beginSheetModalForWindow(window(), [this](OutputFolderView&, int code, void*) {
         // The dialog stores as the user acts, so this window catches up whichever button ended it.
-        loadControls();
-        selectStoredFormat();
+        m_model->reload();
+        showChoices();
+        showFolder();
         emit outputFolderDialogFinished(code);
     });
 }

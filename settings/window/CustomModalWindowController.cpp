@@ -1,10 +1,8 @@
 #include "CustomModalWindowController.h"
 
-#include "Log.h"
 #include "MLBrowseButton.h"
 #include "MLColoredButton.h"
 #include "MLHelpButton.h"
-#include "OutputFolderSettings.h"
 #include "PTBatchWindow.h"
 #include "SettingsKeys.h"
 #include "UserDefaults.h"
@@ -19,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -47,7 +46,7 @@ QLabel* whiteLabel(const QString& text, int pixels, QWidget* parent) {
 } // namespace
 
 CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QWidget* parentWindow)
-    : m_store(store) {
+    : m_store(store), m_model(store, OutputSettings::Form::Sheet) {
     m_window = new QDialog(parentWindow);
     m_window->setObjectName(QStringLiteral("CustomModalWindowController"));
     m_window->setWindowTitle(tr("Output Settings"));
@@ -64,17 +63,34 @@ CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QW
     layout->setSpacing(10);
     layout->addWidget(whiteLabel(tr("Output Settings"), 15, m_window));
 
-    auto* formatRow = new QHBoxLayout;
-    formatRow->addWidget(whiteLabel(tr("Convert to"), 13, m_window));
+    // Format and page area, their labels in one column.
+    auto* choices = new QGridLayout;
+    choices->setHorizontalSpacing(10);
+    choices->setVerticalSpacing(8);
     m_formatPopUp = new QComboBox(m_window);
     m_formatPopUp->addItem(QStringLiteral("SVG"), int(kFormatSVG));
     m_formatPopUp->addItem(QStringLiteral("PDF"), int(kFormatPDF));
     m_formatPopUp->addItem(QStringLiteral("PNG"), int(kFormatPNG));
-    // Buttons and pop-ups keep the toolkit's own light look on the dark sheet.
-    m_formatPopUp->setPalette(QApplication::palette(m_formatPopUp));
-    formatRow->addWidget(m_formatPopUp);
-    formatRow->addStretch();
-    layout->addLayout(formatRow);
+    m_areaPopUp = new QComboBox(m_window);
+    m_areaPopUp->addItem(tr("Content"), int(render::Framing::Content));
+    m_areaPopUp->setItemData(0, tr("Each page cropped to what is drawn on it"), Qt::ToolTipRole);
+    m_areaPopUp->addItem(tr("Whole page"), int(render::Framing::Page));
+    m_areaPopUp->setItemData(1, tr("Each page exactly the drawing's page, margins included"),
+                             Qt::ToolTipRole);
+    m_areaPopUp->setToolTip(
+        tr("Content: each page cropped to what is drawn on it.\nWhole page: each page exactly the drawing's "
+           "page, margins included."));
+    for (QComboBox* popUp : {m_formatPopUp, m_areaPopUp}) {
+        // Buttons and pop-ups keep the toolkit's own light look on the dark sheet.
+        popUp->setPalette(QApplication::palette(popUp));
+        popUp->setMinimumContentsLength(10);
+    }
+    choices->addWidget(whiteLabel(tr("Convert to"), 13, m_window), 0, 0);
+    choices->addWidget(m_formatPopUp, 0, 1);
+    choices->addWidget(whiteLabel(tr("Page area"), 13, m_window), 1, 0);
+    choices->addWidget(m_areaPopUp, 1, 1);
+    choices->setColumnStretch(2, 1);
+    layout->addLayout(choices);
 
     m_copyCheckBox = new QCheckBox(tr("Save the converted files in this folder:"), m_window);
     layout->addWidget(m_copyCheckBox);
@@ -109,6 +125,8 @@ CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QW
 
     connect(m_formatPopUp, &QComboBox::activated, this,
             [this](int index) { OnSelectFormat(m_formatPopUp->itemData(index).toInt()); });
+    connect(m_areaPopUp, &QComboBox::activated, this,
+            [this](int index) { OnSelectArea(m_areaPopUp->itemData(index).toInt()); });
     connect(m_copyCheckBox, &QCheckBox::clicked, this, &CustomModalWindowController::OnCopyFilesToFolder);
     connect(m_browseButton, &QAbstractButton::clicked, this, &CustomModalWindowController::OnBrowserFolder);
     connect(m_helpButton, &QAbstractButton::clicked, this, &CustomModalWindowController::visitHelpPage);
@@ -116,8 +134,7 @@ CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QW
     connect(m_cancelButton, &QAbstractButton::clicked, this,
             &CustomModalWindowController::didTapCancelButton);
 
-    selectWhichExportGraphicFormat();
-    windowDidLoad();
+    showModel();
 }
 
 CustomModalWindowController::~CustomModalWindowController() {
@@ -125,13 +142,20 @@ CustomModalWindowController::~CustomModalWindowController() {
         m_window->deleteLater();
 }
 
-void CustomModalWindowController::windowDidLoad() {
-    m_store.registerDefaultsFile();
-    m_folderField->setText(QLatin1String(kFolderPrefix) + storedText(m_store, kDFolder));
-    // The switch opens as stored, with the folder controls enabled to match.
-    const bool on = m_store.integerForKey(kCopyFilesToFolder) != 0;
+void CustomModalWindowController::showModel() {
+    // A stored format no entry stands for leaves the entry shown.
+    if (const auto format = m_model.format())
+        m_formatPopUp->setCurrentIndex(m_formatPopUp->findData(int(*format)));
+    m_areaPopUp->setCurrentIndex(m_areaPopUp->findData(int(m_model.framing())));
+    const bool on = m_model.copiesToFolder();
     m_copyCheckBox->setChecked(on);
-    setFolderEnabled(on);
+    m_folderField->setEnabled(on);
+    m_browseButton->setEnabled(on);
+    QPalette palette = m_folderField->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Text, on ? QColor(Qt::black) : QColor(Qt::lightGray));
+    m_folderField->setPalette(palette);
+    m_folderField->setText(QFile::decodeName(QByteArray::fromStdString(m_model.folderText())));
 }
 
 void CustomModalWindowController::beginSheet(std::function<void(int)> completion) {
@@ -162,52 +186,20 @@ void CustomModalWindowController::beginSheet(std::function<void(int)> completion
     }
 }
 
-void CustomModalWindowController::selectWhichExportGraphicFormat() {
-    m_store.registerDefaultsFile();
-    const std::int64_t format = m_store.integerForKey(kFormat);
-    const char* name = format == kFormatPDF   ? "PDF"
-                       : format == kFormatPNG ? "PNG"
-                       : format == kFormatSVG ? "SVG"
-                                              : nullptr;
-    if (!name)
-        return;
-    logLine("%s Format is Selected!", name);
-    m_formatPopUp->setCurrentIndex(m_formatPopUp->findData(int(format)));
-}
-
 void CustomModalWindowController::OnSelectFormat(int tag) {
-    m_store.registerDefaultsFile();
-    m_store.setInteger(kFormat, tag);
-    m_store.synchronize();
-    logLine("tag %ld", static_cast<long>(tag));
-    selectWhichExportGraphicFormat();
+    m_model.selectFormat(tag);
+    showModel();
 }
 
-void CustomModalWindowController::setFolderEnabled(bool enabled) {
-    m_folderField->setEnabled(enabled);
-    m_browseButton->setEnabled(enabled);
-    QPalette palette = m_folderField->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Text, enabled ? QColor(Qt::black) : QColor(Qt::lightGray));
-    m_folderField->setPalette(palette);
+void CustomModalWindowController::OnSelectArea(int framing) {
+    m_model.selectFraming(framing == int(render::Framing::Page) ? render::Framing::Page
+                                                                : render::Framing::Content);
+    showModel();
 }
 
 void CustomModalWindowController::OnCopyFilesToFolder(bool on) {
-    m_store.setInteger(kCopyFilesToFolder, on ? 1 : 0);
-    m_store.synchronize();
-    m_copyCheckBox->setChecked(on);
-    setFolderEnabled(on);
-    if (on) {
-        m_folderField->setText(QLatin1String(kFolderPrefix) + storedText(m_store, kDFolder));
-    } else {
-        m_folderField->setText(
-            QString::fromUtf8(kPlaceholderFolderText.data(), kPlaceholderFolderText.size()));
-        resetFolder();
-    }
-}
-
-void CustomModalWindowController::resetFolder() {
-    OutputFolderSettings::clearSheetForm(m_store);
+    m_model.setCopiesToFolder(on);
+    showModel();
 }
 
 void CustomModalWindowController::OnBrowserFolder() {
@@ -224,11 +216,8 @@ void CustomModalWindowController::OnBrowserFolder() {
 }
 
 void CustomModalWindowController::takeChosenFolder(const QString& path) {
-    const auto folder = OutputFolderSettings::choose(m_store, QFile::encodeName(path).toStdString());
-    if (!folder)
-        return;
-    m_folderField->setText(QLatin1String(kFolderPrefix) +
-                           QFile::decodeName(QByteArray::fromStdString(*folder)));
+    if (m_model.chooseFolder(QFile::encodeName(path).toStdString()))
+        showModel();
 }
 
 void CustomModalWindowController::visitHelpPage() {

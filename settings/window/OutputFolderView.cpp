@@ -1,8 +1,6 @@
 #include "OutputFolderView.h"
 
-#include "Log.h"
 #include "MLBrowseButton.h"
-#include "OutputFolderPaths.h"
 #include "PTPrefWindowView.h"
 #include "SettingsKeys.h"
 
@@ -10,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,9 +47,9 @@ std::shared_ptr<OutputFolderView> OutputFolderView::alertWithMessageText(const Q
     return dialog;
 }
 
-OutputFolderView::OutputFolderView(UserDefaults& store) : m_store(store) {
+OutputFolderView::OutputFolderView(UserDefaults& store) : m_model(store, OutputSettings::Form::Preferences) {
     build();
-    loadControls();
+    showModel(true);
 }
 
 OutputFolderView::~OutputFolderView() {
@@ -88,19 +87,32 @@ void OutputFolderView::build() {
     QObject::connect(m_tryButton, &QPushButton::clicked, m_window, [this] { OnTry(); });
 
     auto* formatLabel = new QLabel(QObject::tr("Output format:"), m_window);
-    formatLabel->setGeometry(20, 110, 300, 20);
-    auto* rows = new QWidget(m_window);
-    rows->setGeometry(40, 132, 125, 60);
-    m_formatChoice = new QButtonGroup(rows);
-    const char* const titles[] = {"SVG", "PDF", "PNG"};
-    for (int row = 0; row < 3; ++row) {
-        auto* button = new QRadioButton(QString::fromLatin1(titles[row]), rows);
-        button->setGeometry(0, row * 20, 125, 20);
-        setTextColor(button, kPanelTextColor);
-        m_formatChoice->addButton(button, row);
-    }
+    formatLabel->setGeometry(20, 110, 180, 20);
+    auto* areaLabel = new QLabel(QObject::tr("Page area:"), m_window);
+    areaLabel->setGeometry(220, 110, 180, 20);
+    // Radio rows, 20 high each, ids as stored.
+    const auto makeRows = [this](const QRect& frame, const std::vector<std::pair<QString, QString>>& rows) {
+        auto* matrix = new QWidget(m_window);
+        matrix->setGeometry(frame);
+        auto* group = new QButtonGroup(matrix);
+        for (int row = 0; row < int(rows.size()); ++row) {
+            auto* button = new QRadioButton(rows[row].first, matrix);
+            button->setGeometry(0, row * 20, frame.width(), 20);
+            button->setToolTip(rows[row].second);
+            setTextColor(button, kPanelTextColor);
+            group->addButton(button, row);
+        }
+        return group;
+    };
+    m_formatChoice = makeRows(QRect(40, 132, 125, 60), {{"SVG", {}}, {"PDF", {}}, {"PNG", {}}});
+    m_areaChoice = makeRows(
+        QRect(240, 132, 180, 40),
+        {{QObject::tr("Content"), QObject::tr("Each page cropped to what is drawn on it")},
+         {QObject::tr("Whole page"), QObject::tr("Each page exactly the drawing's page, margins included")}});
     QObject::connect(m_formatChoice, &QButtonGroup::idClicked, m_window,
                      [this](int row) { OnSelectFormat(row); });
+    QObject::connect(m_areaChoice, &QButtonGroup::idClicked, m_window,
+                     [this](int row) { OnSelectArea(row); });
 
     auto* summaryLabel = new QLabel(QObject::tr("Copies go to:"), m_window);
     summaryLabel->setGeometry(20, 196, 90, 20);
@@ -125,7 +137,8 @@ void OutputFolderView::build() {
         QObject::connect(button, &QPushButton::clicked, m_window, [this, button] { btnAction(button); });
 
     for (QWidget* widget : {static_cast<QWidget*>(m_coptFilesToFolderBt), static_cast<QWidget*>(folderLabel),
-                            static_cast<QWidget*>(formatLabel), static_cast<QWidget*>(summaryLabel)})
+                            static_cast<QWidget*>(formatLabel), static_cast<QWidget*>(areaLabel),
+                            static_cast<QWidget*>(summaryLabel)})
         setTextColor(widget, kPanelTextColor);
 
     // Closing the window by other means (Escape, the window manager) counts as cancelling.
@@ -136,33 +149,35 @@ void OutputFolderView::build() {
 }
 
 void OutputFolderView::loadControls() {
-    const bool on = m_store.integerForKey(kCopyFilesToFolder) != 0;
+    m_model.reload();
+    showModel(true);
+}
+
+void OutputFolderView::showModel(bool showFolderText) {
+    // The dialog opens on the stored format, as the other settings windows do.
+    if (QAbstractButton* row = m_formatChoice->button(int(m_model.format().value_or(-1))))
+        row->setChecked(true);
+    m_areaChoice->button(int(m_model.framing()))->setChecked(true);
+    const bool on = m_model.copiesToFolder();
     {
         const QSignalBlocker blocker(m_coptFilesToFolderBt);
         m_coptFilesToFolderBt->setChecked(on);
     }
-    enableFolderControls(on);
-    const QString folder =
-        QString::fromStdString(m_store.stringForKey(kOutputFolder).value_or(std::string()));
-    m_outputFolderTextField->setText(folder);
-    m_textField->setText(folder);
-    // The dialog opens on the stored format, as the other settings windows do.
-    if (QAbstractButton* row = m_formatChoice->button(static_cast<int>(m_store.integerForKey(kFormat))))
-        row->setChecked(true);
-    m_store.synchronize();
-}
-
-void OutputFolderView::enableFolderControls(bool enabled) {
-    m_outputFolderTextField->setEnabled(enabled);
-    m_browseButton->setEnabled(enabled);
-    m_tryButton->setEnabled(enabled);
-    m_textField->setEnabled(enabled);
+    m_outputFolderTextField->setEnabled(on);
+    m_browseButton->setEnabled(on);
+    m_tryButton->setEnabled(on);
+    m_textField->setEnabled(on);
     QPalette palette = m_textField->palette();
     const QColor color =
-        enabled ? QApplication::palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::lightGray);
+        on ? QApplication::palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::lightGray);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Text, color);
     m_textField->setPalette(palette);
+    if (showFolderText) {
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(m_model.folderText()));
+        m_outputFolderTextField->setText(folder);
+        m_textField->setText(folder);
+    }
 }
 
 int OutputFolderView::runModal() {
@@ -199,14 +214,19 @@ void OutputFolderView::btnAction(QAbstractButton* sender) {
 }
 
 void OutputFolderView::OnSelectFormat(int row) {
-    m_store.setInteger(kFormat, row);
-    m_store.synchronize();
+    m_model.selectFormat(row);
+    showModel(false);
+}
+
+void OutputFolderView::OnSelectArea(int row) {
+    m_model.selectFraming(row == int(render::Framing::Page) ? render::Framing::Page
+                                                            : render::Framing::Content);
+    showModel(false);
 }
 
 void OutputFolderView::OnCopyFilesToFolder(int state) {
-    m_store.setInteger(kCopyFilesToFolder, state);
-    m_store.synchronize();
-    enableFolderControls(state != 0);
+    m_model.setCopiesToFolder(state != 0);
+    showModel(false);
 }
 
 void OutputFolderView::OnBrowserFolder() {
@@ -218,30 +238,16 @@ void OutputFolderView::OnBrowserFolder() {
 }
 
 bool OutputFolderView::useChosenPath(const QString& path) {
-    // A path that is gone by now is not stored: it could not take the copies.
-    const std::optional<std::string> folder = OutputFolderPaths::folderForChosenItem(path.toStdString());
-    if (!folder)
+    if (!m_model.chooseFolder(QFile::encodeName(path).toStdString()))
         return false;
-    const QString text = QString::fromStdString(*folder);
-    m_outputFolderTextField->setText(text);
-    m_textField->setText(text);
-    m_store.setString(kOutputFolder, *folder);
-    m_store.synchronize();
+    showModel(true);
     return true;
 }
 
 void OutputFolderView::OnTry() {
-    const std::optional<std::string> folder = m_store.stringForKey(kOutputFolder);
-    if (!folder)
-        return;
-    const std::string parent = OutputFolderPaths::parentPath(*folder);
-    const QString text = QString::fromStdString(parent);
-    m_outputFolderTextField->setText(text);
-    // The summary follows, or it would show a folder no longer stored.
-    m_textField->setText(text);
-    m_store.setString(kOutputFolder, parent);
-    m_store.synchronize();
-    pictavo::logLine("%s", parent.c_str());
+    // The summary follows the folder field, or it would show a folder no longer stored.
+    if (m_model.goUp())
+        showModel(true);
 }
 
 } // namespace pictavo::settings

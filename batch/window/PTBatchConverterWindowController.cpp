@@ -8,6 +8,7 @@
 #include "MLColoredButton.h"
 #include "MLHoverButton.h"
 #include "OutputFolderSettings.h"
+#include "OutputSettings.h"
 #include "PTBatchWindow.h"
 #include "PTCollectionView.h"
 #include "PTCollectionViewItem.h"
@@ -219,6 +220,11 @@ void PTBatchConverterWindowController::windowDidLoad() {
     checkCaptionVisibility();
     m_totalConvertedFiles = 0;
 
+    showStoredSettings();
+    updateStartStopButton();
+}
+
+void PTBatchConverterWindowController::showStoredSettings() {
     m_store.registerDefaultsFile();
     QString folder = storedText(settings::kDFolder);
     m_totalConvertedFilesStatus->setText(QString::fromStdString(totalFileText(m_store)));
@@ -228,7 +234,6 @@ void PTBatchConverterWindowController::windowDidLoad() {
                                    settings::kPlaceholderFolderText.size());
     m_outputfolderTextField->setText(folder);
     m_store.synchronize();
-    updateStartStopButton();
 }
 
 void PTBatchConverterWindowController::show() {
@@ -255,7 +260,11 @@ QString PTBatchConverterWindowController::formatName(long long format) {
 }
 
 void PTBatchConverterWindowController::showFormat() {
-    m_formatText->setText(formatName(m_store.integerForKey(settings::kFormat)));
+    QString text = formatName(m_store.integerForKey(settings::kFormat));
+    // Whole pages are the exception worth a word; content is what the outputs always were.
+    if (settings::OutputSettings::storedFraming(m_store) == render::Framing::Page)
+        text += tr(", whole pages");
+    m_formatText->setText(text);
 }
 
 bool PTBatchConverterWindowController::isCaptionVisible() const {

@@ -1,7 +1,9 @@
-// The output settings sheet of the batch window: the output format, the copy-to-folder switch and the
-// output folder. Every choice is written to the settings store as it is made; Done and Cancel only end
-// the sheet, with 1 and 0.
+// The output settings sheet of the batch window: the output format, the page area (framing), the
+// copy-to-folder switch and the output folder. It shows an OutputSettings model in its sheet form and
+// hands it every choice, which is stored as it is made; Done and Cancel only end the sheet, with 1 and 0.
 #pragma once
+
+#include "OutputSettings.h"
 
 #include <QDialog>
 #include <QObject>
@@ -25,9 +27,6 @@ class CustomModalWindowController : public QObject {
   public:
     static constexpr int kDone = 1;
     static constexpr int kCancel = 0;
-    // What the folder field puts in front of the stored folder text.
-    static constexpr const char* kFolderPrefix = "   ";
-
     // The sheet's window is made at once (window-modal on parentWindow) and filled from the store.
     CustomModalWindowController(UserDefaults& store, QWidget* parentWindow);
     ~CustomModalWindowController() override;
@@ -38,12 +37,11 @@ class CustomModalWindowController : public QObject {
     // when Done or Cancel (or Escape, as Cancel) ends it.
     void beginSheet(std::function<void(int)> completion);
 
-    // Selects the format entry of the stored "format"; another value selects nothing new.
-    void selectWhichExportGraphicFormat();
     // A format entry chosen: tag 0 SVG, 1 PDF, 2 PNG.
     void OnSelectFormat(int tag);
+    // A page area entry chosen: 0 content, 1 whole page.
+    void OnSelectArea(int framing);
     void OnCopyFilesToFolder(bool on);
-    void resetFolder();
     // Asks for a folder in a folder dialog, then takeChosenFolder.
     void OnBrowserFolder();
     // A folder (or a file, standing for its folder) chosen: stored with its bookmark and shown.
@@ -53,7 +51,9 @@ class CustomModalWindowController : public QObject {
     void didTapDoneButton();
     void didTapCancelButton();
 
+    const OutputSettings& model() const { return m_model; }
     QComboBox* formatPopUp() const { return m_formatPopUp; }
+    QComboBox* areaPopUp() const { return m_areaPopUp; }
     QCheckBox* copyCheckBox() const { return m_copyCheckBox; }
     QLineEdit* folderField() const { return m_folderField; }
     QAbstractButton* browseButton() const { return m_browseButton; }
@@ -62,12 +62,14 @@ class CustomModalWindowController : public QObject {
     QAbstractButton* cancelButton() const { return m_cancelButton; }
 
   private:
-    void windowDidLoad();
-    void setFolderEnabled(bool enabled);
+    // Shows what the model shows.
+    void showModel();
 
     UserDefaults& m_store;
+    OutputSettings m_model;
     QPointer<QDialog> m_window;
     QComboBox* m_formatPopUp = nullptr;
+    QComboBox* m_areaPopUp = nullptr;
     QCheckBox* m_copyCheckBox = nullptr;
     QLineEdit* m_folderField = nullptr;
     QAbstractButton* m_browseButton = nullptr;

@@ -1,8 +1,10 @@
-// A small dialog that edits the same output settings as the preferences window (format, copy switch,
-// output_folder), run modally or as a sheet on another window. It ends with the tag of the button that
-// closed it: 1000 confirms, 1001 cancels. Every control stores at once; cancelling undoes nothing.
+// A small dialog that edits the same output settings as the preferences window (format, page area, copy
+// switch, output_folder), run modally or as a sheet on another window. It ends with the tag of the button
+// that closed it: 1000 confirms, 1001 cancels. It shows an OutputSettings model in its preferences form,
+// which stores every choice at once; cancelling undoes nothing.
 #pragma once
 
+#include "OutputSettings.h"
 #include "UserDefaults.h"
 
 #include <QDialog>
@@ -57,6 +59,8 @@ class OutputFolderView : public std::enable_shared_from_this<OutputFolderView> {
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QButtonGroup* formatChoice() const { return m_formatChoice; }
+    // Rows 0 content, 1 whole page (render::Framing).
+    QButtonGroup* areaChoice() const { return m_areaChoice; }
     QCheckBox* copyFilesToFolderButton() const { return m_coptFilesToFolderBt; }
     QLineEdit* outputFolderTextField() const { return m_outputFolderTextField; }
     QLineEdit* textField() const { return m_textField; }
@@ -65,8 +69,10 @@ class OutputFolderView : public std::enable_shared_from_this<OutputFolderView> {
 
     // Ends the run or the sheet with the button's tag and closes the window.
     void btnAction(QAbstractButton* sender);
+    // Reads the store again and shows it.
     void loadControls();
     void OnSelectFormat(int row);
+    void OnSelectArea(int row);
     void OnCopyFilesToFolder(int state);
     // Asks for a folder in a folder panel, then useChosenPath().
     void OnBrowserFolder();
@@ -78,14 +84,16 @@ class OutputFolderView : public std::enable_shared_from_this<OutputFolderView> {
 
   private:
     void build();
-    void enableFolderControls(bool enabled);
+    // Shows the model: its choices and switch, and with showFolderText its folder in both fields.
+    void showModel(bool showFolderText);
     void sheetDidEnd(int returnCode);
 
-    UserDefaults& m_store;
+    OutputSettings m_model;
     QPointer<QDialog> m_window;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QButtonGroup* m_formatChoice = nullptr;
+    QButtonGroup* m_areaChoice = nullptr;
     QCheckBox* m_coptFilesToFolderBt = nullptr;
     QLineEdit* m_outputFolderTextField = nullptr;
     QLineEdit* m_textField = nullptr;

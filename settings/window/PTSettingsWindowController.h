@@ -1,12 +1,16 @@
-// The preferences window: output format, the copy-to-folder switch and the folder path output_folder.
-// Every change is stored at once; APPLY only refreshes the summary field and closes the window. The
-// window is built on first use and the same window is shown every time; its controls are filled from
-// the store only then.
+// The preferences window: output format, page area (framing), the copy-to-folder switch and the folder
+// path output_folder, shown from an OutputSettings model in its preferences form, which every change is
+// handed to and stores at once; APPLY only refreshes the summary field and closes the window. The window
+// is built on first use and the same window is shown every time; its controls are filled from the store
+// only then.
 #pragma once
 
 #include "BatchConverterWindow.h"
+#include "OutputSettings.h"
 #include "PTBatchWindow.h"
 #include "UserDefaults.h"
+
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +42,9 @@ class PTSettingsWindowController : public QObject {
     static constexpr int kFormatRowsBottom = 93;
     static constexpr int kFormatRowsWidth = 125;
     static constexpr int kFormatRowHeight = 20;
+    // The page area rows, beside the format rows with their top edges level.
+    static constexpr int kAreaRowsX = 250;
+    static constexpr int kAreaRowsWidth = 170;
 
     explicit PTSettingsWindowController(UserDefaults& store = UserDefaults::standardUserDefaults(),
                                         QObject* parent = nullptr);
@@ -59,6 +66,8 @@ class PTSettingsWindowController : public QObject {
 
     // The controls, once the window is built.
     QButtonGroup* formatChoice() const { return m_formatChoice; }
+    // Rows 0 content, 1 whole page (render::Framing).
+    QButtonGroup* areaChoice() const { return m_areaChoice; }
     QCheckBox* copyFilesToFolderButton() const { return m_coptFilesToFolderBt; }
     QLineEdit* outputFolderTextField() const { return m_outputFolderTextField; }
     controls::MLBrowseButton* browseFolderButton() const { return m_browseFolderBt; }
@@ -71,6 +80,7 @@ class PTSettingsWindowController : public QObject {
 
   public slots:
     void OnSelectFormat(int row);
+    void OnSelectArea(int row);
     void OnCopyFilesToFolder(int state);
     // Asks for a folder in a folder panel, then useChosenPath().
     void OnBrowserFolder();
@@ -92,13 +102,16 @@ class PTSettingsWindowController : public QObject {
   private:
     void windowDidLoad();
     void createRadioButtons();
-    void loadControls();
-    void selectStoredFormat();
-    void enableFolderControls(bool enabled);
+    // Shows the model's choices and switch; the folder fields keep their texts.
+    void showChoices();
+    // Both folder fields show the model's folder.
+    void showFolder();
 
     UserDefaults& m_store;
+    std::unique_ptr<OutputSettings> m_model; // made with the window
     QPointer<controls::PTBatchWindow> m_window;
     QButtonGroup* m_formatChoice = nullptr;
+    QButtonGroup* m_areaChoice = nullptr;
     QCheckBox* m_coptFilesToFolderBt = nullptr;
     QLineEdit* m_outputFolderTextField = nullptr;
     controls::MLBrowseButton* m_browseFolderBt = nullptr;

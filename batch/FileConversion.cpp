@@ -30,7 +30,7 @@ render::PngExportOptions pngOptions(const OutputOptions& options) {
 
 // Opens the drawing and hands it to write; the drawing's temporary images go when it does.
 FileOutcome convertWith(const std::string& drawingPath, const std::string& folderError,
-                        render::Drawing::Prepare prepare,
+                        render::Drawing::Prepare prepare, render::Framing framing,
                         const std::function<bool(const render::Drawing&, FileOutcome&)>& write) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
@@ -42,7 +42,7 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
         outcome.error = folderError;
     if (outcome.error.empty()) {
         ConversionError conversionError;
-        if (const auto drawing = render::Drawing::open(drawingPath, conversionError, prepare)) {
+        if (const auto drawing = render::Drawing::open(drawingPath, conversionError, prepare, framing)) {
             outcome.pages = drawing->pageCount();
             outcome.converted = write(*drawing, outcome);
         } else {
@@ -78,7 +78,7 @@ FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions&
 
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
                                  const OutputOptions& options) {
-    return convertWith(drawingPath, checkFolder(options.folder), preparationFor(options),
+    return convertWith(drawingPath, checkFolder(options.folder), preparationFor(options), options.framing,
                        [&](const render::Drawing& drawing, FileOutcome& outcome) {
                            const render::ExportTarget target{options.folder, baseName};
                            logLine("Folder : %s", target.folder.c_str());
@@ -109,20 +109,21 @@ FileOutcome convertToStreamInProcess(const std::string& drawingPath, const Outpu
                                      std::ostream& out) {
     // On a stream the images only go embedded; without that the export fails before it needs them.
     const auto prepare = options.embedImages ? preparationFor(options) : render::Drawing::Prepare::Nothing;
-    return convertWith(drawingPath, {}, prepare, [&](const render::Drawing& drawing, FileOutcome& outcome) {
-        switch (options.format) {
-        case OutputFormat::SVG:
-            return drawing.writeSVG(out, svgOptions(options), outcome.error);
-        case OutputFormat::PDF:
-            return drawing.writePDF(out, options.pdfLayout, outcome.error);
-        case OutputFormat::PNG:
-            return drawing.writePNG(out, pngOptions(options), outcome.error);
-        case OutputFormat::XHTML:
-            break;
-        }
-        outcome.error = "XHTML cannot be written to a stream: its images go beside it";
-        return false;
-    });
+    return convertWith(drawingPath, {}, prepare, options.framing,
+                       [&](const render::Drawing& drawing, FileOutcome& outcome) {
+                           switch (options.format) {
+                           case OutputFormat::SVG:
+                               return drawing.writeSVG(out, svgOptions(options), outcome.error);
+                           case OutputFormat::PDF:
+                               return drawing.writePDF(out, options.pdfLayout, outcome.error);
+                           case OutputFormat::PNG:
+                               return drawing.writePNG(out, pngOptions(options), outcome.error);
+                           case OutputFormat::XHTML:
+                               break;
+                           }
+                           outcome.error = "XHTML cannot be written to a stream: its images go beside it";
+                           return false;
+                       });
 }
 
 } // namespace pictavo::batch

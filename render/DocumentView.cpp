@@ -3,6 +3,8 @@
 #include "PdfWriter.h"
 #include "XhtmlPages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace pictavo::render {
@@ -28,6 +30,50 @@ void paintRule(cairo_t* cr, const Rect& rule) {
     cairo_fill(cr);
 }
 
+double greyLevel(int level) {
+    return level / 255.0;
+}
+
+// A soft shadow: the shadow rectangle filled ever smaller, once per device pixel of its blurred edge, each
+// time a little darker, so that the edge fades out smoothly at any zoom. Only what the sheet leaves
+// uncovered shows.
+void paintShadow(cairo_t* cr, const Rect& sheet, double scale) {
+    const double blur = DocumentLayout::kShadowBlur, offset = DocumentLayout::kShadowOffset;
+    const int steps = static_cast<int>(std::clamp(std::ceil(blur * scale), 1.0, 32.0));
+    const double alpha = 1 - std::pow(1 - DocumentLayout::kShadowOpacity, 1.0 / steps);
+    cairo_set_source_rgba(cr, 0, 0, 0, alpha);
+    for (int k = 0; k < steps; ++k) {
+        const double grow = blur / 2 - blur * (k + 0.5) / steps;
+        cairo_rectangle(cr, sheet.x + offset - grow, sheet.y + offset - grow, sheet.width + 2 * grow,
+                        sheet.height + 2 * grow);
+        cairo_fill(cr);
+    }
+}
+
+// The sheet a page lies on: shadow, white paper, and a frame one device pixel wide just outside it.
+void paintSheet(cairo_t* cr, const Rect& sheet, double scale) {
+    paintShadow(cr, sheet, scale);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, sheet.x, sheet.y, sheet.width, sheet.height);
+    cairo_fill(cr);
+    const double line = 1 / scale;
+    const double frameGrey = greyLevel(DocumentLayout::kSheetFrameGrey);
+    cairo_set_source_rgb(cr, frameGrey, frameGrey, frameGrey);
+    cairo_set_line_width(cr, line);
+    cairo_rectangle(cr, sheet.x - line / 2, sheet.y - line / 2, sheet.width + line, sheet.height + line);
+    cairo_stroke(cr);
+}
+
+// What painting a sheet touches: the shadow, and the frame around the sheet.
+Rect sheetExtent(const Rect& sheet, double scale) {
+    const Rect shadow = DocumentLayout::shadowExtent(sheet);
+    const double line = 1 / scale;
+    const double left = std::min(shadow.x, sheet.x - line), top = std::min(shadow.y, sheet.y - line);
+    const double right = std::max(shadow.x + shadow.width, sheet.x + sheet.width + line);
+    const double bottom = std::max(shadow.y + shadow.height, sheet.y + sheet.height + line);
+    return {left, top, right - left, bottom - top};
+}
+
 } // namespace
 
 DocumentView::DocumentView() = default;
@@ -35,10 +81,12 @@ DocumentView::~DocumentView() = default;
 DocumentView::DocumentView(DocumentView&&) noexcept = default;
 DocumentView& DocumentView::operator=(DocumentView&&) noexcept = default;
 
-bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error) {
+bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error,
+                        Framing framing) {
     sources_.clear();
     pages_.clear();
     layout_ = DocumentLayout();
+    framing_ = framing;
 
     std::vector<SvgPageSource> sources;
     if (!XhtmlPages::extract(xhtml, sources, error))
@@ -55,7 +103,7 @@ bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, 
     sizes.reserve(sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
         std::string pageError;
-        if (!pages[i].load(sources[i], baseFile, pageError)) {
+        if (!pages[i].load(sources[i], baseFile, pageError, framing)) {
             error = "page " + std::to_string(i + 1) + " cannot be shown: " + pageError;
             return false;
         }
@@ -64,7 +112,7 @@ bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, 
 
     sources_ = std::move(sources);
     pages_ = std::move(pages);
-    layout_ = DocumentLayout(sizes);
+    layout_ = DocumentLayout(sizes, framing);
     return true;
 }
 
@@ -82,7 +130,12 @@ std::optional<Rect> DocumentView::pageCrop(std::size_t index) const {
     return pages_[index].box();
 }
 
-bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error) const {
+bool DocumentView::showsPageRect(std::size_t index) const {
+    return index < pages_.size() && pages_[index].isPageRect();
+}
+
+bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error,
+                         Backdrop backdrop) const {
     if (!(scale > 0) || documentRect.isEmpty())
         return true;
     bool ok = true;
@@ -92,7 +145,9 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -documentRect.x, -documentRect.y);
 
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    const bool desk = backdrop == Backdrop::Desk && framing_ == Framing::Page;
+    const double ground = desk ? greyLevel(DocumentLayout::kDeskGrey) : 1;
+    cairo_set_source_rgb(cr, ground, ground, ground);
     cairo_rectangle(cr, documentRect.x, documentRect.y, documentRect.width, documentRect.height);
     cairo_fill(cr);
 
@@ -102,6 +157,8 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
 
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         const Rect& frame = layout_.pageFrames()[i];
+        if (desk && !frame.isEmpty() && sheetExtent(frame, scale).intersects(documentRect))
+            paintSheet(cr, frame, scale);
         if (!frame.intersects(documentRect))
             continue;
         cairo_save(cr);

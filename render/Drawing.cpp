@@ -51,7 +51,8 @@ bool paintInto(int width, int height, bool opaque, ImageBuffer& out, std::string
 
 } // namespace
 
-std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error, Prepare prepare) {
+std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error, Prepare prepare,
+                                       Framing framing) {
     CDR2SVG converter(path);
     // Only this conversion's images belong to the drawing: a conversion running on another thread at the
     // same time posts its own.
@@ -75,7 +76,7 @@ std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError&
         return nullptr;
     }
     std::string viewError;
-    auto drawing = fromConvertedData(converter.svgData(), std::move(urls), viewError, true, prepare);
+    auto drawing = fromConvertedData(converter.svgData(), std::move(urls), viewError, true, prepare, framing);
     if (!drawing) {
         error.code = ConversionError::kGenerationFailed;
         error.description = viewError;
@@ -85,7 +86,7 @@ std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError&
 
 std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::string> xhtml,
                                                     std::vector<std::string> imageURLs, std::string& error,
-                                                    bool ownImages, Prepare prepare) {
+                                                    bool ownImages, Prepare prepare, Framing framing) {
     std::unique_ptr<Drawing> drawing(new Drawing());
     drawing->m_ownsImages = ownImages;
     drawing->m_xhtml = xhtml ? std::move(xhtml) : std::make_shared<const std::string>();
@@ -103,7 +104,7 @@ std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::s
         } catch (const std::system_error&) {
         }
     }
-    if (!drawing->m_view.load(*drawing->m_xhtml, TMPManager::sharedManager().directory(), error))
+    if (!drawing->m_view.load(*drawing->m_xhtml, TMPManager::sharedManager().directory(), error, framing))
         return nullptr; // the destructor removes the images it was handed, when it owns them
     return drawing;
 }

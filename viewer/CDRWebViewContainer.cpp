@@ -360,7 +360,17 @@ void CDRWebViewContainer::goToPage(std::size_t index) {
         return;
     const render::Rect frame = d->drawing->pageFrame(index);
     d->pinnedPage.reset();
-    d->scrollDocumentPointTo({frame.x, frame.y}, {0, 0});
+    if (d->pageFraming()) {
+        // A sheet is shown with the desk around it, as it lies: its top margin above it, and centred across
+        // the window when it fits.
+        const double margin = render::DocumentLayout::kDeskMargin;
+        const double across = viewport()->width() / d->magnification;
+        const double x =
+            frame.width + 2 * margin <= across ? frame.x + frame.width / 2 - across / 2 : frame.x - margin;
+        d->scrollDocumentPointTo({x, frame.y - margin}, {0, 0});
+    } else {
+        d->scrollDocumentPointTo({frame.x, frame.y}, {0, 0});
+    }
     d->pinnedPage = index;
     d->pinnedScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     d->reportPage();

@@ -8,7 +8,7 @@ namespace pictavo::viewer {
 
 PrintScalingOptions::PrintScalingOptions(bool fitToPaper, QWidget* parent)
     : QWidget(parent), m_actualSize(new QRadioButton(tr("&Actual size"))),
-      m_fitToPaper(new QRadioButton(tr("&Fit to paper"))) {
+      m_fitToPaper(new QRadioButton(tr("Fi&t to paper"))) {
     // The dialog names its tab after the widget's title.
     setWindowTitle(tr("Scaling"));
     auto* layout = new QVBoxLayout(this);

@@ -2,7 +2,9 @@
 // page in bands alone, the time of the whole print (bands painted and handed to Qt's PDF engine, which
 // compresses them), and the size of the file. Whole pages at their true size, as File ▸ Print does.
 //
-//   bench_print [-r DPI[,DPI...]] [--fit] -o SCRATCH_FOLDER DRAWING...
+//   bench_print [-r DPI[,DPI...]] [--fit] [--keep] -o SCRATCH_FOLDER DRAWING...
+//
+// --keep leaves the PDF of each drawing and resolution in the scratch folder, to look at.
 #include "Drawing.h"
 #include "DrawingPrinter.h"
 #include "PageBands.h"
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::vector<int> resolutions = {300, 600, 1200};
     bool fit = false;
+    bool keep = false;
     fs::path scratch;
     std::vector<std::string> drawings;
     for (int i = 1; i < argc; ++i) {
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
                 resolutions.push_back(dpi.toInt());
         } else if (!std::strcmp(argv[i], "--fit")) {
             fit = true;
+        } else if (!std::strcmp(argv[i], "--keep")) {
+            keep = true;
         } else if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {
             scratch = argv[++i];
         } else {
@@ -50,7 +55,8 @@ int main(int argc, char** argv) {
         }
     }
     if (scratch.empty() || drawings.empty()) {
-        std::fprintf(stderr, "usage: bench_print [-r DPI[,DPI...]] [--fit] -o SCRATCH_FOLDER DRAWING...\n");
+        std::fprintf(stderr,
+                     "usage: bench_print [-r DPI[,DPI...]] [--fit] [--keep] -o SCRATCH_FOLDER DRAWING...\n");
         return 2;
     }
     fs::create_directories(scratch);
@@ -81,7 +87,9 @@ int main(int argc, char** argv) {
             }
             const double paintMs = msSince(start);
 
-            const fs::path pdf = scratch / "bench_print.pdf";
+            const fs::path pdf =
+                scratch / (keep ? fs::path(path).stem().string() + "-" + std::to_string(dpi) + ".pdf"
+                                : "bench_print.pdf");
             QPrinter printer;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf.string()));
@@ -97,7 +105,8 @@ int main(int argc, char** argv) {
                         pages.size(), dpi, bandCount, paintMs, printMs, megabytes,
                         ok ? "" : (" " + printError.toStdString()).c_str());
             std::fflush(stdout);
-            fs::remove(pdf);
+            if (!keep)
+                fs::remove(pdf);
         }
     }
     return 0;

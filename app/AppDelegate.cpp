@@ -44,7 +44,7 @@ void addMenuBar(controls::PTBatchWindow* window) {
 } // namespace
 
 AppDelegate::AppDelegate(settings::UserDefaults& store, QObject* parent)
-    : QObject(parent), m_store(store), m_documents(std::make_unique<viewer::DocumentController>()),
+    : QObject(parent), m_store(store), m_documents(std::make_unique<viewer::DocumentController>(store)),
       m_urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     initialize(m_store);
     controls::ApplicationMenuBar::setHandler(this);

@@ -70,10 +70,13 @@ ApplicationMenus ApplicationMenuBar::build(QMenuBar* menuBar, QWidget* window,
     menus.file->addSeparator();
     menus.saveAsSVG = addAction(menus.file, QObject::tr("Save as &SVG…"),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), actions.saveAsSVG);
-    menus.saveAsPDF = addAction(menus.file, QObject::tr("Save as &PDF…"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                                actions.saveAsPDF);
+    // Ctrl+P prints, as everywhere on the desktop; the PDF export takes Shift with it.
+    menus.saveAsPDF = addAction(menus.file, QObject::tr("Save as &PDF…"),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), actions.saveAsPDF);
     menus.exportPNG = addAction(menus.file, QObject::tr("Export as P&NG…"),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), actions.exportPNG);
+    menus.file->addSeparator();
+    menus.print = addAction(menus.file, QObject::tr("P&rint…"), QKeySequence::Print, actions.print);
     menus.file->addSeparator();
     menus.close =
         addAction(menus.file, QObject::tr("&Close"), QKeySequence::Close, [window] { window->close(); });
@@ -96,6 +99,16 @@ ApplicationMenus ApplicationMenuBar::build(QMenuBar* menuBar, QWidget* window,
     menus.zoomOut = addAction(menus.view, QObject::tr("Zoom &Out"), QKeySequence::ZoomOut, actions.zoomOut);
     menus.actualSize = addAction(menus.view, QObject::tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
                                  actions.actualSize);
+    menus.view->addSeparator();
+    std::function<void()> noRun;
+    menus.wholePage = addAction(menus.view, QObject::tr("&Whole Page"),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), noRun);
+    menus.wholePage->setCheckable(true);
+    if (actions.wholePage) {
+        menus.wholePage->setEnabled(true);
+        QObject::connect(menus.wholePage, &QAction::triggered, menus.wholePage,
+                         [run = actions.wholePage](bool checked) { run(checked); });
+    }
 
     menus.help = menuBar->addMenu(QObject::tr("&Help"));
     addAction(menus.help, QObject::tr("&Welcome"), {}, app(&ApplicationMenuHandler::showWelcome));

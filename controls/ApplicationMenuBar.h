@@ -43,9 +43,12 @@ struct WindowMenuActions {
     std::function<void()> saveAsSVG;
     std::function<void()> saveAsPDF;
     std::function<void()> exportPNG;
+    std::function<void()> print;
     std::function<void()> zoomIn;
     std::function<void()> zoomOut;
     std::function<void()> actualSize;
+    // View ▸ Whole Page, a check item: called with its new state.
+    std::function<void(bool)> wholePage;
 };
 
 // The actions made for one window, for the window to enable, extend or test.
@@ -60,12 +63,14 @@ struct ApplicationMenus {
     QAction* saveAsSVG = nullptr;
     QAction* saveAsPDF = nullptr;
     QAction* exportPNG = nullptr;
+    QAction* print = nullptr;
     QAction* close = nullptr;
     QAction* quit = nullptr;
     QAction* preferences = nullptr;
     QAction* zoomIn = nullptr;
     QAction* zoomOut = nullptr;
     QAction* actualSize = nullptr;
+    QAction* wholePage = nullptr;
 };
 
 class ApplicationMenuBar {

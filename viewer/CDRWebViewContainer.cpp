@@ -22,6 +22,9 @@ namespace {
 
 // Around the drawing's view when it is smaller than the window, as document viewers show a desk.
 const QColor kDeskColor(0x80, 0x80, 0x80);
+// In page framing the view paints its own desk: the window carries it on beyond the view's edges.
+const QColor kPageDeskColor(render::DocumentLayout::kDeskGrey, render::DocumentLayout::kDeskGrey,
+                            render::DocumentLayout::kDeskGrey);
 constexpr int kScrollStep = 20;
 
 // Logical pixels of a document length at a magnification, rounded up but not for floating-point noise
@@ -137,13 +140,26 @@ struct CDRWebViewContainer::Private {
         q->viewport()->update(tileTarget(key, q->viewport()->devicePixelRatioF()).toAlignedRect());
     }
 
+    bool pageFraming() const { return drawing && drawing->framing() == render::Framing::Page; }
+
     void paint(QPainter& painter, const QRect& exposed) {
         const QRect view(viewOrigin(), contentSize());
-        painter.fillRect(exposed, kDeskColor);
+        painter.fillRect(exposed, pageFraming() ? kPageDeskColor : kDeskColor);
         if (!drawing || !tiles)
             return;
-        // White under missing tiles that nothing stands in for: the page before it is painted.
-        painter.fillRect(view & exposed, Qt::white);
+        // Under missing tiles that nothing stands in for, the view as it is before it is painted: white, or
+        // in page framing the blank sheets on the desk.
+        if (pageFraming()) {
+            for (std::size_t i = 0; i < drawing->pageCount(); ++i) {
+                const render::Rect frame = drawing->pageFrame(i);
+                const QRectF sheet(view.x() + frame.x * magnification, view.y() + frame.y * magnification,
+                                   frame.width * magnification, frame.height * magnification);
+                if (sheet.intersects(exposed))
+                    painter.fillRect(sheet & QRectF(exposed), Qt::white);
+            }
+        } else {
+            painter.fillRect(view & exposed, Qt::white);
+        }
 
         const double dpr = q->viewport()->devicePixelRatioF();
         const double scale = magnification * dpr;
@@ -288,8 +304,9 @@ double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {
     const render::Rect frame = d->drawing->pageFrame(index);
     if (frame.isEmpty())
         return 1;
-    // The page with the body's margin around it, as it sits in the view.
-    const double margin = render::DocumentLayout::kBodyMargin;
+    // The page with the margin around it, as it sits in the view: the body's, or the desk's around a sheet.
+    const double margin =
+        d->pageFraming() ? render::DocumentLayout::kDeskMargin : render::DocumentLayout::kBodyMargin;
     const double width = frame.width + 2 * margin, height = frame.height + 2 * margin;
     const QSize available = maximumViewportSize();
     const int barWidth = verticalScrollBar()->sizeHint().width();
@@ -343,7 +360,17 @@ void CDRWebViewContainer::goToPage(std::size_t index) {
         return;
     const render::Rect frame = d->drawing->pageFrame(index);
     d->pinnedPage.reset();
-    d->scrollDocumentPointTo({frame.x, frame.y}, {0, 0});
+    if (d->pageFraming()) {
+        // A sheet is shown with the desk around it, as it lies: its top margin above it, and centred across
+        // the window when it fits.
+        const double margin = render::DocumentLayout::kDeskMargin;
+        const double across = viewport()->width() / d->magnification;
+        const double x =
+            frame.width + 2 * margin <= across ? frame.x + frame.width / 2 - across / 2 : frame.x - margin;
+        d->scrollDocumentPointTo({x, frame.y - margin}, {0, 0});
+    } else {
+        d->scrollDocumentPointTo({frame.x, frame.y}, {0, 0});
+    }
     d->pinnedPage = index;
     d->pinnedScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     d->reportPage();

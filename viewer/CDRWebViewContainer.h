@@ -38,7 +38,8 @@ class CDRWebViewContainer : public QAbstractScrollArea {
 
     // The page in view (the one holding the middle of the visible area, else the nearest), 0-based.
     std::size_t currentPage() const;
-    // Scrolls so that the page's top-left corner is at the top-left of the visible area.
+    // Scrolls so that the page's top-left corner is at the top-left of the visible area; in page framing
+    // the sheet comes with the desk margin above it, centred across when it fits.
     void goToPage(std::size_t index);
 
     // Where a drag has taken the visible origin (document units): the drawing follows the pointer, so the

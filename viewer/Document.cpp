@@ -5,6 +5,8 @@
 #include "FileURL.h"
 #include "LoadingPanel.h"
 #include "Log.h"
+#include "PrintJob.h"
+#include "SettingsKeys.h"
 #include "SpinningIndicatorView.h"
 #include "TMPManager.h"
 #include "UserDefaults.h"
@@ -17,34 +19,40 @@
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
 namespace pictavo::viewer {
 
-Document::Document() = default;
+Document::Document(settings::UserDefaults& store) : m_store(store) {}
 
 Document::~Document() {
     stopObserving();
+    if (m_busy)
+        QApplication::restoreOverrideCursor();
+    // A print still running and the window's tiles read the images: both end before the images go.
+    m_printJob.reset();
     m_drawing.reset();
+    delete m_window.data();
     m_cdr2svgConvertor.reset();
     for (const auto& url : tempURLs()) {
         logLine("Removing file at URL: %s", url.c_str());
         if (const auto path = pathFromFileURL(url))
             ::unlink(path->c_str());
     }
-    delete m_window.data();
     delete m_loadingPanel.data();
 }
 
 bool Document::readFromURL(const QString& path) {
     m_filePath = path;
+    m_framing =
+        m_store.boolForKey(settings::kViewerWholePage) ? render::Framing::Page : render::Framing::Content;
     m_cdr2svgConvertor = std::make_shared<CDR2SVG>(path.toStdString());
     // The drawing is parsed in a worker process with the limits set now.
-    auto& settings = settings::UserDefaults::standardUserDefaults();
-    settings::WorkerLimitSettings::registerDefaults(settings);
-    WorkerProcess::setDefaultLimits(settings::WorkerLimitSettings::read(settings));
+    settings::WorkerLimitSettings::registerDefaults(m_store);
+    WorkerProcess::setDefaultLimits(settings::WorkerLimitSettings::read(m_store));
     auto operation = std::make_shared<CDRLoadOperation>();
     operation->setDocument(shared_from_this());
     operation->setConvertor(m_cdr2svgConvertor);
@@ -141,7 +149,8 @@ void Document::cdrLoadOperationDidFinish(CDRLoadOperation& operation) {
     }
     showDocumentWindow();
     stopObserving();
-    loadIntoView(operation.convertor()->svgData());
+    m_data = operation.convertor()->svgData();
+    loadIntoView();
 }
 
 void Document::cdrLoadOperationDidFailWithError(const ConversionError& error) {
@@ -172,21 +181,52 @@ void Document::stopObserving() {
     }
 }
 
-void Document::loadIntoView(std::shared_ptr<const std::string> data) {
+void Document::setWholePage(bool wholePage) {
+    const render::Framing wanted = wholePage ? render::Framing::Page : render::Framing::Content;
+    m_store.setBool(settings::kViewerWholePage, wholePage);
+    if (wanted == m_framing || m_closed)
+        return;
+    m_framing = wanted;
+    // Before the conversion has finished there is nothing to show again: the first load takes the new
+    // framing.
+    if (m_data)
+        loadIntoView();
+}
+
+void Document::loadIntoView() {
     // librsvg reads every page before the first paint: that happens on the thread pool, and the window
-    // shows its empty view meanwhile, as a web view does while it loads. The watcher belongs to the
-    // document, so a document closed meanwhile never hears of the result; the application waits for the
-    // pool before it goes.
+    // shows its empty view (or the drawing in its former framing) meanwhile, as a web view does while it
+    // loads. The watcher belongs to the document, so a document closed meanwhile never hears of the
+    // result; the application waits for the pool before it goes.
     using Loaded = std::pair<std::shared_ptr<const render::Drawing>, std::string>;
+    const std::uint64_t generation = ++m_loadGeneration;
+    const render::Framing framing = m_framing;
+    const bool again = m_drawing != nullptr;
+    if (!m_busy) {
+        m_busy = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
     auto* watcher = new QFutureWatcher<Loaded>(this);
-    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, generation, again] {
         watcher->deleteLater();
+        if (generation != m_loadGeneration)
+            return; // the framing changed again meanwhile: a newer load is on its way
+        if (m_busy) {
+            m_busy = false;
+            QApplication::restoreOverrideCursor();
+        }
         const auto [drawing, error] = watcher->result();
         if (m_closed)
             return;
         if (!drawing) {
             logLine("didFailLoadWithError: %s", error.c_str());
-            emit drawingLoaded(false);
+            if (again) {
+                // The drawing stays as it was shown.
+                m_framing = m_drawing->framing();
+                emit framingChanged(m_framing);
+            } else {
+                emit drawingLoaded(false);
+            }
             QMessageBox::warning(
                 m_window, tr("Pictavo"),
                 tr("“%1” could not be shown.\n\n%2").arg(displayName(), QString::fromStdString(error)));
@@ -195,13 +235,16 @@ void Document::loadIntoView(std::shared_ptr<const std::string> data) {
         logLine("didFinishLoadForFrame: %s", m_filePath.toUtf8().constData());
         m_drawing = drawing;
         if (m_window)
-            m_window->setDrawing(drawing);
+            m_window->setDrawing(drawing, again);
+        emit framingChanged(drawing->framing());
         emit drawingLoaded(true);
     });
-    watcher->setFuture(QtConcurrent::run([data = std::move(data), urls = tempURLs()]() mutable {
+    // Every framing is made from the same converted text and images; the images stay this document's,
+    // deleted once, when it goes.
+    watcher->setFuture(QtConcurrent::run([data = m_data, urls = tempURLs(), framing]() mutable {
         std::string error;
-        std::shared_ptr<const render::Drawing> drawing =
-            render::Drawing::fromConvertedData(std::move(data), std::move(urls), error, false);
+        std::shared_ptr<const render::Drawing> drawing = render::Drawing::fromConvertedData(
+            std::move(data), std::move(urls), error, false, render::Drawing::Prepare::Nothing, framing);
         return Loaded(std::move(drawing), std::move(error));
     }));
 }

@@ -4,30 +4,40 @@
 #pragma once
 
 #include "CDRLoadOperation.h"
+#include "Framing.h"
 #include "NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+class QPrinter;
+
 namespace pictavo::render {
 class Drawing;
+}
+namespace pictavo::settings {
+class UserDefaults;
 }
 
 namespace pictavo::viewer {
 
 class DocumentWindow;
 class LoadingPanel;
+class PrintJob;
 
 class Document : public QObject, public CDRLoadListener, public std::enable_shared_from_this<Document> {
     Q_OBJECT
   public:
-    Document();
+    // The document reads the viewer's settings (Whole Page, the worker limits) from store and keeps
+    // View ▸ Whole Page there.
+    explicit Document(settings::UserDefaults& store);
     ~Document() override;
 
     // Starts the background conversion of the drawing at path and returns at once; true when the
@@ -43,6 +53,12 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     // The converted drawing once it is loaded into the view; null before.
     const std::shared_ptr<const render::Drawing>& drawing() const { return m_drawing; }
     std::vector<std::string> tempURLs() const;
+
+    // How the drawing is shown: as stored when it was opened, then as View ▸ Whole Page last set it.
+    render::Framing framing() const { return m_framing; }
+    // View ▸ Whole Page: stores the choice for the drawings opened next and shows this one again in that
+    // framing, from the converted data (no second conversion), on the same page.
+    void setWholePage(bool wholePage);
 
     // A viewer document has no file format of its own: writing it always fails with "UnimplementedMethod".
     bool dataOfType(const QString& typeName, QString& error) const;
@@ -61,17 +77,32 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     void saveAsSVG();
     void saveAsPDF();
     void exportPNG();
+    // File ▸ Print…: the print dialog on the window, then every chosen page on its own sheet, always
+    // framed as whole pages whatever the window shows.
+    void print();
+    // The printer the dialog sets up; kept, so that the next print starts from the same choices.
+    QPrinter& printer();
+    bool printFitsToPaper() const { return m_printFitToPaper; }
+    PrintJob* printJob() const { return m_printJob.get(); }
 
   signals:
     void closed(pictavo::viewer::Document* document);
     // The drawing is in the view (or could not be loaded into it).
     void drawingLoaded(bool ok);
+    // The drawing shown is now in framing (or, after a failed change, still is).
+    void framingChanged(pictavo::render::Framing framing);
+    // A print has ended; ok false with an empty error when it was cancelled.
+    void printFinished(bool ok, const QString& error);
 
   private:
     void onFileSaved(const Notification& notification);
     void stopObserving();
-    void loadIntoView(std::shared_ptr<const std::string> data);
+    // Loads the converted data into a drawing in the document's framing, off the GUI thread; a newer load
+    // makes the results of older ones moot.
+    void loadIntoView();
+    void startPrintJob(bool fitToPaper, std::vector<std::size_t> pages);
 
+    settings::UserDefaults& m_store;
     QString m_filePath;
     std::shared_ptr<CDR2SVG> m_cdr2svgConvertor;
     mutable std::mutex m_tempURLsMutex;
@@ -80,6 +111,14 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     QPointer<DocumentWindow> m_window;
     QPointer<LoadingPanel> m_loadingPanel;
     std::shared_ptr<const render::Drawing> m_drawing;
+    // The converted document data, once the conversion has finished: every framing is loaded from it.
+    std::shared_ptr<const std::string> m_data;
+    render::Framing m_framing = render::Framing::Content;
+    std::uint64_t m_loadGeneration = 0;
+    bool m_busy = false;
+    std::shared_ptr<QPrinter> m_printer;
+    bool m_printFitToPaper = false;
+    std::unique_ptr<PrintJob> m_printJob;
     bool m_closed = false;
 };
 

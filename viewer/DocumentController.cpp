@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DocumentWindow.h"
+#include "UserDefaults.h"
 
 #include <QFileInfo>
 
@@ -17,7 +18,11 @@ QString canonicalPath(const QString& path) {
 }
 } // namespace
 
-DocumentController::DocumentController(QObject* parent) : QObject(parent) {}
+DocumentController::DocumentController(QObject* parent)
+    : DocumentController(settings::UserDefaults::standardUserDefaults(), parent) {}
+
+DocumentController::DocumentController(settings::UserDefaults& store, QObject* parent)
+    : QObject(parent), m_store(store) {}
 
 DocumentController::~DocumentController() = default;
 
@@ -44,7 +49,7 @@ std::shared_ptr<Document> DocumentController::openDocument(const QString& path) 
             existing->showDocumentWindow();
         return existing;
     }
-    auto document = std::make_shared<Document>();
+    auto document = std::make_shared<Document>(m_store);
     m_documents.push_back(document);
     connect(document.get(), &Document::closed, this, &DocumentController::documentClosed,
             Qt::QueuedConnection);

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+namespace pictavo::settings {
+class UserDefaults;
+}
+
 namespace pictavo::viewer {
 
 class Document;
@@ -15,7 +19,9 @@ class Document;
 class DocumentController : public QObject {
     Q_OBJECT
   public:
+    // The documents read and keep the viewer's settings (Whole Page, the worker limits) in store.
     explicit DocumentController(QObject* parent = nullptr);
+    explicit DocumentController(settings::UserDefaults& store, QObject* parent = nullptr);
     ~DocumentController() override;
 
     // Opens each drawing as a document, in order; returns the documents (new or already open).
@@ -34,6 +40,7 @@ class DocumentController : public QObject {
   private:
     void documentClosed(Document* document);
 
+    settings::UserDefaults& m_store;
     std::vector<std::shared_ptr<Document>> m_documents;
 };
 

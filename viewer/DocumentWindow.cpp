@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "Drawing.h"
 #include "DroppedDrawings.h"
+#include "Framing.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -68,12 +69,21 @@ void DocumentWindow::buildMenus() {
     actions.saveAsSVG = [this] { m_document->saveAsSVG(); };
     actions.saveAsPDF = [this] { m_document->saveAsPDF(); };
     actions.exportPNG = [this] { m_document->exportPNG(); };
+    actions.print = [this] { m_document->print(); };
+    actions.wholePage = [this](bool checked) { m_document->setWholePage(checked); };
     actions.zoomIn = [this] { zoomIn(); };
     actions.zoomOut = [this] { zoomOut(); };
     actions.actualSize = [this] { actualSize(); };
     const controls::ApplicationMenus menus = controls::ApplicationMenuBar::build(menuBar(), this, actions);
-    // Nothing to export until the drawing is there.
-    for (QAction* exportAction : {menus.saveAsSVG, menus.saveAsPDF, menus.exportPNG}) {
+    m_print = menus.print;
+    m_wholePage = menus.wholePage;
+    m_wholePage->setChecked(m_document->framing() == render::Framing::Page);
+    connect(m_document, &Document::framingChanged, m_wholePage,
+            [action = m_wholePage](render::Framing framing) {
+                action->setChecked(framing == render::Framing::Page);
+            });
+    // Nothing to export or print until the drawing is there.
+    for (QAction* exportAction : {menus.saveAsSVG, menus.saveAsPDF, menus.exportPNG, menus.print}) {
         exportAction->setEnabled(false);
         connect(m_document, &Document::drawingLoaded, exportAction, &QAction::setEnabled);
     }
@@ -96,19 +106,30 @@ void DocumentWindow::buildMenus() {
     menuBar()->insertMenu(menus.help->menuAction(), go);
 }
 
-void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing) {
+void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, bool again) {
+    const std::size_t page = again ? m_container->currentPage() : 0;
+    const bool zoomed = again && m_zoomSlider->value() != m_fittedValue;
     m_container->setDrawing(drawing);
     m_zoomSlider->setEnabled(drawing != nullptr);
     if (drawing) {
-        // Open showing the whole first page, never above the natural size, with the slider to match.
-        const double fit = m_container->magnificationToFitPage(0);
-        const float v = CDRWebViewContainer::sliderValueForMagnification(fit);
-        const int value = std::clamp(static_cast<int>(std::floor(v * 100)), kSliderMinimum, 0);
-        setSliderValue(value);
+        // Open showing the whole first page (in the other framing: the page in view), never above the
+        // natural size, with the slider to match; a zoom the user chose stays.
+        const std::size_t shown = std::min(page, drawing->pageCount() > 0 ? drawing->pageCount() - 1 : 0);
+        if (!zoomed) {
+            m_fittedValue = fittedSliderValue(shown);
+            setSliderValue(m_fittedValue);
+        }
+        // The slider's magnification on the new drawing (nothing to do when it is the one shown).
         scaleSliderAction();
-        m_container->goToPage(0);
+        m_container->goToPage(shown);
     }
     updateStatus();
+}
+
+int DocumentWindow::fittedSliderValue(std::size_t index) const {
+    const double fit = m_container->magnificationToFitPage(index);
+    const float v = CDRWebViewContainer::sliderValueForMagnification(fit);
+    return std::clamp(static_cast<int>(std::floor(v * 100)), kSliderMinimum, 0);
 }
 
 void DocumentWindow::scaleSliderAction() {

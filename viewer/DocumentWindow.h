@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QSlider;
 
@@ -28,11 +29,15 @@ class DocumentWindow : public QMainWindow {
 
     explicit DocumentWindow(Document* document);
 
-    void setDrawing(std::shared_ptr<const render::Drawing> drawing);
+    // Shows the drawing, fitting its first page. again: the same drawing in another framing, shown on the
+    // page that was in view, at the same zoom unless the window was still at the fitted one.
+    void setDrawing(std::shared_ptr<const render::Drawing> drawing, bool again = false);
 
     CDRWebViewContainer* container() const { return m_container; }
     QSlider* zoomSlider() const { return m_zoomSlider; }
     QString pageText() const;
+    QAction* wholePageAction() const { return m_wholePage; }
+    QAction* printAction() const { return m_print; }
 
     // The slider's action: sets the magnification from the slider's value.
     void scaleSliderAction();
@@ -56,6 +61,8 @@ class DocumentWindow : public QMainWindow {
   private:
     void buildMenus();
     void setSliderValue(int value);
+    // The slider value that shows page index whole, never above the natural size.
+    int fittedSliderValue(std::size_t index) const;
     void updateStatus();
 
     Document* m_document;
@@ -63,6 +70,10 @@ class DocumentWindow : public QMainWindow {
     QSlider* m_zoomSlider;
     QLabel* m_zoomLabel;
     QLabel* m_pageLabel;
+    QAction* m_wholePage = nullptr;
+    QAction* m_print = nullptr;
+    // The slider value the window last fitted the page with; the user has not zoomed while it holds.
+    int m_fittedValue = 0;
 };
 
 } // namespace pictavo::viewer

@@ -1,5 +1,6 @@
 // The drawing view: zoom by the slider's arithmetic, pan by dragging, pages, and tiles reaching the screen.
 #include "CDRWebViewContainer.h"
+#include "DocumentLayout.h"
 #include "Drawing.h"
 #include "RenderTestSupport.h"
 
@@ -225,6 +226,37 @@ TEST_F(ContainerTest, ShowsTheDrawingOnceTilesArriveCentredOnAGreyDesk) {
     EXPECT_EQ(pixelAt(image, right, bottom), 0xffffffffu);
     EXPECT_EQ(pixelAt(image, right - 1, bottom), 0xffffffffu);
     EXPECT_EQ(pixelAt(image, right, bottom - 1), 0xffffffffu);
+}
+
+TEST_F(ContainerTest, InPageFramingTheDeskGoesOnBeyondTheViewAndAPageIsShownWithItsMargin) {
+    const std::string page = render_test::svgPage(render_test::rect(0, 0, 1000, 800, "fill:#0000ff"),
+                                                  "width=\"1000\" height=\"800\"");
+    std::string error;
+    std::shared_ptr<const Drawing> drawing = Drawing::fromConvertedData(
+        std::make_shared<const std::string>(render_test::xhtmlDocument({page, page})), {}, error, true,
+        Drawing::Prepare::Nothing, pictavo::render::Framing::Page);
+    ASSERT_TRUE(drawing) << error;
+    view.setDrawing(drawing);
+    const QRgb desk =
+        qRgb(pictavo::render::DocumentLayout::kDeskGrey, pictavo::render::DocumentLayout::kDeskGrey,
+             pictavo::render::DocumentLayout::kDeskGrey);
+
+    // Small enough to leave room beside the view: the desk there is the view's own desk colour.
+    view.scaleSliderAction(-1.5f);
+    QImage image = settledGrab(view);
+    const int right = view.viewport()->width() - 1, bottom = view.viewport()->height() - 1;
+    EXPECT_EQ(pixelAt(image, 1, 1), desk);
+    EXPECT_EQ(pixelAt(image, right, bottom), desk);
+    EXPECT_EQ(pixelAt(image, view.viewport()->width() / 2, 20), qRgb(0, 0, 255)); // the first sheet
+
+    // At the natural size, going to the second page shows the desk's margin above and left of its sheet.
+    view.scaleSliderAction(0);
+    view.goToPage(1);
+    EXPECT_EQ(view.currentPage(), 1u);
+    image = settledGrab(view);
+    const int margin = int(pictavo::render::DocumentLayout::kDeskMargin);
+    EXPECT_EQ(pixelAt(image, margin / 2, margin / 2), desk);
+    EXPECT_EQ(pixelAt(image, margin + 4, margin + 4), qRgb(0, 0, 255));
 }
 
 TEST_F(ContainerTest, FittedThroughTheSliderTheDrawingNeedsNoScrollBar) {

@@ -1,7 +1,6 @@
 #include "DocumentView.h"
 
 #include "PdfWriter.h"
-#include "XhtmlPages.h"
 
 #include <filesystem>
 
@@ -36,50 +35,26 @@ DocumentView::DocumentView(DocumentView&&) noexcept = default;
 DocumentView& DocumentView::operator=(DocumentView&&) noexcept = default;
 
 bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error) {
-    sources_.clear();
     pages_.clear();
-    layout_ = DocumentLayout();
-
-    std::vector<SvgPageSource> sources;
-    if (!XhtmlPages::extract(xhtml, sources, error))
+    if (!DocumentPages::load(xhtml, Framing::Content, error))
         return false;
-    if (sources.empty()) {
-        error = "the document holds no drawing page";
-        return false;
-    }
 
     const std::string baseFile =
         imageFolder.empty() ? std::string() : (std::filesystem::path(imageFolder) / kBaseFileName).string();
-    std::vector<SvgPage> pages(sources.size());
-    std::vector<Rect> sizes;
-    sizes.reserve(sources.size());
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    std::vector<SvgPage> pages(pageCount());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
         std::string pageError;
-        if (!pages[i].load(sources[i], baseFile, pageError)) {
+        if (!pages[i].load(pageSource(i), baseFile, pageError)) {
             error = "page " + std::to_string(i + 1) + " cannot be shown: " + pageError;
+            clear();
             return false;
         }
-        sizes.push_back({0, 0, pages[i].box().width, pages[i].box().height});
+        if (needsMeasuring(i))
+            setShownBox(i, pages[i].box(), pages[i].isFitted());
     }
-
-    sources_ = std::move(sources);
+    layOut();
     pages_ = std::move(pages);
-    layout_ = DocumentLayout(sizes);
     return true;
-}
-
-Rect DocumentView::pageFrame(std::size_t index) const {
-    return index < pages_.size() ? layout_.pageFrames()[index] : Rect{};
-}
-
-Rect DocumentView::pageContentBox(std::size_t index) const {
-    return index < pages_.size() ? pages_[index].box() : Rect{};
-}
-
-std::optional<Rect> DocumentView::pageCrop(std::size_t index) const {
-    if (index >= pages_.size() || !pages_[index].isFitted())
-        return std::nullopt;
-    return pages_[index].box();
 }
 
 bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error) const {
@@ -96,12 +71,12 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
     cairo_rectangle(cr, documentRect.x, documentRect.y, documentRect.width, documentRect.height);
     cairo_fill(cr);
 
-    for (const Rect& rule : layout_.rules())
+    for (const Rect& rule : rules())
         if (rule.intersects(documentRect))
             paintRule(cr, rule);
 
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        const Rect& frame = layout_.pageFrames()[i];
+        const Rect frame = pageFrame(i);
         if (!frame.intersects(documentRect))
             continue;
         cairo_save(cr);
@@ -146,7 +121,7 @@ bool DocumentView::writePDF(std::ostream& out, PdfLayout layout, std::string& er
 std::string DocumentView::standalonePage(std::size_t index) const {
     if (index >= pages_.size())
         return {};
-    return sources_[index].document(pageCrop(index));
+    return pageSource(index).document(pageCrop(index));
 }
 
 std::vector<std::string> DocumentView::standalonePages() const {

@@ -4,10 +4,10 @@
 // browser the pages' fit-to-content scripts all find the first page's ids, so only the first page is
 // cropped, and to its geometry box without outlines), and bitmaps fill their frames instead of keeping
 // their own proportions. The viewer window, Save as PDF, the batch PDF output and the command-line
-// converter draw with it.
+// converter draw with it. What it shows and where is a DocumentPages, which it measures with librsvg.
 #pragma once
 
-#include "DocumentLayout.h"
+#include "DocumentPages.h"
 #include "PdfLayout.h"
 #include "Rect.h"
 #include "SvgPage.h"
@@ -27,7 +27,7 @@ namespace pictavo::render {
 // Units: one user unit is one CSS px is one PDF point, so a drawing comes out at its true size.
 // A view is used by one thread at a time (librsvg handles are not shareable); separate views may be used
 // on separate threads at once.
-class DocumentView {
+class DocumentView : public DocumentPages {
   public:
     DocumentView();
     ~DocumentView();
@@ -42,22 +42,8 @@ class DocumentView {
     // no page, a page librsvg cannot read or measure).
     bool load(std::string_view xhtml, const std::string& imageFolder, std::string& error);
 
-    std::size_t pageCount() const { return pages_.size(); }
-    // Size of the whole document view (0 by 0 before a successful load).
-    double width() const { return layout_.width(); }
-    double height() const { return layout_.height(); }
-    // Where page index sits in the document view; an empty rectangle for an index out of range.
-    Rect pageFrame(std::size_t index) const;
-    // The shown part of page index in the page's own user units (its root group's box with everything it
-    // paints).
-    Rect pageContentBox(std::size_t index) const;
-    // The crop a page's start tag takes when written on its own (its content box), or nothing when the page
-    // shows as its attributes say.
-    std::optional<Rect> pageCrop(std::size_t index) const;
-    // The page as lifted out of the converted text; index must be in range.
-    const SvgPageSource& pageSource(std::size_t index) const { return sources_.at(index); }
-    // The rules painted between pages.
-    const std::vector<Rect>& rules() const { return layout_.rules(); }
+    // The geometry (pageCount, width, height, pageFrame, pageContentBox, pageCrop, pageSource, rules) is
+    // DocumentPages'.
 
     // Paints documentRect of the document view at scale (2 = twice the natural size) with the rectangle's
     // top-left corner at the context's origin, background and rules included. Vector all the way, so it
@@ -78,9 +64,7 @@ class DocumentView {
     std::string standalonePage(std::size_t index) const;
 
   private:
-    std::vector<SvgPageSource> sources_;
     std::vector<SvgPage> pages_;
-    DocumentLayout layout_;
 };
 
 } // namespace pictavo::render

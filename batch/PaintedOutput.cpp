@@ -24,8 +24,9 @@ render::Drawing::Prepare preparationFor(const PaintRequest& request) {
 } // namespace
 
 bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
-    const auto drawing = render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, outcome.error,
-                                                            false, preparationFor(request));
+    const auto drawing =
+        render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, outcome.error, false,
+                                           preparationFor(request), request.options.framing);
     if (!drawing)
         return false;
     outcome.pages = drawing->pageCount();

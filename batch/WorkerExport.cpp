@@ -151,11 +151,12 @@ std::vector<std::string> toWorkerArguments(const OutputOptions& options) {
             options.svgPages ? "1" : "0",
             options.embedImages ? "1" : "0",
             std::string(dpi, end),
-            options.transparentBackground ? "1" : "0"};
+            options.transparentBackground ? "1" : "0",
+            std::string(render::framingName(options.framing))};
 }
 
 bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOptions& options) {
-    if (arguments.size() != 6)
+    if (arguments.size() != 7)
         return false;
     const auto flag = [](const std::string& text, bool& value) {
         value = text == "1";
@@ -170,6 +171,10 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOption
     if (arguments[1] != "pages" && arguments[1] != "sheet")
         return false;
     options.pdfLayout = arguments[1] == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
+    const auto framing = render::framingFromName(arguments[6]);
+    if (!framing)
+        return false;
+    options.framing = *framing;
     const auto& d = arguments[4];
     return flag(arguments[2], options.svgPages) && flag(arguments[3], options.embedImages) &&
            std::from_chars(d.data(), d.data() + d.size(), options.dpi).ptr == d.data() + d.size() &&

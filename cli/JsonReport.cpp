@@ -43,7 +43,7 @@ void putName(nlohmann::json& object, const std::string& key, const std::string& 
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
                           const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
-                          const std::vector<FolderProblem>& unreadableFolders) {
+                          const std::vector<FolderProblem>& unreadableFolders, render::Framing area) {
     nlohmann::json files = nlohmann::json::array();
     int failed = 0;
     for (const auto& item : items) {
@@ -77,7 +77,8 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
         entry["error"] = validText(problem.error);
         folders.push_back(std::move(entry));
     }
-    return {{"files", files},
+    return {{"area", std::string(render::framingName(area))},
+            {"files", files},
             {"converted", static_cast<int>(items.size()) - failed},
             {"failed", failed},
             {"unreadableFolders", folders}};

@@ -3,6 +3,7 @@
 
 #include "BatchItem.h"
 #include "FileConversion.h"
+#include "Framing.h"
 #include "InputExpansion.h"
 #include "JobList.h"
 
@@ -26,6 +27,6 @@ std::string validText(const std::string& text);
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
                           const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
-                          const std::vector<FolderProblem>& unreadableFolders);
+                          const std::vector<FolderProblem>& unreadableFolders, render::Framing area);
 
 } // namespace pictavo::cli

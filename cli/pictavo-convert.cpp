@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     std::string outputFolder = ".";
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string pdfPages = "sheet";
+    std::string area = "content";
     std::string background = "white";
     double dpi = 96;
     bool svgPages = false, embedImages = false, json = false, quiet = false, recursive = false,
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--pdf-pages", pdfPages, "PDF as one sheet of all pages, or one PDF page per drawing page")
         ->check(CLI::IsMember({"sheet", "pages"}))
+        ->capture_default_str();
+    app.add_option("--area", area,
+                   "What each page is: cropped to its content, or the whole page the drawing defines")
+        ->check(CLI::IsMember({"content", "page"}))
         ->capture_default_str();
     app.add_flag("--svg-pages", svgPages, "Also write each page as a standalone SVG (NAME-p1.svg ...)");
     app.add_flag("--embed-images", embedImages, "SVG: put the images inside the file (PNG data: URIs)");
@@ -172,6 +177,7 @@ int main(int argc, char** argv) {
                      : format == "xhtml" ? OutputFormat::XHTML
                                          : OutputFormat::SVG;
     options.pdfLayout = pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
+    options.framing = render::framingFromName(area).value_or(render::Framing::Content);
     options.svgPages = svgPages;
     options.embedImages = embedImages;
     options.dpi = dpi;
@@ -240,7 +246,7 @@ int main(int argc, char** argv) {
         }
     }
     if (json)
-        std::cout << jsonReport(items, jobList, outcomes, expanded.unreadableFolders)
+        std::cout << jsonReport(items, jobList, outcomes, expanded.unreadableFolders, options.framing)
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << std::endl;
     if (!quiet && !json)

@@ -1,15 +1,22 @@
-// Where the pages and the rules between them sit in the document view.
+// Where the pages and what lies between them sit in the document view.
 #pragma once
 
+#include "Framing.h"
 #include "Rect.h"
 
 #include <vector>
 
 namespace pictavo::render {
 
-// The converted document lays out in a browser as a body with its default 8px margin holding the pages one
-// under the other, each page on a line of its own, with an <hr/> (default margins of 8px above and below,
-// a 2px inset rule spanning the body) between consecutive pages. The document view's size follows from that.
+// Content framing: the converted document lays out in a browser as a body with its default 8px margin
+// holding the pages one under the other, each page on a line of its own, with an <hr/> (default margins of
+// 8px above and below, a 2px inset rule spanning the body) between consecutive pages. The document view's
+// size follows from that.
+//
+// Page framing: the pages lie as sheets of paper on a grey desk, as document viewers show them: one under
+// the other, each centred across the desk, with a gap between them and a margin around them wide enough for
+// each sheet's shadow. The geometry is the same whether the desk is painted (the viewer) or not (a PDF
+// sheet, which shows the pages on white at the same places).
 class DocumentLayout {
   public:
     static constexpr double kBodyMargin = 8;
@@ -19,16 +26,36 @@ class DocumentLayout {
     static constexpr int kRuleDarkGrey = 154;
     static constexpr int kRuleLightGrey = 238;
 
+    // The desk, in user units (it scales with the drawing, so that the layout does not depend on the zoom).
+    static constexpr double kDeskMargin = 16;
+    static constexpr double kSheetGap = 16;
+    // The shadow is the sheet moved down and right by kShadowOffset, its edge fading out over kShadowBlur.
+    static constexpr double kShadowOffset = 2;
+    static constexpr double kShadowBlur = 5;
+    static constexpr int kDeskGrey = 204;
+    static constexpr int kSheetFrameGrey = 128;
+    // The shadow's darkness where it is darkest (0 clear, 1 black).
+    static constexpr double kShadowOpacity = 0.35;
+
     DocumentLayout() = default;
     // pageSizes: width and height of each shown page, in document order (an empty page is 0 by 0).
-    explicit DocumentLayout(const std::vector<Rect>& pageSizes);
+    explicit DocumentLayout(const std::vector<Rect>& pageSizes, Framing framing = Framing::Content);
 
+    Framing framing() const { return framing_; }
     const std::vector<Rect>& pageFrames() const { return frames_; }
+    // Content framing only: page framing has no rules.
     const std::vector<Rect>& rules() const { return rules_; }
     double width() const { return width_; }
     double height() const { return height_; }
 
+    // Page framing: what a sheet's shadow covers, beyond the sheet itself.
+    static Rect shadowExtent(const Rect& sheet);
+
   private:
+    void layContent(const std::vector<Rect>& pageSizes);
+    void layDesk(const std::vector<Rect>& pageSizes);
+
+    Framing framing_ = Framing::Content;
     std::vector<Rect> frames_;
     std::vector<Rect> rules_;
     double width_ = 0;

@@ -45,7 +45,7 @@ void DocumentPages::layOut() {
     sizes.reserve(shown_.size());
     for (const Shown& shown : shown_)
         sizes.push_back({0, 0, shown.box.width, shown.box.height});
-    layout_ = DocumentLayout(sizes);
+    layout_ = DocumentLayout(sizes, framing_);
 }
 
 Rect DocumentPages::pageFrame(std::size_t index) const {

@@ -41,7 +41,8 @@ class DocumentPages {
     // Size of the whole document (0 by 0 before layOut).
     double width() const { return layout_.width(); }
     double height() const { return layout_.height(); }
-    // Where page index sits in the document; an empty rectangle for an index out of range.
+    // Where page index sits in the document (in page framing: its sheet on the desk); an empty rectangle
+    // for an index out of range.
     Rect pageFrame(std::size_t index) const;
     // The shown part of page index in the page's own user units: its content box, or in page framing its
     // page rectangle (0, 0, width, height).
@@ -53,7 +54,7 @@ class DocumentPages {
     bool showsPageRect(std::size_t index) const;
     // The page as lifted out of the converted text; index must be in range.
     const SvgPageSource& pageSource(std::size_t index) const { return sources_.at(index); }
-    // The rules between pages.
+    // The rules between pages (none in page framing).
     const std::vector<Rect>& rules() const { return layout_.rules(); }
 
   protected:

@@ -2,6 +2,8 @@
 
 #include "PdfWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace pictavo::render {
@@ -27,6 +29,50 @@ void paintRule(cairo_t* cr, const Rect& rule) {
     cairo_fill(cr);
 }
 
+double greyLevel(int level) {
+    return level / 255.0;
+}
+
+// A soft shadow: the shadow rectangle filled ever smaller, once per device pixel of its blurred edge, each
+// time a little darker, so that the edge fades out smoothly at any zoom. Only what the sheet leaves
+// uncovered shows.
+void paintShadow(cairo_t* cr, const Rect& sheet, double scale) {
+    const double blur = DocumentLayout::kShadowBlur, offset = DocumentLayout::kShadowOffset;
+    const int steps = static_cast<int>(std::clamp(std::ceil(blur * scale), 1.0, 32.0));
+    const double alpha = 1 - std::pow(1 - DocumentLayout::kShadowOpacity, 1.0 / steps);
+    cairo_set_source_rgba(cr, 0, 0, 0, alpha);
+    for (int k = 0; k < steps; ++k) {
+        const double grow = blur / 2 - blur * (k + 0.5) / steps;
+        cairo_rectangle(cr, sheet.x + offset - grow, sheet.y + offset - grow, sheet.width + 2 * grow,
+                        sheet.height + 2 * grow);
+        cairo_fill(cr);
+    }
+}
+
+// The sheet a page lies on: shadow, white paper, and a frame one device pixel wide just outside it.
+void paintSheet(cairo_t* cr, const Rect& sheet, double scale) {
+    paintShadow(cr, sheet, scale);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, sheet.x, sheet.y, sheet.width, sheet.height);
+    cairo_fill(cr);
+    const double line = 1 / scale;
+    const double frameGrey = greyLevel(DocumentLayout::kSheetFrameGrey);
+    cairo_set_source_rgb(cr, frameGrey, frameGrey, frameGrey);
+    cairo_set_line_width(cr, line);
+    cairo_rectangle(cr, sheet.x - line / 2, sheet.y - line / 2, sheet.width + line, sheet.height + line);
+    cairo_stroke(cr);
+}
+
+// What painting a sheet touches: the shadow, and the frame around the sheet.
+Rect sheetExtent(const Rect& sheet, double scale) {
+    const Rect shadow = DocumentLayout::shadowExtent(sheet);
+    const double line = 1 / scale;
+    const double left = std::min(shadow.x, sheet.x - line), top = std::min(shadow.y, sheet.y - line);
+    const double right = std::max(shadow.x + shadow.width, sheet.x + sheet.width + line);
+    const double bottom = std::max(shadow.y + shadow.height, sheet.y + sheet.height + line);
+    return {left, top, right - left, bottom - top};
+}
+
 } // namespace
 
 DocumentView::DocumentView() = default;
@@ -34,9 +80,10 @@ DocumentView::~DocumentView() = default;
 DocumentView::DocumentView(DocumentView&&) noexcept = default;
 DocumentView& DocumentView::operator=(DocumentView&&) noexcept = default;
 
-bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error) {
+bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error,
+                        Framing framing) {
     pages_.clear();
-    if (!DocumentPages::load(xhtml, Framing::Content, error))
+    if (!DocumentPages::load(xhtml, framing, error))
         return false;
 
     const std::string baseFile =
@@ -44,7 +91,7 @@ bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, 
     std::vector<SvgPage> pages(pageCount());
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::string pageError;
-        if (!pages[i].load(pageSource(i), baseFile, pageError)) {
+        if (!pages[i].load(pageSource(i), baseFile, pageError, framing)) {
             error = "page " + std::to_string(i + 1) + " cannot be shown: " + pageError;
             clear();
             return false;
@@ -57,7 +104,8 @@ bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, 
     return true;
 }
 
-bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error) const {
+bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error,
+                         Backdrop backdrop) const {
     if (!(scale > 0) || documentRect.isEmpty())
         return true;
     bool ok = true;
@@ -67,7 +115,9 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -documentRect.x, -documentRect.y);
 
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    const bool desk = backdrop == Backdrop::Desk && framing() == Framing::Page;
+    const double ground = desk ? greyLevel(DocumentLayout::kDeskGrey) : 1;
+    cairo_set_source_rgb(cr, ground, ground, ground);
     cairo_rectangle(cr, documentRect.x, documentRect.y, documentRect.width, documentRect.height);
     cairo_fill(cr);
 
@@ -77,6 +127,8 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
 
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         const Rect frame = pageFrame(i);
+        if (desk && !frame.isEmpty() && sheetExtent(frame, scale).intersects(documentRect))
+            paintSheet(cr, frame, scale);
         if (!frame.intersects(documentRect))
             continue;
         cairo_save(cr);

@@ -3,11 +3,14 @@
 // as the drawing has it: every page is cropped to what it paints, outlines and shadows included (in a
 // browser the pages' fit-to-content scripts all find the first page's ids, so only the first page is
 // cropped, and to its geometry box without outlines), and bitmaps fill their frames instead of keeping
-// their own proportions. The viewer window, Save as PDF, the batch PDF output and the command-line
-// converter draw with it. What it shows and where is a DocumentPages, which it measures with librsvg.
+// their own proportions. In page framing each page is instead its whole page rectangle, clipped as on paper,
+// and the pages lie as sheets on a desk (DocumentLayout). The viewer window, Save as PDF, the batch PDF
+// output and the command-line converter draw with it. What it shows and where is a DocumentPages, which it
+// measures with librsvg.
 #pragma once
 
 #include "DocumentPages.h"
+#include "Framing.h"
 #include "PdfLayout.h"
 #include "Rect.h"
 #include "SvgPage.h"
@@ -39,16 +42,25 @@ class DocumentView : public DocumentPages {
     // Loads converted document data (the XHTML text with one svg element per page). imageFolder is the
     // image temp store's folder: pages may load files from there (and below) and from nowhere else; empty
     // means no file is loaded. On failure the view is empty and error says why (text not well-formed,
-    // no page, a page librsvg cannot read or measure).
-    bool load(std::string_view xhtml, const std::string& imageFolder, std::string& error);
+    // no page, a page librsvg cannot read or measure). framing says what each page shows: its content box,
+    // or its page rectangle (a page that states no usable size then shows its content box).
+    bool load(std::string_view xhtml, const std::string& imageFolder, std::string& error,
+              Framing framing = Framing::Content);
 
     // The geometry (pageCount, width, height, pageFrame, pageContentBox, pageCrop, pageSource, rules) is
     // DocumentPages'.
 
+    // What lies around and under the pages when painting. Content framing looks the same either way.
+    enum class Backdrop {
+        Desk,  // page framing: grey desk, each page a white sheet with a shadow and a thin frame (on screen)
+        Paper, // white everywhere (exports)
+    };
+
     // Paints documentRect of the document view at scale (2 = twice the natural size) with the rectangle's
     // top-left corner at the context's origin, background and rules included. Vector all the way, so it
     // is sharp at any scale. False with a message when librsvg fails on a page (the rest is still painted).
-    bool paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error) const;
+    bool paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error,
+               Backdrop backdrop = Backdrop::Desk) const;
     // Paints one page's shown part alone, top-left corner at the origin, no background.
     bool paintPage(cairo_t* cr, std::size_t index, std::string& error) const;
 
@@ -58,8 +70,8 @@ class DocumentView : public DocumentPages {
     bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
     bool writePDF(std::ostream& out, PdfLayout layout, std::string& error) const;
 
-    // Each page as an SVG document of its own: XML declaration, all namespaces declared, and cropped to
-    // its content (width, height and viewBox set to the content box).
+    // Each page as an SVG document of its own: XML declaration, all namespaces declared, and cropped as
+    // shown (width, height and viewBox set to the content box, or to the page rectangle).
     std::vector<std::string> standalonePages() const;
     std::string standalonePage(std::size_t index) const;
 

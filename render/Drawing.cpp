@@ -50,14 +50,15 @@ bool paintInto(int width, int height, bool opaque, ImageBuffer& out, std::string
 
 } // namespace
 
-std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error, Prepare prepare) {
+std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error, Prepare prepare,
+                                       Framing framing) {
     const auto converted = ConvertedDrawing::open(path, error);
     if (!converted)
         return nullptr;
     converted->releaseImages(); // the drawing's from now on, even when its view does not load
     std::string viewError;
     auto drawing =
-        fromConvertedData(converted->xhtmlData(), converted->imageURLs(), viewError, true, prepare);
+        fromConvertedData(converted->xhtmlData(), converted->imageURLs(), viewError, true, prepare, framing);
     if (!drawing) {
         error.code = ConversionError::kGenerationFailed;
         error.description = viewError;
@@ -67,7 +68,7 @@ std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError&
 
 std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::string> xhtml,
                                                     std::vector<std::string> imageURLs, std::string& error,
-                                                    bool ownImages, Prepare prepare) {
+                                                    bool ownImages, Prepare prepare, Framing framing) {
     std::unique_ptr<Drawing> drawing(new Drawing());
     drawing->m_ownsImages = ownImages;
     drawing->m_xhtml = xhtml ? std::move(xhtml) : std::make_shared<const std::string>();
@@ -85,7 +86,7 @@ std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::s
         } catch (const std::system_error&) {
         }
     }
-    if (!drawing->m_view.load(*drawing->m_xhtml, TMPManager::sharedManager().directory(), error))
+    if (!drawing->m_view.load(*drawing->m_xhtml, TMPManager::sharedManager().directory(), error, framing))
         return nullptr; // the destructor removes the images it was handed, when it owns them
     return drawing;
 }

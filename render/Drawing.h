@@ -7,6 +7,7 @@
 #include "ConversionError.h"
 #include "DocumentView.h"
 #include "ExportTarget.h"
+#include "Framing.h"
 #include "ImageBuffer.h"
 #include "Rect.h"
 
@@ -16,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,11 @@ class Drawing {
 
     // Converts the drawing file (support test, then parse), takes the images that this conversion saved
     // and loads the document view. Null on failure, with the converter's error (codes 10 and 11), or
-    // code 11 with the view's message when the converted text cannot be shown.
+    // code 11 with the view's message when the converted text cannot be shown. framing says what each page
+    // shows, in the view and in every export.
     static std::unique_ptr<Drawing> open(const std::string& path, ConversionError& error,
-                                         Prepare prepare = Prepare::Nothing);
+                                         Prepare prepare = Prepare::Nothing,
+                                         Framing framing = Framing::Content);
 
     // A conversion done elsewhere (the viewer's background load): the converted text and the file URLs of
     // the images it saved, which the drawing then owns unless ownImages is false (the caller deletes them).
@@ -41,7 +45,8 @@ class Drawing {
     static std::unique_ptr<Drawing> fromConvertedData(std::shared_ptr<const std::string> xhtml,
                                                       std::vector<std::string> imageURLs, std::string& error,
                                                       bool ownImages = true,
-                                                      Prepare prepare = Prepare::Nothing);
+                                                      Prepare prepare = Prepare::Nothing,
+                                                      Framing framing = Framing::Content);
 
     // Deletes the image files it still owns (once a preparation that reads them is done).
     ~Drawing();
@@ -56,14 +61,17 @@ class Drawing {
     void releaseImages() { m_ownsImages = false; }
 
     // Geometry never changes after loading, so these need no lock.
+    Framing framing() const { return m_view.framing(); }
     std::size_t pageCount() const { return m_view.pageCount(); }
     double width() const { return m_view.width(); }
     double height() const { return m_view.height(); }
     Rect pageFrame(std::size_t index) const { return m_view.pageFrame(index); }
     Rect pageContentBox(std::size_t index) const { return m_view.pageContentBox(index); }
+    std::optional<Rect> pageCrop(std::size_t index) const { return m_view.pageCrop(index); }
 
-    // Paints documentRect of the whole view at scale into out (opaque, white where nothing is drawn).
-    // Callable from any thread: painting is serialised per drawing, since librsvg handles are not shared.
+    // Paints documentRect of the whole view at scale into out (opaque, white where nothing is drawn; in
+    // page framing the pages lie as sheets on a grey desk). Callable from any thread: painting is
+    // serialised per drawing, since librsvg handles are not shared.
     bool renderRegion(const Rect& documentRect, double scale, ImageBuffer& out, std::string& error) const;
     // One page's shown part at scale; transparent leaves the background clear instead of white.
     bool renderPage(std::size_t index, double scale, bool transparent, ImageBuffer& out,

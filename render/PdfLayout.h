@@ -6,7 +6,7 @@ namespace pictavo::render {
 
 enum class PdfLayout {
     Sheet, // the whole document view as one page at its natural size
-    Pages, // one page per drawing page, each the size of its cropped content
+    Pages, // one page per drawing page, each the size of its shown part (content box or page rectangle)
 };
 
 } // namespace pictavo::render

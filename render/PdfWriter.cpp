@@ -68,7 +68,9 @@ bool PdfWriter::render(const DocumentView& view, PdfLayout layout, cairo_write_f
     bool drawn = true;
     std::string drawError;
     if (sheet) {
-        drawn = view.paint(cr, {0, 0, view.width(), view.height()}, 1, drawError);
+        // Paper is white: a sheet of page-framed pages shows them where the viewer does, without the desk.
+        drawn =
+            view.paint(cr, {0, 0, view.width(), view.height()}, 1, drawError, DocumentView::Backdrop::Paper);
         cairo_show_page(cr);
     } else {
         for (std::size_t i = 0; i < view.pageCount() && drawn; ++i) {

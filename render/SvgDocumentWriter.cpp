@@ -35,12 +35,31 @@ void appendRules(std::string& out, const DocumentPages& view) {
 
 void appendPage(std::string& out, const DocumentPages& view, std::size_t index, const ImageExport& images) {
     const SvgPageSource& source = view.pageSource(index);
+    if (view.showsPageRect(index)) {
+        SvgDocumentWriter::appendPageAtPageSize(out, source, view.pageContentBox(index), images);
+        return;
+    }
     out += source.startTag(view.pageCrop(index));
     out += images.rewrite(source.content);
     out += source.endTag();
 }
 
 } // namespace
+
+void SvgDocumentWriter::appendPageAtPageSize(std::string& out, const SvgPageSource& source,
+                                             const Rect& pageRect, const ImageExport& images) {
+    // A nested svg element clips to its viewport by default; saying so keeps tools that style it otherwise
+    // (or take the page out of its document) from showing what lies off the page. The start tag alone is
+    // rebuilt, so the page's content is not copied.
+    SvgPageSource head{source.elementName, source.namespaces, {}, {}, source.hasRootGroup};
+    for (const auto& attribute : source.attributes)
+        if (attribute.first != "overflow")
+            head.attributes.push_back(attribute);
+    head.attributes.emplace_back("overflow", "hidden");
+    out += head.startTag(pageRect);
+    out += images.rewrite(source.content);
+    out += source.endTag();
+}
 
 std::string SvgDocumentWriter::document(const DocumentPages& view, const ImageExport& images) {
     const std::string width = number(view.width()), height = number(view.height());

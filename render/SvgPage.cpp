@@ -38,13 +38,18 @@ SvgPage::~SvgPage() = default;
 SvgPage::SvgPage(SvgPage&&) noexcept = default;
 SvgPage& SvgPage::operator=(SvgPage&&) noexcept = default;
 
-bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std::string& error) {
+bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std::string& error,
+                   Framing framing) {
     handle_.reset();
     fitted_ = false;
+    pageRect_ = false;
     box_ = {};
 
+    const std::optional<Rect> pageRect = framing == Framing::Page ? source.pageRect() : std::nullopt;
     // The content is handed over in place, framed by the rebuilt start and end tags: no copy of the page.
-    const bool fits = source.hasRootGroup;
+    // A page shown as its page rectangle is loaded in its own user units too, since that is what the
+    // rectangle and the viewBox written on export are in.
+    const bool fits = source.hasRootGroup || pageRect;
     const std::string start = fits ? source.unscaledStartTag() : source.startTag();
     const std::string end = source.endTag();
     GInputStream* stream = g_memory_input_stream_new();
@@ -82,7 +87,14 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
     }
     viewport_ = {0, 0, width, height};
 
-    if (!fits) {
+    if (pageRect) {
+        // Nothing to measure: what lies outside the page is clipped away as on paper.
+        box_ = *pageRect;
+        fitted_ = true;
+        pageRect_ = true;
+        return true;
+    }
+    if (!source.hasRootGroup) {
         // Nothing for the page's script to measure: the page shows as its attributes say.
         box_ = viewport_;
         return true;

@@ -1,7 +1,9 @@
-// One drawing page loaded into librsvg, measured and cropped to what it paints. We crop every page; in a
-// browser the page's script crops only the first page of a document, and leaves its outlines' outer half out.
+// One drawing page loaded into librsvg and framed: cropped to what it paints, or to the page rectangle the
+// drawing defines. We crop every page; in a browser the page's script crops only the first page of a
+// document, and leaves its outlines' outer half out.
 #pragma once
 
+#include "Framing.h"
 #include "Rect.h"
 #include "SvgPageSource.h"
 
@@ -23,15 +25,21 @@ class SvgPage {
 
     // Hands the page to librsvg. baseFile names a (not necessarily existing) file in the image folder:
     // librsvg then loads referenced files from that folder and below, and nothing else; empty means no
-    // file is loaded at all. Then measures the page: its content box is the box of the element
-    // "rootGroup" as getBBox gives it, grown by everything that paints beyond it (outlines, arrow heads,
-    // shadows); a page without that element keeps its own size.
-    bool load(const SvgPageSource& source, const std::string& baseFile, std::string& error);
+    // file is loaded at all. Then frames the page. Content framing measures it: its content box is the box
+    // of the element "rootGroup" as getBBox gives it, grown by everything that paints beyond it (outlines,
+    // arrow heads, shadows); a page without that element keeps its own size. Page framing takes the page
+    // rectangle without measuring anything, and falls back to the content box when the page states no
+    // usable size.
+    bool load(const SvgPageSource& source, const std::string& baseFile, std::string& error,
+              Framing framing = Framing::Content);
 
     // The part of the page that is shown, in the page's own user units.
     const Rect& box() const { return box_; }
-    // Whether box() is the measured content box (and so what a page's width, height and viewBox become).
+    // Whether box() is a crop (the measured content box, or the page rectangle), and so what a page's
+    // width, height and viewBox become.
     bool isFitted() const { return fitted_; }
+    // Whether box() is the page rectangle the drawing defines (page framing, and the page states its size).
+    bool isPageRect() const { return pageRect_; }
 
     // Paints the shown part at the current transformation with its top-left corner at the origin, clipped
     // to it. A page with an empty box paints nothing.
@@ -47,6 +55,7 @@ class SvgPage {
     // so this maps its user units one to one.
     Rect viewport_;
     bool fitted_ = false;
+    bool pageRect_ = false;
 };
 
 } // namespace pictavo::render

@@ -77,7 +77,8 @@ done
 parallel -0 --arg-file "$work/drawings" -N "$per_job" "${logins[@]}" --controlmaster \
   --joblog "$work/jobs" "$command{}" >"$work/reports" || true
 
-if ! merged="$(jq -s '{files: (map(.files) | add // []),
+if ! merged="$(jq -s '{area: (map(.area) | first),
+                       files: (map(.files) | add // []),
                        converted: (map(.converted) | add // 0),
                        failed: (map(.failed) | add // 0),
                        unreadableFolders: (map(.unreadableFolders) | add // [])}' "$work/reports")"; then

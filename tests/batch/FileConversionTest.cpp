@@ -4,6 +4,8 @@
 #include "Log.h"
 #include "TMPManager.h"
 #include "TestSupport.h"
+#include "WorkerExport.h"
+#include "WorkerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,25 @@ std::set<std::string> imageReferences(const std::string& text) {
 std::size_t pdfPageCount(const std::string& pdf) {
     static const std::regex page("/Type\\s*/Page[^s]");
     return std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator());
+}
+
+// Width and height of each page, as the PDF's media boxes or the converted text's root elements say.
+std::vector<std::pair<double, double>> sizesIn(const std::string& text, const std::regex& pattern) {
+    std::vector<std::pair<double, double>> sizes;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
+        sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return sizes;
+}
+
+std::vector<std::pair<double, double>> pdfPageSizes(const std::string& pdf) {
+    static const std::regex mediaBox(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
+    return sizesIn(pdf, mediaBox);
+}
+
+std::vector<std::pair<double, double>> drawingPageSizes(const std::string& xhtml) {
+    static const std::regex root(R"#(<svg id="svgRoot"[^>]* width="([0-9.]+)" height="([0-9.]+)")#");
+    return sizesIn(xhtml, root);
 }
 
 } // namespace
@@ -168,6 +189,50 @@ TEST(FileConversion, PDFAsOneSheetOrOnePagePerPage) {
     EXPECT_EQ(sheetPDF.rfind("%PDF-", 0), 0u);
     EXPECT_EQ(pdfPageCount(sheetPDF), 1u);
     EXPECT_EQ(pdfPageCount(pagesPDF), 2u);
+}
+
+TEST(FileConversion, PageFramingReachesTheWorkerAndTheInProcessExport) {
+    for (const auto framing : {render::Framing::Content, render::Framing::Page}) {
+        OutputOptions options;
+        options.framing = framing;
+        OutputOptions back;
+        back.framing = framing == render::Framing::Page ? render::Framing::Content : render::Framing::Page;
+        ASSERT_TRUE(fromWorkerArguments(toWorkerArguments(options), back));
+        EXPECT_EQ(back.framing, framing);
+    }
+    auto arguments = toWorkerArguments({});
+    arguments.back() = "paper";
+    OutputOptions ignored;
+    EXPECT_FALSE(fromWorkerArguments(arguments, ignored));
+
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    OutputOptions options{folder.path().string(), OutputFormat::XHTML};
+    const FileOutcome xhtml = convertFile(sample(kTwoPages), options);
+    ASSERT_TRUE(xhtml.converted) << xhtml.error;
+    const auto pageSizes = drawingPageSizes(testsupport::readFile(xhtml.output));
+    ASSERT_EQ(pageSizes.size(), 2u);
+
+    options.format = OutputFormat::PDF;
+    options.pdfLayout = render::PdfLayout::Pages;
+    const bool workers = WorkerProcess::enabled();
+    for (const bool inWorker : {true, false}) {
+        SCOPED_TRACE(inWorker ? "in a worker" : "in this process");
+        WorkerProcess::setEnabled(inWorker);
+        options.framing = render::Framing::Page;
+        const FileOutcome page = convertFile(sample(kTwoPages), options);
+        options.framing = render::Framing::Content;
+        const FileOutcome content = convertFile(sample(kTwoPages), options);
+        ASSERT_TRUE(page.converted && content.converted) << page.error << content.error;
+        const auto pageFramed = pdfPageSizes(testsupport::readFile(page.output));
+        ASSERT_EQ(pageFramed.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(pageFramed[i].first, pageSizes[i].first, 0.01) << "page " << i + 1;
+            EXPECT_NEAR(pageFramed[i].second, pageSizes[i].second, 0.01) << "page " << i + 1;
+        }
+        EXPECT_NE(pdfPageSizes(testsupport::readFile(content.output)), pageFramed);
+    }
+    WorkerProcess::setEnabled(workers);
 }
 
 TEST(FileConversion, FailuresLeaveTheFolderAsItWas) {

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/socket.h>
@@ -145,6 +146,53 @@ TEST(PictavoConvert, ReportsEachDrawingAndFailsWhenAnyFailed) {
     EXPECT_EQ(two["output"], (output / "two.pdf").string());
     EXPECT_TRUE(fs::exists(output / "good.pdf"));
     EXPECT_TRUE(fs::exists(output / "two.pdf"));
+}
+
+// With --area page every PDF page is its drawing page's size, read back as a PDF reader reads it, in
+// workers and in process alike; the report says which area the run used.
+TEST(PictavoConvert, AreaPageWritesPdfPagesOfThePageSize) {
+    EXPECT_EQ(runConverter("--area paper -o /nonexistent x.cdr").status, 2);
+    REQUIRE_CORPUS();
+    const fs::path drawing = testsupport::corpusFolder() / "rizaldihabibie+book_template__cc40fbc554.cdr";
+    auto sizesIn = [](const std::string& text, const std::regex& pattern) {
+        std::vector<std::pair<double, double>> sizes;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+             ++it)
+            sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+        return sizes;
+    };
+    testsupport::ScratchFolder converted;
+    Result result = runConverter("-q -f xhtml -o " + quoted(converted.path()) + " " + quoted(drawing));
+    ASSERT_EQ(result.status, 0);
+    const auto pageSizes =
+        sizesIn(testsupport::readFile(converted / "rizaldihabibie+book_template__cc40fbc554.xhtml"),
+                std::regex(R"#(<svg id="svgRoot"[^>]* width="([0-9.]+)" height="([0-9.]+)")#"));
+    ASSERT_EQ(pageSizes.size(), 2u);
+    const bool pdfinfo = runCommand("command -v pdfinfo >/dev/null").status == 0;
+
+    for (const std::string mode : {"", "--no-sandbox "}) {
+        SCOPED_TRACE(mode);
+        testsupport::ScratchFolder output;
+        result = runConverter(mode + "--json --area page -f pdf --pdf-pages pages -o " +
+                              quoted(output.path()) + " " + quoted(drawing));
+        ASSERT_EQ(result.status, 0);
+        const auto report = nlohmann::json::parse(result.out);
+        EXPECT_EQ(report["area"], "page");
+        const fs::path pdf = report["files"][0]["output"].get<std::string>();
+        const auto sizes =
+            pdfinfo ? sizesIn(runCommand("pdfinfo -f 1 -l 99 " + quoted(pdf)).out,
+                              std::regex(R"(Page\s+\d+\s+size:\s+([0-9.]+)\s+x\s+([0-9.]+)\s+pts)"))
+                    : sizesIn(testsupport::readFile(pdf),
+                              std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+        ASSERT_EQ(sizes.size(), pageSizes.size());
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_NEAR(sizes[i].first, pageSizes[i].first, 0.01) << "page " << i + 1;
+            EXPECT_NEAR(sizes[i].second, pageSizes[i].second, 0.01) << "page " << i + 1;
+        }
+    }
+    testsupport::ScratchFolder output;
+    result = runConverter("--json -o " + quoted(output.path()) + " " + quoted(drawing));
+    EXPECT_EQ(nlohmann::json::parse(result.out)["area"], "content");
 }
 
 // A reader that crashes fails its own drawing; the run goes on with the others and says so at the end.
@@ -564,6 +612,7 @@ TEST(PictavoConvert, OnlyOutputsThatPaintLoadTheRenderer) {
         bool paints;
     } outputs[] = {
         {"-f xhtml", false},
+        {"-f svg --area page", false},
         {"-f svg", true},
         {"-f pdf", true},
         {"-f png", true},

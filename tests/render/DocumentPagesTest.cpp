@@ -1,6 +1,7 @@
 // The pages of a converted document without the renderer: what each shows when its own attributes say it,
 // what is left for the renderer to measure, and the SVG document written from them alone.
 #include "DocumentPages.h"
+#include "DocumentView.h"
 #include "ImageExport.h"
 #include "RenderTestSupport.h"
 #include "SvgDocumentWriter.h"
@@ -10,6 +11,7 @@
 
 using namespace render_test;
 using pictavo::render::DocumentPages;
+using pictavo::render::DocumentView;
 using pictavo::render::Framing;
 using pictavo::render::ImageExport;
 using pictavo::render::Rect;
@@ -55,7 +57,8 @@ TEST(DocumentPages, PageFramingTakesTheStatedPageRectanglesWithoutMeasuring) {
     EXPECT_FALSE(content.showsPageRect(0));
 }
 
-// The renderer's boxes fill in what is left; the pages then lie one under the other as the view shows them.
+// The renderer's boxes fill in what is left; the pages then lie as the view shows them (in page framing as
+// sheets on the desk, each centred across it).
 TEST(DocumentPages, MeasuredBoxesJoinTheStatedOnesInTheLayout) {
     DocumentPages document = lifted({kSized, kUnsized, kInMillimetres}, Framing::Page);
     document.setShownBox(1, {3, 4, 40, 20}, true);
@@ -66,13 +69,20 @@ TEST(DocumentPages, MeasuredBoxesJoinTheStatedOnesInTheLayout) {
     EXPECT_EQ(document.pageCrop(1), (Rect{3, 4, 40, 20}));
     EXPECT_FALSE(document.pageCrop(2).has_value()); // shows as its attributes say
     EXPECT_FALSE(document.showsPageRect(1));
-    EXPECT_EQ(document.pageFrame(0), (Rect{8, 8, 100, 80}));
-    EXPECT_EQ(document.pageFrame(1), (Rect{8, 106, 40, 20}));
-    EXPECT_EQ(document.pageFrame(2), (Rect{8, 144, 38, 19}));
+    EXPECT_EQ(document.pageFrame(0), (Rect{16, 16, 100, 80}));
+    EXPECT_EQ(document.pageFrame(1), (Rect{46, 112, 40, 20}));
+    EXPECT_EQ(document.pageFrame(2), (Rect{47, 148, 38, 19}));
     EXPECT_EQ(document.pageFrame(3), Rect{});
-    EXPECT_EQ(document.rules().size(), 2u);
-    EXPECT_DOUBLE_EQ(document.width(), 116);
-    EXPECT_DOUBLE_EQ(document.height(), 171);
+    EXPECT_TRUE(document.rules().empty());
+    EXPECT_DOUBLE_EQ(document.width(), 132);
+    EXPECT_DOUBLE_EQ(document.height(), 183);
+
+    DocumentPages content = lifted({kSized, kUnsized}, Framing::Content);
+    content.setShownBox(0, {0, 0, 100, 80}, false);
+    content.setShownBox(1, {3, 4, 40, 20}, true);
+    content.layOut();
+    EXPECT_EQ(content.pageFrame(1), (Rect{8, 106, 40, 20}));
+    EXPECT_EQ(content.rules().size(), 1u);
 }
 
 TEST(DocumentPages, LoadFailuresSayWhyAndLeaveNoPage) {
@@ -96,14 +106,27 @@ TEST(DocumentPages, LoadFailuresSayWhyAndLeaveNoPage) {
 }
 
 // In page framing the SVG document needs nothing but the pages: each page's element takes its page
-// rectangle and sits where the layout puts it, and the whole is a document SVG tools read.
+// rectangle and sits where the layout puts it, and the whole is a document SVG tools read, the very one the
+// document view writes after loading every page into the renderer.
 TEST(DocumentPages, TheSvgDocumentIsWrittenFromThePagesAlone) {
-    DocumentPages document = lifted({kSized, kSized}, Framing::Page);
+    const std::vector<std::string> pages{
+        kSized,
+        svgPage(rect(0, 0, 40, 20, "fill:#0000ff"), "width=\"60\" height=\"30\" viewBox=\"0 0 120 60\"")};
+    DocumentPages document = lifted(pages, Framing::Page);
+    ASSERT_FALSE(document.needsMeasuring());
     document.layOut();
     const std::string svg = SvgDocumentWriter::document(document, ImageExport());
     EXPECT_TRUE(testsupport::isWellFormedXML(svg));
-    EXPECT_NE(svg.find("width=\"116\" height=\"194\" viewBox=\"0 0 116 194\""), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<g transform=\"translate(8 106)\">"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("width=\"132\" height=\"158\" viewBox=\"0 0 132 158\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g transform=\"translate(36 112)\">"), std::string::npos) << svg;
     EXPECT_NE(svg.find("viewBox=\"0 0 100 80\""), std::string::npos) << svg;
     EXPECT_NE(svg.find("fill:#ff0000"), std::string::npos);
+
+    DocumentView view;
+    std::string error;
+    ASSERT_TRUE(view.load(xhtmlDocument(pages), "", error, Framing::Page)) << error;
+    EXPECT_EQ(SvgDocumentWriter::document(view, ImageExport()), svg);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(SvgDocumentWriter::page(view, i, ImageExport()),
+                  SvgDocumentWriter::page(document, i, ImageExport()));
 }

@@ -29,7 +29,7 @@ milliseconds() { # the command's wall time
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 || true
   end=$(date +%s%N)
-  echo $(((end - start) / 1000))e-3
+  echo "scale=3; ($end - $start) / 1000000" | bc
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

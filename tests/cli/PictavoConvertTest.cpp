@@ -456,6 +456,7 @@ TEST(PictavoConvert, ConvertManySpreadsTheCorpusAndMergesTheReports) {
         }
     }
     EXPECT_EQ(reported, drawings); // each drawing once, none missing
+    EXPECT_EQ(report["area"], "content");
     EXPECT_EQ(report["converted"], outputs.size());
     EXPECT_EQ(result.status, report["failed"] == 0 ? 0 : 1);
     // Converted exactly once: no second output of any drawing (Logo_1.svg ...).

@@ -53,8 +53,10 @@ std::string drawingPath() {
 }
 
 // Test hooks, handed over from the parent's PICTAVO_WORKER_TEST_HOOK as "crash:NAME", "hang:NAME",
-// "memory:NAME" or "maps:NAME": the worker for the drawing NAME raises SIGSEGV, never ends, allocates until
-// its memory limit stops it, or once its export is done lists the files it has mapped on standard error.
+// "memory:NAME", "maps:NAME" or "late-renderer:NAME": the worker for the drawing NAME raises SIGSEGV, never
+// ends, allocates until its memory limit stops it, once its export is done lists the files it has mapped
+// on standard error, or loads the renderer only once its sandbox is on (as a page-framed SVG whose page
+// states no size does).
 // An argument and not the environment, because a forked worker has the fork server's.
 std::string& testHook() {
     static std::string hook;
@@ -278,7 +280,7 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
         useParentStore(rest[0]);
         // Before the sandbox, as the libraries it links were loaded before it when the worker linked them.
         // When it cannot be loaded the export says why.
-        if (batch::paintsOutput(options))
+        if (batch::paintsOutput(options) && !hooked("late-renderer", name))
             batch::PaintingModule::load(error);
         error.clear();
         if (!worker::applySandbox(rest[1] == "-" ? std::string() : rest[1], report, error)) {

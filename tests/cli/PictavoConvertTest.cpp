@@ -612,10 +612,7 @@ TEST(PictavoConvert, OnlyOutputsThatPaintLoadTheRenderer) {
         const char* arguments;
         bool paints;
     } outputs[] = {
-        {"-f xhtml", false},
-        {"-f svg --area page", false},
-        {"-f svg", true},
-        {"-f pdf", true},
+        {"-f xhtml", false}, {"-f svg --area page", false}, {"-f svg", true}, {"-f pdf", true},
         {"-f png", true},
     };
     // The worker lists what it mapped once its export is done (a test hook); --no-sandbox leaves the
@@ -650,4 +647,20 @@ TEST(PictavoConvert, OnlyOutputsThatPaintLoadTheRenderer) {
             for (const char* library : renderer)
                 EXPECT_EQ(mapped.find(library) != std::string::npos, output.paints) << library;
         }
+}
+
+// A worker that finds out only after parsing that it needs the renderer (a page-framed SVG whose page states
+// no size) loads it inside its sandbox, and paints exactly what one that loaded it before does.
+TEST(PictavoConvert, AWorkerLoadsTheRendererInsideItsSandboxWhenItMustMeasure) {
+    REQUIRE_CORPUS();
+    const std::string name = "guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr";
+    const fs::path drawing = testsupport::corpusFolder() / name;
+    testsupport::ScratchFolder early, late;
+    const std::string png = "guptavinay021-source+dewansh-misthra-security__44f32fdee9.png";
+    ASSERT_EQ(runConverter("-q -f png -o " + quoted(early.path()) + " " + quoted(drawing)).status, 0);
+    const Result result =
+        runCommand("PICTAVO_WORKER_TEST_HOOK=late-renderer:" + name + " timeout 120 '" + PICTAVO_CONVERT +
+                   "' -q -f png -o " + quoted(late.path()) + " " + quoted(drawing) + " 2>&1");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(testsupport::readFile(late / png), testsupport::readFile(early / png));
 }

@@ -278,8 +278,8 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     if (mode == "export" && rest.size() >= 3 &&
         batch::fromWorkerArguments(std::vector<std::string>(rest.begin() + 3, rest.end()), options)) {
         useParentStore(rest[0]);
-        // Before the sandbox, as the libraries it links were loaded before it when the worker linked them.
-        // When it cannot be loaded the export says why.
+        // The renderer before the sandbox, so that it is mapped as it was when the worker linked it; an
+        // output that turns out to need it later loads it then. When it cannot be loaded the export says why.
         if (batch::paintsOutput(options) && !hooked("late-renderer", name))
             batch::PaintingModule::load(error);
         error.clear();

@@ -1,9 +1,13 @@
 #include "FileConversion.h"
 
-#include "Drawing.h"
+#include "ConvertedDrawing.h"
+#include "DocumentExports.h"
 #include "FileURL.h"
+#include "ImageExport.h"
 #include "Log.h"
 #include "OutputNaming.h"
+#include "PaintedOutput.h"
+#include "TMPManager.h"
 #include "WorkerExport.h"
 #include "WorkerProcess.h"
 
@@ -14,24 +18,9 @@ namespace pictavo::batch {
 
 namespace {
 
-render::SvgExportOptions svgOptions(const OutputOptions& options) {
-    render::SvgExportOptions svg;
-    svg.embedImages = options.embedImages;
-    svg.pageFiles = options.svgPages;
-    return svg;
-}
-
-render::PngExportOptions pngOptions(const OutputOptions& options) {
-    render::PngExportOptions png;
-    png.dpi = options.dpi;
-    png.transparent = options.transparentBackground;
-    return png;
-}
-
-// Opens the drawing and hands it to write; the drawing's temporary images go when it does.
+// Converts the drawing and hands it to write; the drawing's temporary images go when it does.
 FileOutcome convertWith(const std::string& drawingPath, const std::string& folderError,
-                        render::Drawing::Prepare prepare, render::Framing framing,
-                        const std::function<bool(const render::Drawing&, FileOutcome&)>& write) {
+                        const std::function<bool(const render::ConvertedDrawing&, FileOutcome&)>& write) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
     logLine("fileURL : %s", fileURLFromPath(drawingPath).c_str());
@@ -42,12 +31,10 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
         outcome.error = folderError;
     if (outcome.error.empty()) {
         ConversionError conversionError;
-        if (const auto drawing = render::Drawing::open(drawingPath, conversionError, prepare, framing)) {
-            outcome.pages = drawing->pageCount();
+        if (const auto drawing = render::ConvertedDrawing::open(drawingPath, conversionError))
             outcome.converted = write(*drawing, outcome);
-        } else {
+        else
             outcome.error = conversionError.description;
-        }
     }
     if (outcome.converted)
         outcome.error.clear();
@@ -56,10 +43,54 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
     return outcome;
 }
 
-// The SVG output's images are re-encoded while the view loads.
-render::Drawing::Prepare preparationFor(const OutputOptions& options) {
-    return options.format == OutputFormat::SVG ? render::Drawing::Prepare::SvgImages
-                                               : render::Drawing::Prepare::Nothing;
+// The outputs that paint nothing, from the pages alone: the XHTML, and the SVG document once no page
+// needs measuring. target is null for a stream.
+bool writeUnpainted(const render::ConvertedDrawing& drawing, const render::DocumentPages& pages,
+                    const OutputOptions& options, const render::ExportTarget* target, std::ostream* stream,
+                    FileOutcome& outcome) {
+    render::ExportResult result;
+    bool written = false;
+    if (options.format == OutputFormat::XHTML) {
+        if (stream) {
+            outcome.error = "XHTML cannot be written to a stream: its images go beside it";
+            return false;
+        }
+        written = render::DocumentExports::writeXHTML(drawing.xhtml(), drawing.imageURLs(), *target, result,
+                                                      outcome.error);
+    } else {
+        render::ImageExport images;
+        if (!images.load(drawing.imageURLs(), render::ImageExport::Encoding::PNG, outcome.error))
+            return false;
+        written = stream ? render::DocumentExports::writeSVG(*stream, pages, images,
+                                                             svgExportOptions(options), outcome.error)
+                         : render::DocumentExports::writeSVG(
+                               pages, images, *target, svgExportOptions(options), result, outcome.error);
+    }
+    outcome.output = std::move(result.output);
+    outcome.otherFiles = std::move(result.otherFiles);
+    return written;
+}
+
+bool writeOutput(const render::ConvertedDrawing& drawing, const OutputOptions& options,
+                 const render::ExportTarget* target, std::ostream* stream, FileOutcome& outcome) {
+    if (!paintsOutput(options)) {
+        render::DocumentPages pages;
+        if (!pages.load(drawing.xhtml(), options.framing, outcome.error))
+            return false;
+        if (options.format == OutputFormat::XHTML || !pages.needsMeasuring()) {
+            outcome.pages = pages.pageCount();
+            return writeUnpainted(drawing, pages, options, target, stream, outcome);
+        }
+        // A page that states no size shows its content box, which only the renderer measures.
+    }
+    PaintRequest request{drawing.xhtmlData(),
+                         drawing.imageURLs(),
+                         TMPManager::sharedManager().directory(),
+                         options,
+                         target ? target->baseName : std::string(),
+                         stream,
+                         loggingEnabled()};
+    return paintOutput(request, outcome);
 }
 
 } // namespace
@@ -78,52 +109,20 @@ FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions&
 
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
                                  const OutputOptions& options) {
-    return convertWith(drawingPath, checkFolder(options.folder), preparationFor(options), options.framing,
-                       [&](const render::Drawing& drawing, FileOutcome& outcome) {
+    return convertWith(drawingPath, checkFolder(options.folder),
+                       [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
                            const render::ExportTarget target{options.folder, baseName};
                            logLine("Folder : %s", target.folder.c_str());
                            logLine("Only file : %s", target.baseName.c_str());
-                           render::ExportResult result;
-                           bool written = false;
-                           switch (options.format) {
-                           case OutputFormat::SVG:
-                               written = drawing.writeSVG(target, svgOptions(options), result, outcome.error);
-                               break;
-                           case OutputFormat::PDF:
-                               written = drawing.writePDF(target, options.pdfLayout, result, outcome.error);
-                               break;
-                           case OutputFormat::PNG:
-                               written = drawing.writePNG(target, pngOptions(options), result, outcome.error);
-                               break;
-                           case OutputFormat::XHTML:
-                               written = drawing.writeXHTML(target, result, outcome.error);
-                               break;
-                           }
-                           outcome.output = std::move(result.output);
-                           outcome.otherFiles = std::move(result.otherFiles);
-                           return written;
+                           return writeOutput(drawing, options, &target, nullptr, outcome);
                        });
 }
 
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
                                      std::ostream& out) {
-    // On a stream the images only go embedded; without that the export fails before it needs them.
-    const auto prepare = options.embedImages ? preparationFor(options) : render::Drawing::Prepare::Nothing;
-    return convertWith(drawingPath, {}, prepare, options.framing,
-                       [&](const render::Drawing& drawing, FileOutcome& outcome) {
-                           switch (options.format) {
-                           case OutputFormat::SVG:
-                               return drawing.writeSVG(out, svgOptions(options), outcome.error);
-                           case OutputFormat::PDF:
-                               return drawing.writePDF(out, options.pdfLayout, outcome.error);
-                           case OutputFormat::PNG:
-                               return drawing.writePNG(out, pngOptions(options), outcome.error);
-                           case OutputFormat::XHTML:
-                               break;
-                           }
-                           outcome.error = "XHTML cannot be written to a stream: its images go beside it";
-                           return false;
-                       });
+    return convertWith(drawingPath, {}, [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
+        return writeOutput(drawing, options, nullptr, &out, outcome);
+    });
 }
 
 } // namespace pictavo::batch

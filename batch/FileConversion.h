@@ -28,6 +28,13 @@ struct OutputOptions {
     bool transparentBackground = false;
 };
 
+// Whether the output needs the renderer: everything but the XHTML and the SVG document in page framing
+// (whose pages state their size, unless a page does not: then it is measured after all).
+inline bool paintsOutput(const OutputOptions& options) {
+    return options.format != OutputFormat::XHTML &&
+           !(options.format == OutputFormat::SVG && options.framing == render::Framing::Page);
+}
+
 struct FileOutcome {
     bool converted = false;
     std::string output;                  // the file written (the first page's for PNG pages)

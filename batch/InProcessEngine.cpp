@@ -3,6 +3,7 @@
 
 #include "FileWriting.h"
 #include "Log.h"
+#include "PaintingModule.h"
 #include "PendingFiles.h"
 #include "TMPManager.h"
 #include "WorkerProcess.h"
@@ -22,6 +23,7 @@ void begin(bool logging) {
 
 void removeUnfinished() {
     PendingFiles::shared().removeAllAndHold();
+    PaintingModule::removeUnfinished();
     std::error_code ec;
     std::filesystem::remove_all(TMPManager::sharedManager().directory(), ec);
 }

@@ -1,6 +1,7 @@
 // The in-process converter as a module of its own (pictavo-in-process.so), for pictavo-convert: its
-// drawings are converted in workers, and it loads the converter with its libraries (libcdr, librsvg,
-// cairo, pango …) only for the unsafe --no-sandbox. The module is a copy of the converter with its own
+// drawings are converted in workers, and it loads the converter with its libraries (libcdr, libxml2 …) only
+// for the unsafe --no-sandbox; the module in turn loads the renderer (librsvg, cairo, pango …) only for the
+// outputs that paint (PaintingModule.h). The module is a copy of the converter with its own
 // image store, unfinished-files list and logging switch, which the program reaches through these calls.
 #pragma once
 

@@ -259,7 +259,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
             refusal = "the reader sent a message that makes no sense";
             return false;
         },
-        failure);
+        failure, paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
     ::close(fd);
     if (failure.empty() && !finished)
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";

@@ -170,7 +170,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
         return kExitUsage;
     }
-    WorkerProcess::prepare(expanded.drawings.size());
+    OutputOptions options;
+    options.folder = outputFolder;
+    options.format = format == "pdf"     ? OutputFormat::PDF
+                     : format == "png"   ? OutputFormat::PNG
+                     : format == "xhtml" ? OutputFormat::XHTML
+                                         : OutputFormat::SVG;
+    options.pdfLayout = pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
+    options.framing = render::framingFromName(area).value_or(render::Framing::Content);
+    options.svgPages = svgPages;
+    options.embedImages = embedImages;
+    options.dpi = dpi;
+    options.transparentBackground = background == "transparent";
+    WorkerProcess::prepare(expanded.drawings.size(),
+                           paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : expanded.drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
@@ -184,19 +197,6 @@ int main(int argc, char** argv) {
     });
     JobList jobList;
     jobList.append(queue);
-
-    OutputOptions options;
-    options.folder = outputFolder;
-    options.format = format == "pdf"     ? OutputFormat::PDF
-                     : format == "png"   ? OutputFormat::PNG
-                     : format == "xhtml" ? OutputFormat::XHTML
-                                         : OutputFormat::SVG;
-    options.pdfLayout = pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
-    options.framing = render::framingFromName(area).value_or(render::Framing::Content);
-    options.svgPages = svgPages;
-    options.embedImages = embedImages;
-    options.dpi = dpi;
-    options.transparentBackground = background == "transparent";
 
     if (toStandardOutput) {
         // One drawing, no workers, no progress bar: standard output carries the file and nothing else.

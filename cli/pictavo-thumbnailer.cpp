@@ -6,7 +6,7 @@
 #include "CairoPagePainter.h"
 #include "FileWriting.h"
 #include "PendingFiles.h"
-#include "PngWriter.h"
+#include "PngRowEncoder.h"
 #include "Sandbox.h"
 #include "StopSignals.h"
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         }
     }
     std::string png;
-    if (!render::PngWriter::encodeRows(pixels.width, pixels.height, false, pixels.pixels.data(),
+    if (!render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
                                        pixels.width * 3, png, error))
         return fail(input, error);
     // Never a half-written thumbnail under the name the file manager reads.

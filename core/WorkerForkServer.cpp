@@ -15,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace pictavo {
 
 namespace {
@@ -34,9 +33,11 @@ std::atomic<bool>& serverEnabled() {
 
 } // namespace
 
-WorkerForkServer& WorkerForkServer::shared() {
-    static auto* server = new WorkerForkServer; // never destroyed: a stop may come while exiting
-    return *server;
+WorkerForkServer& WorkerForkServer::shared(WorkerKind kind) {
+    // Never destroyed: a stop may come while exiting.
+    static auto* plain = new WorkerForkServer(WorkerKind::Plain);
+    static auto* painting = new WorkerForkServer(WorkerKind::Painting);
+    return kind == WorkerKind::Painting ? *painting : *plain;
 }
 
 bool WorkerForkServer::enabled() {
@@ -72,7 +73,9 @@ bool WorkerForkServer::startLocked(const std::string& program) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         return false;
-    const std::vector<std::string> argv{program, "--parent", std::to_string(::getpid()), "fork-server"};
+    std::vector<std::string> argv{program, "--parent", std::to_string(::getpid()), "fork-server"};
+    if (m_kind == WorkerKind::Painting)
+        argv.push_back("painting");
     pid_t pid = -1;
     const int spawned = spawnWorkerProgram(program, argv, {{pair[1], worker::kForkServerFd}}, pid);
     ::close(pair[1]);

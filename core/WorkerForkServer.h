@@ -4,6 +4,8 @@
 // when its worker ended, and how. Thread-safe.
 #pragma once
 
+#include "WorkerKind.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -12,7 +14,8 @@ namespace pictavo {
 
 class WorkerForkServer {
   public:
-    static WorkerForkServer& shared();
+    // The process's server of each kind (pictavo-worker fork-server, or fork-server painting).
+    static WorkerForkServer& shared(WorkerKind kind = WorkerKind::Plain);
 
     // Whether launches go through a fork server at all (else every worker is a program started on its
     // own). On unless PICTAVO_WORKER_FORK_SERVER is 0; tests turn it off to check both ways.
@@ -43,11 +46,12 @@ class WorkerForkServer {
     void stop();
 
   private:
-    WorkerForkServer() = default;
+    explicit WorkerForkServer(WorkerKind kind) : m_kind(kind) {}
     bool running();
     bool startLocked(const std::string& program);
     void dropLocked();
 
+    WorkerKind m_kind;
     int m_requests = -1; // our end of the server's request socket
     pid_t m_pid = -1;
     pid_t m_owner = -1; // the process that started it

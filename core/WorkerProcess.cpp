@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace pictavo {
 
 namespace {
@@ -137,12 +136,13 @@ bool WorkerProcess::reply(char type, std::string_view payload) {
 void WorkerProcess::stopAll() {
     std::lock_guard lock(runningMutex);
     stopping = true;
-    WorkerForkServer::shared().stop();
+    WorkerForkServer::shared(WorkerKind::Plain).stop();
+    WorkerForkServer::shared(WorkerKind::Painting).stop();
     for (const pid_t pid : running())
         ::kill(pid, SIGKILL);
 }
 
-void WorkerProcess::prepare(std::size_t drawings) {
+void WorkerProcess::prepare(std::size_t drawings, WorkerKind kind) {
     if (!enabled() || !WorkerForkServer::enabled())
         return;
     if (drawings <= 1) {
@@ -150,11 +150,11 @@ void WorkerProcess::prepare(std::size_t drawings) {
         return;
     }
     if (const std::string program = programPath(); !program.empty())
-        WorkerForkServer::shared().start(program);
+        WorkerForkServer::shared(kind).start(program);
 }
 
 bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& given,
-                        const MessageHandler& onMessage, std::string& error) {
+                        const MessageHandler& onMessage, std::string& error, WorkerKind kind) {
     const WorkerLimits limits = given.resolved();
     const std::string program = programPath();
     if (program.empty()) {
@@ -191,11 +191,11 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     // A process's first worker is a program of its own unless prepare() started the server: for a process
     // that converts one drawing (the thumbnailer) the server would only add its fork. The second starts it.
     const bool first = runsSoFar.fetch_add(1) == 0;
-    if (WorkerForkServer::enabled() && (!first || WorkerForkServer::shared().started())) {
+    WorkerForkServer& server = WorkerForkServer::shared(kind);
+    if (WorkerForkServer::enabled() && (!first || server.started())) {
         int statusFd = -1;
         const std::vector<std::string> serverArguments(argv.begin() + 1, argv.end());
-        if (WorkerForkServer::shared().launch(program, serverArguments, drawing.get(), channel.get(), pid,
-                                              statusFd, spawned)) {
+        if (server.launch(program, serverArguments, drawing.get(), channel.get(), pid, statusFd, spawned)) {
             status.reset(statusFd);
             std::lock_guard lock(runningMutex);
             if (stopping)

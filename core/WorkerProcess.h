@@ -3,6 +3,7 @@
 // a message that says which, and the program goes on.
 #pragma once
 
+#include "WorkerKind.h"
 #include "WorkerLimits.h"
 
 #include <cstddef>
@@ -35,11 +36,12 @@ class WorkerProcess {
     // Starts the worker with arguments (after its own name), the drawing descriptor as its descriptor 3
     // and the message socket as 4, and handles its messages until it ends. The worker is forked by the
     // fork server (WorkerForkServer) when one runs or can be started, else started as a program of its
-    // own; either way a new process for this drawing alone. Returns false with a message
+    // own; either way a new process for this drawing alone. kind picks the fork server: a painting worker
+    // finds the renderer loaded, a plain one never maps it. Returns false with a message
     // for people ("The drawing could not be read: …") when it crashed, was stopped at a limit, or the
     // handler refused a message; true when it ended normally (the handler saw its result, if any).
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
-             const MessageHandler& onMessage, std::string& error);
+             const MessageHandler& onMessage, std::string& error, WorkerKind kind = WorkerKind::Plain);
 
     // Sends a reply to the running worker; only from inside the message handler.
     bool reply(char type, std::string_view payload);
@@ -47,11 +49,11 @@ class WorkerProcess {
     // Kills every running worker and starts no more: for a process that is about to end.
     static void stopAll();
 
-    // Readies the workers of a run of this many drawings. With more than one the fork server
-    // (WorkerForkServer) starts now and loads its libraries while the caller does other things. One
-    // drawing gets a worker started as a program of its own: the server would only add its fork to it.
-    // Does nothing when workers are off.
-    static void prepare(std::size_t drawings);
+    // Readies the workers of a run of this many drawings, of the given kind. With more than one the fork
+    // server (WorkerForkServer) of that kind starts now and loads its libraries while the caller does other
+    // things. One drawing gets a worker started as a program of its own: the server would only add its fork
+    // to it. Does nothing when workers are off.
+    static void prepare(std::size_t drawings, WorkerKind kind = WorkerKind::Plain);
 
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
 

@@ -1,7 +1,6 @@
 #include "DocumentView.h"
 
 #include "PdfWriter.h"
-#include "XhtmlPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,55 +82,26 @@ DocumentView& DocumentView::operator=(DocumentView&&) noexcept = default;
 
 bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error,
                         Framing framing) {
-    sources_.clear();
     pages_.clear();
-    layout_ = DocumentLayout();
-    framing_ = framing;
-
-    std::vector<SvgPageSource> sources;
-    if (!XhtmlPages::extract(xhtml, sources, error))
+    if (!DocumentPages::load(xhtml, framing, error))
         return false;
-    if (sources.empty()) {
-        error = "the document holds no drawing page";
-        return false;
-    }
 
     const std::string baseFile =
         imageFolder.empty() ? std::string() : (std::filesystem::path(imageFolder) / kBaseFileName).string();
-    std::vector<SvgPage> pages(sources.size());
-    std::vector<Rect> sizes;
-    sizes.reserve(sources.size());
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    std::vector<SvgPage> pages(pageCount());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
         std::string pageError;
-        if (!pages[i].load(sources[i], baseFile, pageError, framing)) {
+        if (!pages[i].load(pageSource(i), baseFile, pageError, framing)) {
             error = "page " + std::to_string(i + 1) + " cannot be shown: " + pageError;
+            clear();
             return false;
         }
-        sizes.push_back({0, 0, pages[i].box().width, pages[i].box().height});
+        if (needsMeasuring(i))
+            setShownBox(i, pages[i].box(), pages[i].isFitted());
     }
-
-    sources_ = std::move(sources);
+    layOut();
     pages_ = std::move(pages);
-    layout_ = DocumentLayout(sizes, framing);
     return true;
-}
-
-Rect DocumentView::pageFrame(std::size_t index) const {
-    return index < pages_.size() ? layout_.pageFrames()[index] : Rect{};
-}
-
-Rect DocumentView::pageContentBox(std::size_t index) const {
-    return index < pages_.size() ? pages_[index].box() : Rect{};
-}
-
-std::optional<Rect> DocumentView::pageCrop(std::size_t index) const {
-    if (index >= pages_.size() || !pages_[index].isFitted())
-        return std::nullopt;
-    return pages_[index].box();
-}
-
-bool DocumentView::showsPageRect(std::size_t index) const {
-    return index < pages_.size() && pages_[index].isPageRect();
 }
 
 bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, std::string& error,
@@ -145,18 +115,18 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -documentRect.x, -documentRect.y);
 
-    const bool desk = backdrop == Backdrop::Desk && framing_ == Framing::Page;
+    const bool desk = backdrop == Backdrop::Desk && framing() == Framing::Page;
     const double ground = desk ? greyLevel(DocumentLayout::kDeskGrey) : 1;
     cairo_set_source_rgb(cr, ground, ground, ground);
     cairo_rectangle(cr, documentRect.x, documentRect.y, documentRect.width, documentRect.height);
     cairo_fill(cr);
 
-    for (const Rect& rule : layout_.rules())
+    for (const Rect& rule : rules())
         if (rule.intersects(documentRect))
             paintRule(cr, rule);
 
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        const Rect& frame = layout_.pageFrames()[i];
+        const Rect frame = pageFrame(i);
         if (desk && !frame.isEmpty() && sheetExtent(frame, scale).intersects(documentRect))
             paintSheet(cr, frame, scale);
         if (!frame.intersects(documentRect))
@@ -203,7 +173,7 @@ bool DocumentView::writePDF(std::ostream& out, PdfLayout layout, std::string& er
 std::string DocumentView::standalonePage(std::size_t index) const {
     if (index >= pages_.size())
         return {};
-    return sources_[index].document(pageCrop(index));
+    return pageSource(index).document(pageCrop(index));
 }
 
 std::vector<std::string> DocumentView::standalonePages() const {

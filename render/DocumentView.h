@@ -5,10 +5,11 @@
 // cropped, and to its geometry box without outlines), and bitmaps fill their frames instead of keeping
 // their own proportions. In page framing each page is instead its whole page rectangle, clipped as on paper,
 // and the pages lie as sheets on a desk (DocumentLayout). The viewer window, Save as PDF, the batch PDF
-// output and the command-line converter draw with it.
+// output and the command-line converter draw with it. What it shows and where is a DocumentPages, which it
+// measures with librsvg.
 #pragma once
 
-#include "DocumentLayout.h"
+#include "DocumentPages.h"
 #include "Framing.h"
 #include "PdfLayout.h"
 #include "Rect.h"
@@ -29,7 +30,7 @@ namespace pictavo::render {
 // Units: one user unit is one CSS px is one PDF point, so a drawing comes out at its true size.
 // A view is used by one thread at a time (librsvg handles are not shareable); separate views may be used
 // on separate threads at once.
-class DocumentView {
+class DocumentView : public DocumentPages {
   public:
     DocumentView();
     ~DocumentView();
@@ -46,27 +47,8 @@ class DocumentView {
     bool load(std::string_view xhtml, const std::string& imageFolder, std::string& error,
               Framing framing = Framing::Content);
 
-    Framing framing() const { return framing_; }
-
-    std::size_t pageCount() const { return pages_.size(); }
-    // Size of the whole document view (0 by 0 before a successful load).
-    double width() const { return layout_.width(); }
-    double height() const { return layout_.height(); }
-    // Where page index sits in the document view (in page framing: its sheet on the desk); an empty
-    // rectangle for an index out of range.
-    Rect pageFrame(std::size_t index) const;
-    // The shown part of page index in the page's own user units: its root group's box with everything it
-    // paints, or in page framing its page rectangle (0, 0, width, height).
-    Rect pageContentBox(std::size_t index) const;
-    // The crop a page's start tag takes when written on its own (its content box, or its page rectangle),
-    // or nothing when the page shows as its attributes say.
-    std::optional<Rect> pageCrop(std::size_t index) const;
-    // Whether page index shows as its page rectangle (page framing, and the page states its size).
-    bool showsPageRect(std::size_t index) const;
-    // The page as lifted out of the converted text; index must be in range.
-    const SvgPageSource& pageSource(std::size_t index) const { return sources_.at(index); }
-    // The rules painted between pages (none in page framing).
-    const std::vector<Rect>& rules() const { return layout_.rules(); }
+    // The geometry (pageCount, width, height, pageFrame, pageContentBox, pageCrop, pageSource, rules) is
+    // DocumentPages'.
 
     // What lies around and under the pages when painting. Content framing looks the same either way.
     enum class Backdrop {
@@ -94,10 +76,7 @@ class DocumentView {
     std::string standalonePage(std::size_t index) const;
 
   private:
-    std::vector<SvgPageSource> sources_;
     std::vector<SvgPage> pages_;
-    DocumentLayout layout_;
-    Framing framing_ = Framing::Content;
 };
 
 } // namespace pictavo::render

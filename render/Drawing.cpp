@@ -1,8 +1,7 @@
 #include "Drawing.h"
 
-#include "CDR2SVG.h"
+#include "ConvertedDrawing.h"
 #include "FileURL.h"
-#include "NotificationCenter.h"
 #include "TMPManager.h"
 
 #include <cairo.h>
@@ -53,30 +52,13 @@ bool paintInto(int width, int height, bool opaque, ImageBuffer& out, std::string
 
 std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error, Prepare prepare,
                                        Framing framing) {
-    CDR2SVG converter(path);
-    // Only this conversion's images belong to the drawing: a conversion running on another thread at the
-    // same time posts its own.
-    std::vector<std::string> urls;
-    std::mutex urlsMutex;
-    auto& center = NotificationCenter::defaultCenter();
-    const auto token = center.addObserver(
-        kTMPManagerDidSavedFileNotification, &converter, [&](const Notification& notification) {
-            const auto it = notification.userInfo.find(kTMPManagerFilePathKey);
-            if (it == notification.userInfo.end())
-                return;
-            std::lock_guard lock(urlsMutex);
-            urls.push_back(it->second);
-        });
-    const bool converted = converter.convertToSVG(error);
-    center.removeObserver(token);
-    if (!converted) {
-        for (const auto& url : urls)
-            if (const auto file = pathFromFileURL(url))
-                ::unlink(file->c_str());
+    const auto converted = ConvertedDrawing::open(path, error);
+    if (!converted)
         return nullptr;
-    }
+    converted->releaseImages(); // the drawing's from now on, even when its view does not load
     std::string viewError;
-    auto drawing = fromConvertedData(converter.svgData(), std::move(urls), viewError, true, prepare, framing);
+    auto drawing =
+        fromConvertedData(converted->xhtmlData(), converted->imageURLs(), viewError, true, prepare, framing);
     if (!drawing) {
         error.code = ConversionError::kGenerationFailed;
         error.description = viewError;

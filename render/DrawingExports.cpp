@@ -2,10 +2,10 @@
 // output and the converter write the same files.
 #include "Drawing.h"
 
+#include "DocumentExports.h"
 #include "ExportFiles.h"
 #include "ImageExport.h"
 #include "PngWriter.h"
-#include "SvgDocumentWriter.h"
 
 #include <cmath>
 #include <ostream>
@@ -20,98 +20,23 @@ constexpr auto kDurable = ExportFiles::Sync::Durable;
 constexpr double kMaxPixelSide = 32767;
 constexpr double kMaxPixels = 1 << 30;
 
-// Publishes the main file and the files named after it with one candidate number (NAME_1.svg with
-// NAME_1-p1.svg …), or under exactly those names when the target replaces; the main file goes last, so
-// that a replaced file is only lost once everything else is in place.
-bool publishMain(ExportFiles& files, const ExportTarget& target, const std::vector<std::string>& temps,
-                 const std::vector<std::string>& tails, std::vector<std::string>& finals,
-                 std::string& error) {
-    if (!target.replace)
-        return files.publishSetFree(temps, target.baseName, tails, finals, error);
-    finals.assign(temps.size(), {});
-    for (std::size_t j = 1; j <= temps.size(); ++j) {
-        const std::size_t k = j % temps.size(); // 1, 2, … then 0
-        if (!files.publishReplacing(temps[k], target.baseName + tails[k], finals[k], error))
-            return false;
-    }
-    return true;
-}
-
-bool writeToStream(std::ostream& out, const std::string& bytes, std::string& error) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-        error = "cannot write to the output stream";
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool Drawing::writeSVG(const ExportTarget& target, const SvgExportOptions& options, ExportResult& result,
                        std::string& error) const {
     result = {};
     ImageExport images;
-    if (!svgImages(images, error))
-        return false;
-    ExportFiles files(target.folder);
-    std::vector<std::string> imageFiles;
-    if (options.embedImages)
-        images.embed();
-    else if (!images.writeBeside(files, imageFiles, error))
-        return false;
-
-    std::vector<std::string> temps(1), tails{".svg"};
-    if (!files.writeTemporary(SvgDocumentWriter::document(m_view, images), kDurable, temps[0], error))
-        return false;
-    if (options.pageFiles) {
-        for (std::size_t i = 0; i < pageCount(); ++i) {
-            temps.emplace_back();
-            tails.push_back("-p" + std::to_string(i + 1) + ".svg");
-            if (!files.writeTemporary(SvgDocumentWriter::page(m_view, i, images), kDurable, temps.back(),
-                                      error))
-                return false;
-        }
-    }
-    std::vector<std::string> finals;
-    if (!publishMain(files, target, temps, tails, finals, error))
-        return false;
-    files.keep();
-    result.output = finals[0];
-    result.otherFiles.assign(finals.begin() + 1, finals.end());
-    result.otherFiles.insert(result.otherFiles.end(), imageFiles.begin(), imageFiles.end());
-    return true;
+    return svgImages(images, error) &&
+           DocumentExports::writeSVG(m_view, images, target, options, result, error);
 }
 
 bool Drawing::writeSVG(std::ostream& out, const SvgExportOptions& options, std::string& error) const {
     ImageExport images;
-    if (!svgImages(images, error))
-        return false;
-    if (images.count() > 0 && !options.embedImages) {
-        error = "The drawing has images, which cannot travel with SVG on a stream unless they are embedded";
-        return false;
-    }
-    images.embed();
-    return writeToStream(out, SvgDocumentWriter::document(m_view, images), error);
+    return svgImages(images, error) && DocumentExports::writeSVG(out, m_view, images, options, error);
 }
 
 bool Drawing::writeXHTML(const ExportTarget& target, ExportResult& result, std::string& error) const {
-    result = {};
-    ImageExport images;
-    if (!images.load(m_imageURLs, ImageExport::Encoding::AsSaved, error))
-        return false;
-    ExportFiles files(target.folder);
-    std::vector<std::string> imageFiles;
-    std::vector<std::string> temps(1), finals;
-    if (!images.writeBeside(files, imageFiles, error) ||
-        !files.writeTemporary(images.rewrite(*m_xhtml), kDurable, temps[0], error) ||
-        !publishMain(files, target, temps, {".xhtml"}, finals, error))
-        return false;
-    files.keep();
-    result.output = finals[0];
-    result.otherFiles = std::move(imageFiles);
-    return true;
+    return DocumentExports::writeXHTML(*m_xhtml, m_imageURLs, target, result, error);
 }
 
 bool Drawing::pagePNG(std::size_t index, const PngExportOptions& options, std::string& png,
@@ -147,7 +72,7 @@ bool Drawing::writePNG(const ExportTarget& target, const PngExportOptions& optio
         if (!pagePNG(i, options, png, error) || !files.writeTemporary(png, kDurable, temps.back(), error))
             return false;
     }
-    if (!publishMain(files, target, temps, tails, finals, error))
+    if (!files.publishMain(target, temps, tails, finals, error))
         return false;
     files.keep();
     result.output = finals[0];
@@ -162,7 +87,7 @@ bool Drawing::writePNG(std::ostream& out, const PngExportOptions& options, std::
         return false;
     }
     std::string png;
-    return pagePNG(0, options, png, error) && writeToStream(out, png, error);
+    return pagePNG(0, options, png, error) && DocumentExports::writeToStream(out, png, error);
 }
 
 bool Drawing::writePDF(const ExportTarget& target, PdfLayout layout, ExportResult& result,
@@ -171,7 +96,7 @@ bool Drawing::writePDF(const ExportTarget& target, PdfLayout layout, ExportResul
     ExportFiles files(target.folder);
     std::vector<std::string> temps(1), finals;
     if (!files.writeTemporary({}, ExportFiles::Sync::Lazy, temps[0], error) ||
-        !writePDF(temps[0], layout, error) || !publishMain(files, target, temps, {".pdf"}, finals, error))
+        !writePDF(temps[0], layout, error) || !files.publishMain(target, temps, {".pdf"}, finals, error))
         return false;
     files.keep();
     result.output = finals[0];

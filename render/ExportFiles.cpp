@@ -79,4 +79,20 @@ bool ExportFiles::publishReplacing(const std::string& tempPath, const std::strin
     return true;
 }
 
+// A replaced set puts the main file last, so that the file replaced is only lost once everything else is in
+// place.
+bool ExportFiles::publishMain(const ExportTarget& target, const std::vector<std::string>& tempPaths,
+                              const std::vector<std::string>& tails, std::vector<std::string>& finalPaths,
+                              std::string& error) {
+    if (!target.replace)
+        return publishSetFree(tempPaths, target.baseName, tails, finalPaths, error);
+    finalPaths.assign(tempPaths.size(), {});
+    for (std::size_t j = 1; j <= tempPaths.size(); ++j) {
+        const std::size_t k = j % tempPaths.size(); // 1, 2, … then 0
+        if (!publishReplacing(tempPaths[k], target.baseName + tails[k], finalPaths[k], error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace pictavo::render

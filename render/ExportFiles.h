@@ -2,6 +2,8 @@
 // published under its final name; when the export fails part way, everything it wrote goes again.
 #pragma once
 
+#include "ExportTarget.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,12 @@ class ExportFiles {
     // Exactly folder/name, replacing what is there.
     bool publishReplacing(const std::string& tempPath, const std::string& name, std::string& finalPath,
                           std::string& error);
+
+    // The main file and the files named after it (tails: ".svg", "-p1.svg" …) under one candidate number
+    // (NAME_1.svg with NAME_1-p1.svg …), or under exactly those names when the target replaces.
+    bool publishMain(const ExportTarget& target, const std::vector<std::string>& tempPaths,
+                     const std::vector<std::string>& tails, std::vector<std::string>& finalPaths,
+                     std::string& error);
 
     // The export succeeded: its files stay.
     void keep() { kept_ = true; }

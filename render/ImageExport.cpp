@@ -3,7 +3,7 @@
 #include "ExportFiles.h"
 #include "FileURL.h"
 #include "Log.h"
-#include "PngWriter.h"
+#include "PngRowEncoder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
@@ -71,7 +71,7 @@ bool reencodeAsPNG(const std::string& bytes, std::string& png, std::string& erro
     bool ok = false;
     if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
         gdk_pixbuf_get_n_channels(pixbuf) == (gdk_pixbuf_get_has_alpha(pixbuf) ? 4 : 3)) {
-        ok = PngWriter::encodeRows(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
+        ok = PngRowEncoder::encode(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
                                    gdk_pixbuf_get_has_alpha(pixbuf), gdk_pixbuf_read_pixels(pixbuf),
                                    gdk_pixbuf_get_rowstride(pixbuf), png, error);
     } else if (gerror) {

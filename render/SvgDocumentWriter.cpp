@@ -17,7 +17,7 @@ std::string grey(int level) {
 }
 
 // The rules between pages, as the view paints them, in one group that is easy to pick and delete.
-void appendRules(std::string& out, const DocumentView& view) {
+void appendRules(std::string& out, const DocumentPages& view) {
     if (view.rules().empty())
         return;
     out += "<g id=\"pictavo-page-rules\">\n";
@@ -33,7 +33,7 @@ void appendRules(std::string& out, const DocumentView& view) {
     out += "</g>\n";
 }
 
-void appendPage(std::string& out, const DocumentView& view, std::size_t index, const ImageExport& images) {
+void appendPage(std::string& out, const DocumentPages& view, std::size_t index, const ImageExport& images) {
     const SvgPageSource& source = view.pageSource(index);
     if (view.showsPageRect(index)) {
         SvgDocumentWriter::appendPageAtPageSize(out, source, view.pageContentBox(index), images);
@@ -61,7 +61,7 @@ void SvgDocumentWriter::appendPageAtPageSize(std::string& out, const SvgPageSour
     out += source.endTag();
 }
 
-std::string SvgDocumentWriter::document(const DocumentView& view, const ImageExport& images) {
+std::string SvgDocumentWriter::document(const DocumentPages& view, const ImageExport& images) {
     const std::string width = number(view.width()), height = number(view.height());
     std::string out = kDeclaration;
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -79,7 +79,7 @@ std::string SvgDocumentWriter::document(const DocumentView& view, const ImageExp
     return out;
 }
 
-std::string SvgDocumentWriter::page(const DocumentView& view, std::size_t index, const ImageExport& images) {
+std::string SvgDocumentWriter::page(const DocumentPages& view, std::size_t index, const ImageExport& images) {
     std::string out = kDeclaration;
     appendPage(out, view, index, images);
     out += '\n';

@@ -1,9 +1,9 @@
 #include "ForkServer.h"
 
+#include "PaintingModule.h"
 #include "WorkerChannel.h"
 #include "WorkerMain.h"
 
-#include <fontconfig/fontconfig.h>
 #include <seccomp.h>
 
 #include <cerrno>
@@ -126,11 +126,13 @@ void launch(const std::vector<std::string>& arguments, const int (&fds)[3], cons
     children[pid] = Child{fds[2]};
 }
 
-// What every child would otherwise do again for itself: fontconfig reading its configuration and the
-// font caches (pango does it on a thread of its own in each child, which takes longer than most
-// conversions), and libseccomp asking the kernel what it supports.
-void loadSharedState() {
-    FcInit();
+// What every child would otherwise do again for itself: libseccomp asking the kernel what it supports, and
+// for painting children fontconfig reading its configuration and the font caches (pango does it on a
+// thread of its own in each child, which takes longer than most conversions).
+void loadSharedState(WorkerKind kind) {
+    if (kind == WorkerKind::Painting)
+        if (const auto* engine = batch::PaintingModule::engine())
+            engine->loadSharedState();
     seccomp_api_get();
 }
 
@@ -162,7 +164,14 @@ void reap(std::map<pid_t, Child>& children, Spare& spare) {
 
 } // namespace
 
-int ForkServer::serve() {
+int ForkServer::serve(WorkerKind kind) {
+    // Before the first fork, as a worker started on its own has it (the library loader mapped it when it
+    // was linked in): children that cannot do without it do not each load it. A module that cannot be
+    // loaded is reported by each child's export.
+    if (kind == WorkerKind::Painting) {
+        std::string error;
+        batch::PaintingModule::load(error);
+    }
     sigset_t startMask, childEnds;
     sigemptyset(&childEnds);
     sigaddset(&childEnds, SIGCHLD);
@@ -183,7 +192,7 @@ int ForkServer::serve() {
     const auto readyToFork = [&] {
         if (forks++ >= 1 && !loaded) {
             loaded = true;
-            loadSharedState();
+            loadSharedState(kind);
             forkable = singleThreaded();
             if (!forkable)
                 std::fprintf(stderr, "pictavo-worker: fork server: a library started a thread\n");

@@ -12,14 +12,20 @@
 // It reports each child's process id and, once it has reaped it, its wait status on the request's status
 // socket; a kill request there, or the parent closing it, kills the child. When the parent closes the
 // request socket (it ended, however) the server kills its children and ends.
+//
+// A painting server loads the renderer's module (pictavo-painting.so) as it starts, and fontconfig's state
+// with the rest of the shared state, so that its children paint without loading either; a plain server
+// never loads them, so that its children never map them.
 #pragma once
+
+#include "WorkerKind.h"
 
 namespace pictavo::worker {
 
 class ForkServer {
   public:
     // Serves the requests on kForkServerFd until the parent is gone. Returns the exit status.
-    static int serve();
+    static int serve(WorkerKind kind);
 };
 
 } // namespace pictavo::worker

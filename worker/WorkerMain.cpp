@@ -3,6 +3,7 @@
 #include "CDR2SVG.h"
 #include "FileConversion.h"
 #include "Log.h"
+#include "PaintingModule.h"
 #include "Sandbox.h"
 #include "TMPManager.h"
 #include "WorkerChannel.h"
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <malloc.h>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -49,9 +52,12 @@ std::string drawingPath() {
     return "/proc/self/fd/" + std::to_string(worker::kDrawingFd);
 }
 
-// Test hooks, handed over from the parent's PICTAVO_WORKER_TEST_HOOK as "crash:NAME", "hang:NAME" or
-// "memory:NAME": the worker for the drawing NAME raises SIGSEGV, never ends, or allocates until its memory
-// limit stops it. An argument and not the environment, because a forked worker has the fork server's.
+// Test hooks, handed over from the parent's PICTAVO_WORKER_TEST_HOOK as "crash:NAME", "hang:NAME",
+// "memory:NAME", "maps:NAME" or "late-renderer:NAME": the worker for the drawing NAME raises SIGSEGV, never
+// ends, allocates until its memory limit stops it, once its export is done lists the files it has mapped
+// on standard error, or loads the renderer only once its sandbox is on (as a page-framed SVG whose page
+// states no size does).
+// An argument and not the environment, because a forked worker has the fork server's.
 std::string& testHook() {
     static std::string hook;
     return hook;
@@ -73,6 +79,22 @@ void runTestHook(const std::string& name) {
     if (what == "memory")
         for (std::vector<std::string*> held;;)
             held.push_back(new std::string(std::size_t(64) << 20, 'x'));
+}
+
+bool hooked(const char* what, const std::string& name) {
+    return !name.empty() && testHook() == std::string(what) + ":" + name;
+}
+
+// "pictavo-worker: mapped PATH" for every file in the process's memory map, once each.
+void reportMappedFiles() {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> files;
+    for (std::string line; std::getline(maps, line);)
+        if (const auto slash = line.find('/'); slash != std::string::npos)
+            files.insert(line.substr(slash));
+    for (const auto& file : files)
+        std::fprintf(stderr, "pictavo-worker: mapped %s\n", file.c_str());
+    std::fflush(stderr);
 }
 
 bool sendImage(const unsigned char* bytes, std::size_t length, std::optional<std::string>& url) {
@@ -125,6 +147,8 @@ int exportDrawing(const std::string& name, const std::string& folder, const std:
         options.folder = folder;
         outcome = batch::convertFileInProcess(drawingPath(), baseName, options);
     }
+    if (hooked("maps", name))
+        reportMappedFiles();
     MessageWriter message;
     message.number(outcome.converted ? 1 : 0);
     message.number(outcome.pages);
@@ -254,6 +278,11 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     if (mode == "export" && rest.size() >= 3 &&
         batch::fromWorkerArguments(std::vector<std::string>(rest.begin() + 3, rest.end()), options)) {
         useParentStore(rest[0]);
+        // The renderer before the sandbox, so that it is mapped as it was when the worker linked it; an
+        // output that turns out to need it later loads it then. When it cannot be loaded the export says why.
+        if (batch::paintsOutput(options) && !hooked("late-renderer", name))
+            batch::PaintingModule::load(error);
+        error.clear();
         if (!worker::applySandbox(rest[1] == "-" ? std::string() : rest[1], report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;

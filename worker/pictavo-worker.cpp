@@ -12,7 +12,10 @@
 // or as a fork server, with its request socket on descriptor 3, which forks one child per drawing that
 // then runs exactly as above (see ForkServer.h):
 //
-//   pictavo-worker --parent PID fork-server
+//   pictavo-worker --parent PID fork-server [painting]
+//
+// A painting fork server has the renderer's module loaded for its children, which write the outputs that
+// paint; the other kind never loads it.
 //
 // Images are not written here: each goes to the parent over the socket, which saves it in its store
 // and answers with the file URL.
@@ -24,7 +27,9 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 3 && arguments[0] == "--parent" && arguments[2] == "fork-server")
-        return pictavo::worker::ForkServer::serve();
+    if ((arguments.size() == 3 || (arguments.size() == 4 && arguments[3] == "painting")) &&
+        arguments[0] == "--parent" && arguments[2] == "fork-server")
+        return pictavo::worker::ForkServer::serve(arguments.size() == 4 ? pictavo::WorkerKind::Painting
+                                                                        : pictavo::WorkerKind::Plain);
     return pictavo::worker::workerMain(arguments);
 }

@@ -597,3 +597,70 @@ TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(ended());
 }
+
+// What the process that converts a drawing has mapped, by output: the outputs that paint nothing never
+// load the renderer (librsvg, pango, cairo and its font back ends, fontconfig), in a worker started on its
+// own, in one forked by the fork server, and in this process with --no-sandbox; the painting ones do.
+TEST(PictavoConvert, OnlyOutputsThatPaintLoadTheRenderer) {
+    REQUIRE_CORPUS();
+    const std::string name = "guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr";
+    const fs::path drawing = testsupport::corpusFolder() / name;
+    const fs::path other = testsupport::corpusFolder() / "sk1project+uniconvertor__c23e98e773.cdr";
+    const char* const renderer[] = {"librsvg-2.so", "libpango-1.0.so", "libpangocairo-1.0.so", "libcairo.so",
+                                    "libfontconfig.so"};
+    const struct {
+        const char* arguments;
+        bool paints;
+    } outputs[] = {
+        {"-f xhtml", false}, {"-f svg --area page", false}, {"-f svg", true}, {"-f pdf", true},
+        {"-f png", true},
+    };
+    // The worker lists what it mapped once its export is done (a test hook); --no-sandbox leaves the
+    // dynamic loader's trace of this process.
+    const struct {
+        const char* name;
+        std::string prefix;
+        std::string inputs;
+    } modes[] = {
+        {"worker started on its own", "PICTAVO_WORKER_TEST_HOOK=maps:" + name + " ", quoted(drawing)},
+        {"worker forked by the fork server", "PICTAVO_WORKER_TEST_HOOK=maps:" + name + " ",
+         quoted(drawing) + " " + quoted(other)},
+        {"--no-sandbox", "LD_DEBUG=libs ", quoted(drawing)},
+    };
+    for (const auto& mode : modes)
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + output.arguments);
+            testsupport::ScratchFolder folder;
+            const bool unsafe = std::string(mode.name) == "--no-sandbox";
+            const Result result =
+                runCommand(mode.prefix + "timeout 120 '" + PICTAVO_CONVERT + "' " +
+                           (unsafe ? "--no-sandbox " : "") + "-q " + output.arguments + " -o " +
+                           quoted(folder.path()) + " " + mode.inputs + " 2>&1 >/dev/null");
+            ASSERT_EQ(result.status, 0) << result.out.substr(0, 2000);
+            std::string mapped;
+            std::istringstream lines(result.out);
+            for (std::string line; std::getline(lines, line);)
+                if (unsafe ? line.find("calling init:") != std::string::npos
+                           : line.starts_with("pictavo-worker: mapped "))
+                    mapped += line + "\n";
+            ASSERT_NE(mapped.find("libc.so"), std::string::npos) << "nothing reported what was mapped";
+            for (const char* library : renderer)
+                EXPECT_EQ(mapped.find(library) != std::string::npos, output.paints) << library;
+        }
+}
+
+// A worker that finds out only after parsing that it needs the renderer (a page-framed SVG whose page states
+// no size) loads it inside its sandbox, and paints exactly what one that loaded it before does.
+TEST(PictavoConvert, AWorkerLoadsTheRendererInsideItsSandboxWhenItMustMeasure) {
+    REQUIRE_CORPUS();
+    const std::string name = "guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr";
+    const fs::path drawing = testsupport::corpusFolder() / name;
+    testsupport::ScratchFolder early, late;
+    const std::string png = "guptavinay021-source+dewansh-misthra-security__44f32fdee9.png";
+    ASSERT_EQ(runConverter("-q -f png -o " + quoted(early.path()) + " " + quoted(drawing)).status, 0);
+    const Result result =
+        runCommand("PICTAVO_WORKER_TEST_HOOK=late-renderer:" + name + " timeout 120 '" + PICTAVO_CONVERT +
+                   "' -q -f png -o " + quoted(late.path()) + " " + quoted(drawing) + " 2>&1");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(testsupport::readFile(late / png), testsupport::readFile(early / png));
+}

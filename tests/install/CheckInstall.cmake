@@ -11,6 +11,7 @@ set(expected
   bin/pictavo-convert
   libexec/pictavo/pictavo-worker
   libexec/pictavo/pictavo-in-process.so
+  libexec/pictavo/pictavo-painting.so
   bin/pictavo-thumbnailer
   share/man/man1/pictavo-convert.1
   share/man/man1/pictavo-thumbnailer.1

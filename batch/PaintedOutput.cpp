@@ -1,0 +1,70 @@
+#include "PaintedOutput.h"
+
+#include "Drawing.h"
+
+namespace pictavo::batch {
+
+namespace {
+
+render::PngExportOptions pngOptions(const OutputOptions& options) {
+    render::PngExportOptions png;
+    png.dpi = options.dpi;
+    png.transparent = options.transparentBackground;
+    return png;
+}
+
+// The SVG output's images are re-encoded while the view loads; on a stream they only go embedded, and
+// without that the export fails before it needs them.
+render::Drawing::Prepare preparationFor(const PaintRequest& request) {
+    const bool needed =
+        request.options.format == OutputFormat::SVG && (!request.stream || request.options.embedImages);
+    return needed ? render::Drawing::Prepare::SvgImages : render::Drawing::Prepare::Nothing;
+}
+
+} // namespace
+
+bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
+    const auto drawing =
+        render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, outcome.error, false,
+                                           preparationFor(request), request.options.framing);
+    if (!drawing)
+        return false;
+    outcome.pages = drawing->pageCount();
+    const OutputOptions& options = request.options;
+    if (request.stream) {
+        switch (options.format) {
+        case OutputFormat::SVG:
+            return drawing->writeSVG(*request.stream, svgExportOptions(options), outcome.error);
+        case OutputFormat::PDF:
+            return drawing->writePDF(*request.stream, options.pdfLayout, outcome.error);
+        case OutputFormat::PNG:
+            return drawing->writePNG(*request.stream, pngOptions(options), outcome.error);
+        case OutputFormat::XHTML:
+            break;
+        }
+        outcome.error = "XHTML cannot be written to a stream: its images go beside it";
+        return false;
+    }
+    const render::ExportTarget target{options.folder, request.baseName};
+    render::ExportResult result;
+    bool written = false;
+    switch (options.format) {
+    case OutputFormat::SVG:
+        written = drawing->writeSVG(target, svgExportOptions(options), result, outcome.error);
+        break;
+    case OutputFormat::PDF:
+        written = drawing->writePDF(target, options.pdfLayout, result, outcome.error);
+        break;
+    case OutputFormat::PNG:
+        written = drawing->writePNG(target, pngOptions(options), result, outcome.error);
+        break;
+    case OutputFormat::XHTML:
+        written = drawing->writeXHTML(target, result, outcome.error);
+        break;
+    }
+    outcome.output = std::move(result.output);
+    outcome.otherFiles = std::move(result.otherFiles);
+    return written;
+}
+
+} // namespace pictavo::batch

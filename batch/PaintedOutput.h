@@ -1,0 +1,43 @@
+// The outputs of a drawing converted in this process that need the renderer: PDF, PNG, and the SVG document
+// whose pages have to be measured. FileConversion hands them here once the drawing is converted, and
+// writes the others (XHTML, the SVG document of pages that state their size) without the renderer.
+//
+// paintOutput is defined twice: by PaintedOutput.cpp, which paints in this process (the application, the
+// tests, and the renderer's module itself), and by PaintingModule.cpp, which loads that module first (the
+// worker and the in-process module), so that a process that writes only what paints nothing never maps
+// librsvg, pango, cairo or fontconfig.
+#pragma once
+
+#include "ExportTarget.h"
+#include "FileConversion.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pictavo::batch {
+
+struct PaintRequest {
+    std::shared_ptr<const std::string> xhtml; // the converted text
+    std::vector<std::string> imageURLs;       // the drawing's images, which the caller deletes afterwards
+    std::string imageFolder;                  // the image store's folder: pages may load files from there
+    OutputOptions options;
+    std::string baseName;           // the outputs' name in options.folder
+    std::ostream* stream = nullptr; // or this stream instead of files
+    bool logging = false;
+};
+
+// Loads the document view over the converted text and writes the output the options ask for. Fills
+// outcome's pages, files and error; returns whether it was written.
+bool paintOutput(const PaintRequest& request, FileOutcome& outcome);
+
+// The SVG export's options as the output options say, painted or not.
+inline render::SvgExportOptions svgExportOptions(const OutputOptions& options) {
+    render::SvgExportOptions svg;
+    svg.embedImages = options.embedImages;
+    svg.pageFiles = options.svgPages;
+    return svg;
+}
+
+} // namespace pictavo::batch

@@ -1,0 +1,46 @@
+// The entry point of the renderer's module (see PaintingEngine.h). Built into the module only.
+#include "PaintingEngine.h"
+
+#include "Log.h"
+#include "PendingFiles.h"
+#include "TMPManager.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+
+namespace pictavo::batch {
+
+namespace {
+
+void loadSharedState() {
+    FcInit();
+}
+
+bool paint(const PaintRequest& request, FileOutcome& outcome) {
+    // The images are in the loader's store: this copy of the store only names its folder, which pages may
+    // load files from, and never makes a folder of its own.
+    static std::once_flag storeNamed;
+    std::call_once(storeNamed, [&] {
+        TMPManager::useRemoteStore(request.imageFolder, [](const unsigned char*, std::size_t) {
+            return std::optional<std::string>();
+        });
+    });
+    setLoggingEnabled(request.logging);
+    return paintOutput(request, outcome);
+}
+
+void removeUnfinished() {
+    PendingFiles::shared().removeAllAndHold();
+}
+
+const PaintingEngine kEngine{loadSharedState, paint, removeUnfinished};
+
+} // namespace
+
+} // namespace pictavo::batch
+
+extern "C" __attribute__((visibility("default"))) const pictavo::batch::PaintingEngine*
+pictavo_painting_engine(unsigned version) {
+    return version == pictavo::batch::PaintingEngine::kVersion ? &pictavo::batch::kEngine : nullptr;
+}

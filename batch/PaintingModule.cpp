@@ -1,0 +1,86 @@
+#include "PaintingModule.h"
+
+#include <atomic>
+#include <dlfcn.h>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+
+namespace pictavo::batch {
+
+namespace {
+
+std::atomic<const PaintingEngine*> loaded{nullptr};
+std::mutex loadMutex;
+std::string loadError; // of the first load, under loadMutex
+bool tried = false;
+
+std::string ownFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+const PaintingEngine* open(std::string& error) {
+    const std::string module = PaintingModule::path();
+    if (module.empty()) {
+        error = "The renderer pictavo-painting.so is not installed";
+        return nullptr;
+    }
+    // Never unloaded: outputs hold its code until the process ends.
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        error = std::string("Cannot load the renderer: ") + ::dlerror();
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<PaintingEngineEntry>(::dlsym(handle, PaintingEngine::kEntryName));
+    const PaintingEngine* engine = entry ? entry(PaintingEngine::kVersion) : nullptr;
+    if (!engine)
+        error = "The renderer " + module + " belongs to another version of Pictavo";
+    return engine;
+}
+
+} // namespace
+
+std::string PaintingModule::path() {
+    const std::string folder = ownFolder();
+    for (const std::string& candidate : {
+             folder + "/pictavo-painting.so",
+             folder + "/../libexec/pictavo/pictavo-painting.so",
+#ifdef PICTAVO_PAINTING_BUILD_PATH
+             std::string(PICTAVO_PAINTING_BUILD_PATH),
+#endif
+         })
+        if (::access(candidate.c_str(), R_OK) == 0)
+            return candidate;
+    return {};
+}
+
+bool PaintingModule::load(std::string& error) {
+    if (loaded.load())
+        return true;
+    std::lock_guard lock(loadMutex);
+    if (!tried) {
+        tried = true;
+        loaded.store(open(loadError));
+    }
+    error = loadError;
+    return loaded.load() != nullptr;
+}
+
+const PaintingEngine* PaintingModule::engine() {
+    return loaded.load();
+}
+
+void PaintingModule::removeUnfinished() {
+    if (const auto* engine = loaded.load())
+        engine->removeUnfinished();
+}
+
+bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
+    if (!PaintingModule::load(outcome.error))
+        return false;
+    return PaintingModule::engine()->paint(request, outcome);
+}
+
+} // namespace pictavo::batch

@@ -2,6 +2,8 @@
 // published under its final name; when the export fails part way, everything it wrote goes again.
 #pragma once
 
+#include "FileWriting.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,16 @@ class ExportFiles {
     bool publishSetFree(const std::vector<std::string>& tempPaths, const std::string& baseName,
                         const std::vector<std::string>& tails, std::vector<std::string>& finalPaths,
                         std::string& error);
+    // Exactly folder/names[i] for each file, all or none, never replacing anything; exists says a name was
+    // taken (the temporary files then stay).
+    bool publishAt(const std::vector<std::string>& tempPaths, const std::vector<std::string>& names,
+                   bool& exists, std::string& error);
+    // A set whose texts name its other files (see publishNamedSetUnderFreeName): texts writes them through
+    // writeTemporary for each candidate stem tried.
+    bool publishNamedSetFree(const std::string& baseName, const std::vector<std::string>& textTails,
+                             const StemTexts& texts, const std::vector<std::string>& fixedTemps,
+                             const std::vector<std::string>& fixedTails, std::vector<std::string>& finalPaths,
+                             std::string& error);
     // Exactly folder/name, replacing what is there.
     bool publishReplacing(const std::string& tempPath, const std::string& name, std::string& finalPath,
                           std::string& error);

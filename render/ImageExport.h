@@ -37,13 +37,6 @@ class ImageExport {
                           std::vector<std::string>& tails, std::string& error) const;
     // Then, once the names are chosen: references point at the bare file names, one per distinct image.
     void referTo(const std::vector<std::string>& fileNames);
-
-    // A bare file name as a reference in an attribute value: percent-encoded where a URL needs it (a "#" or
-    // "%" in a drawing's name), then escaped for XML.
-    static std::string bareReference(std::string_view fileName);
-    // text with every image reference to from[i] (a bare file name) made a reference to to[i] instead.
-    static std::string renamed(std::string_view text, const std::vector<std::string>& from,
-                               const std::vector<std::string>& to);
     // Makes references data: URIs instead.
     void embed();
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo {
 
 struct XmlAttribute {
     std::string_view name;  // qualified, as written
@@ -38,4 +38,4 @@ std::string unescapeXml(std::string_view value);
 // The opposite, for an attribute value in double quotes.
 std::string escapeXmlAttribute(std::string_view text);
 
-} // namespace pictavo::render
+} // namespace pictavo

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pictavo::render {
+namespace pictavo {
 
 namespace {
 
@@ -198,4 +198,4 @@ std::string escapeXmlAttribute(std::string_view text) {
     return out;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo

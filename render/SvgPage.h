@@ -2,6 +2,7 @@
 // browser the page's script crops only the first page of a document, and leaves its outlines' outer half out.
 #pragma once
 
+#include "HairlineStyle.h"
 #include "Rect.h"
 #include "SvgPageSource.h"
 
@@ -34,7 +35,8 @@ class SvgPage {
     bool isFitted() const { return fitted_; }
 
     // Paints the shown part at the current transformation with its top-left corner at the origin, clipped
-    // to it. A page with an empty box paints nothing.
+    // to it. A page with an empty box paints nothing. Onto pixels (an image surface) outlines thinner than
+    // a device pixel are painted a pixel wide; vector targets (PDF) get the widths the page states.
     bool render(cairo_t* cr, std::string& error) const;
 
   private:
@@ -47,6 +49,9 @@ class SvgPage {
     // so this maps its user units one to one.
     Rect viewport_;
     bool fitted_ = false;
+    HairlineStyle hairlines_;
+    mutable std::string appliedStylesheet_; // the handle's user stylesheet now
+    mutable double hairlineReach_ = 0;      // see HairlineStyle::stylesheet
 };
 
 } // namespace pictavo::render

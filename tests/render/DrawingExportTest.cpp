@@ -182,8 +182,13 @@ void expectRsvgRendersLikeTheView(const Drawing& drawing, const std::string& lab
     for (const auto& reference : imageReferences(text))
         EXPECT_TRUE(fs::exists(folder.path() / reference)) << label << ": " << reference;
 
-    ImageBuffer view;
-    ASSERT_TRUE(drawing.renderRegion({0, 0, drawing.width(), drawing.height()}, 1, view, error)) << error;
+    const ImageBuffer view =
+        statedWidths(static_cast<int>(std::ceil(drawing.width())),
+                     static_cast<int>(std::ceil(drawing.height())), [&](cairo_t* cr) {
+                         drawing.withView([&](const auto& v) {
+                             return v.paint(cr, {0, 0, drawing.width(), drawing.height()}, 1, error);
+                         });
+                     });
     const fs::path png = folder.path() / "rendered.png";
     ASSERT_TRUE(renderWithRsvgConvert(result.output, png)) << label;
     const double share = differingShare(png, view);
@@ -308,7 +313,7 @@ TEST(DrawingExport, SvgDocumentReadsTheSameWithoutOurFontsAndStoresEachImageOnce
     const std::string photo = storeImage("PHOTO.bmp", bytes), again = storeImage("AGAIN.bmp", bytes);
     const std::string text =
         "<text x=\"10\" y=\"200\"><tspan font-family=\"Arial\" font-size=\"20\">Sans</tspan>"
-        "</text>\n<text x=\"10\" y=\"240\"><tspan font-family=\"Times New Roman\" "
+        "</text>\n<text x=\"10\" y=\"240\"><tspan font-family=\"Georgia\" "
         "font-size=\"20\">Serif</tspan></text>\n";
     // One photograph placed three times: plainly, stretched, and mirrored and turned about its centre.
     const std::string turned =
@@ -328,8 +333,7 @@ TEST(DrawingExport, SvgDocumentReadsTheSameWithoutOurFontsAndStoresEachImageOnce
     EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"Café #1-1.png", "Café #1.svg"}));
     const std::string beside = readFile(result.output);
     EXPECT_EQ(imageReferences(beside), std::set<std::string>{"Caf%C3%A9%20%231-1.png"});
-    EXPECT_EQ(fontFamilies(beside),
-              (std::vector<std::string>{"'Arial', sans-serif", "'Times New Roman', serif"}));
+    EXPECT_EQ(fontFamilies(beside), (std::vector<std::string>{"'Arial', sans-serif", "'Georgia', serif"}));
     // Text set in a wider face than ours is not cut at the content box.
     EXPECT_NE(beside.find("overflow=\"visible\""), std::string::npos);
     // A second export into the same folder takes new names for all of its files.

@@ -2,6 +2,7 @@
 
 #include "FileURL.h"
 #include "FileWriting.h"
+#include "ImageReferences.h"
 #include "Log.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,10 +72,68 @@ bool isOwnFile(const std::string& path, const std::string& folder, std::string& 
            ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Moves the worker's finished files into the output folder: images under their own names (never
-// replacing), then the main set under the first free NAME, NAME_1 … Fills outcome's file lists.
+// The images of an SVG export are named after it (NAME-1.png …) and referred to by those names, so they
+// go with the main set under one candidate number; under any number but the worker's own the texts are
+// written again with the new names, in the private folder.
+bool publishNamedSet(const std::string& privateFolder, const std::string& folder, const std::string& baseName,
+                     const std::vector<std::string>& texts, const std::vector<std::string>& textTails,
+                     const std::vector<std::string>& images, std::vector<std::string>& finals,
+                     std::string& error) {
+    std::vector<std::string> imageTemps, imageTails;
+    for (const auto& name : images) {
+        if (name.compare(0, baseName.size() + 1, baseName + "-") != 0) {
+            error = "The reader reported a file it did not write";
+            return false;
+        }
+        imageTemps.push_back(privateFolder + "/" + name);
+        imageTails.push_back(name.substr(baseName.size()));
+    }
+    std::vector<std::string> made; // texts written again for the last stem tried
+    const auto discardMade = [&] {
+        for (const auto& temp : made)
+            discardFile(temp);
+        made.clear();
+    };
+    const auto textsFor = [&](const std::string& stem, std::vector<std::string>& temps,
+                              std::string& textError) {
+        discardMade();
+        if (stem == baseName) {
+            temps = texts;
+            return true;
+        }
+        std::vector<std::string> newNames;
+        for (const auto& tail : imageTails)
+            newNames.push_back(stem + tail);
+        for (const auto& path : texts) {
+            std::ifstream in(path, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            std::string temp;
+            int fd = -1;
+            if (!in || in.bad()) {
+                textError = "Cannot read \"" + path + "\"";
+                return false;
+            }
+            if (!createTemporaryFileIn(privateFolder, temp, fd, textError) ||
+                !writeAllAndClose(fd, ImageReferences::renamed(text, images, newNames), true, textError))
+                return false;
+            made.push_back(temp);
+            temps.push_back(temp);
+        }
+        return true;
+    };
+    if (publishNamedSetUnderFreeName(folder, baseName, textTails, textsFor, imageTemps, imageTails, finals,
+                                     error, true))
+        return true;
+    discardMade();
+    return false;
+}
+
+// Moves the worker's finished files into the output folder under free names, never replacing anything:
+// an SVG export's set together with its images, or the main set and images under their own names (the
+// converted text keeps the store's names). Fills outcome's file lists.
 bool publish(const std::string& privateFolder, const std::string& folder, const std::string& baseName,
-             const std::vector<std::string>& written, FileOutcome& outcome, std::string& error) {
+             OutputFormat format, const std::vector<std::string>& written, FileOutcome& outcome,
+             std::string& error) {
     std::vector<std::string> temps, tails, images, finals;
     for (const auto& path : written) {
         std::string name, tail;
@@ -90,6 +151,14 @@ bool publish(const std::string& privateFolder, const std::string& folder, const 
     if (temps.empty() || temps.front() != written.front()) {
         error = "The reader reported no output";
         return false;
+    }
+    if (format == OutputFormat::SVG) {
+        if (!publishNamedSet(privateFolder, folder, baseName, temps, tails, images, finals, error))
+            return false;
+        PendingFiles::shared().forget(finals);
+        outcome.output = finals.front();
+        outcome.otherFiles.assign(finals.begin() + 1, finals.end());
+        return true;
     }
     std::vector<std::string> published;
     auto giveBack = [&] {
@@ -275,7 +344,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         }
     } else if (outcome.converted) {
         std::string error;
-        if (!publish(privateFolder, options.folder, baseName, written, outcome, error)) {
+        if (!publish(privateFolder, options.folder, baseName, options.format, written, outcome, error)) {
             outcome.converted = false;
             outcome.error = error;
         }

@@ -220,45 +220,83 @@ bool publishUnderFreeName(const std::string& tempPath, const std::string& folder
     return true;
 }
 
+bool publishSetAt(const std::vector<std::string>& tempPaths, const std::vector<std::string>& finalPaths,
+                  bool& exists, std::string& error, bool stayPending) {
+    exists = false;
+    std::vector<std::string> claimed;
+    for (std::size_t i = 0; i < tempPaths.size(); ++i) {
+        logLine("Output candidate : %s", finalPaths.at(i).c_str());
+        if (publishNoReplace(tempPaths[i], finalPaths[i], exists, error, stayPending)) {
+            claimed.push_back(finalPaths[i]);
+            continue;
+        }
+        // Give back what was claimed, so that the set goes under one name or not at all.
+        for (std::size_t j = 0; j < claimed.size(); ++j)
+            PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+                paths.erase(claimed[j]);
+                if (::rename(claimed[j].c_str(), tempPaths[j].c_str()) != 0) {
+                    ::unlink(claimed[j].c_str());
+                    return false;
+                }
+                paths.insert(tempPaths[j]);
+                return true;
+            });
+        return false;
+    }
+    return true;
+}
+
 bool publishSetUnderFreeName(const std::vector<std::string>& tempPaths, const std::string& folder,
                              const std::string& baseName, const std::vector<std::string>& tails,
                              std::vector<std::string>& finalPaths, std::string& error, bool stayPending) {
-    auto removeTemporaries = [&] {
-        for (const auto& temp : tempPaths)
-            discardFile(temp);
-    };
     for (int n = 0;; ++n) {
-        std::vector<std::string> claimed;
-        bool taken = false;
-        for (std::size_t i = 0; i < tempPaths.size() && !taken; ++i) {
-            const std::string candidate = folder + "/" + candidateStem(baseName, n) + tails.at(i);
-            logLine("Output candidate : %s", candidate.c_str());
-            bool exists = false;
-            if (publishNoReplace(tempPaths[i], candidate, exists, error, stayPending)) {
-                claimed.push_back(candidate);
-                continue;
-            }
-            // Give back what this candidate number claimed, so that the set keeps one number.
-            for (std::size_t j = 0; j < claimed.size(); ++j)
-                PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-                    paths.erase(claimed[j]);
-                    if (::rename(claimed[j].c_str(), tempPaths[j].c_str()) != 0) {
-                        ::unlink(claimed[j].c_str());
-                        return false;
-                    }
-                    paths.insert(tempPaths[j]);
-                    return true;
-                });
-            if (!exists) {
-                removeTemporaries();
-                return false;
-            }
-            taken = true;
-        }
-        if (!taken) {
-            finalPaths = std::move(claimed);
+        std::vector<std::string> candidates;
+        for (std::size_t i = 0; i < tempPaths.size(); ++i)
+            candidates.push_back(folder + "/" + candidateStem(baseName, n) + tails.at(i));
+        bool exists = false;
+        if (publishSetAt(tempPaths, candidates, exists, error, stayPending)) {
+            finalPaths = std::move(candidates);
             return true;
         }
+        if (!exists) {
+            for (const auto& temp : tempPaths)
+                discardFile(temp);
+            return false;
+        }
+    }
+}
+
+bool publishNamedSetUnderFreeName(const std::string& folder, const std::string& baseName,
+                                  const std::vector<std::string>& textTails, const StemTexts& texts,
+                                  const std::vector<std::string>& fixedTemps,
+                                  const std::vector<std::string>& fixedTails,
+                                  std::vector<std::string>& finalPaths, std::string& error,
+                                  bool stayPending) {
+    for (int n = 0;; ++n) {
+        const std::string stem = candidateStem(baseName, n);
+        std::vector<std::string> candidates;
+        for (const auto& tail : textTails)
+            candidates.push_back(folder + "/" + stem + tail);
+        for (const auto& tail : fixedTails)
+            candidates.push_back(folder + "/" + stem + tail);
+        // A name seen taken is skipped before the texts are made for it; the claim below still decides.
+        struct stat info {};
+        bool seenTaken = false;
+        for (const auto& candidate : candidates)
+            seenTaken = seenTaken || ::lstat(candidate.c_str(), &info) == 0;
+        if (seenTaken)
+            continue;
+        std::vector<std::string> temps;
+        if (!texts(stem, temps, error))
+            return false;
+        temps.insert(temps.end(), fixedTemps.begin(), fixedTemps.end());
+        bool exists = false;
+        if (publishSetAt(temps, candidates, exists, error, stayPending)) {
+            finalPaths = std::move(candidates);
+            return true;
+        }
+        if (!exists)
+            return false;
     }
 }
 

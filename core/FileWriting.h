@@ -1,6 +1,7 @@
 // Writing whole files so that no reader ever sees half of one under its final name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -59,5 +60,26 @@ bool publishSetUnderFreeName(const std::vector<std::string>& tempPaths, const st
                              const std::string& baseName, const std::vector<std::string>& tails,
                              std::vector<std::string>& finalPaths, std::string& error,
                              bool stayPending = false);
+
+// Moves each tempPaths[i] to finalPaths[i], all or none, never replacing anything: exists is true when a
+// name was taken. The temporary files stay in place when it fails.
+bool publishSetAt(const std::vector<std::string>& tempPaths, const std::vector<std::string>& finalPaths,
+                  bool& exists, std::string& error, bool stayPending = false);
+
+// Writes the texts of a set for a stem ("Logo_1"): their temporary files in folder, in the order of the
+// text tails. They name the other files of the set (an SVG document and the images beside it), which is why
+// they depend on the stem.
+using StemTexts =
+    std::function<bool(const std::string& stem, std::vector<std::string>& tempPaths, std::string& error)>;
+
+// publishSetUnderFreeName for a set whose texts name its other files: file names are stem + tail, texts
+// first, then the fixed files; the texts are made again for each candidate stem tried. Temporary files
+// are left to the caller either way (texts made for a stem that turned out taken included).
+bool publishNamedSetUnderFreeName(const std::string& folder, const std::string& baseName,
+                                  const std::vector<std::string>& textTails, const StemTexts& texts,
+                                  const std::vector<std::string>& fixedTemps,
+                                  const std::vector<std::string>& fixedTails,
+                                  std::vector<std::string>& finalPaths, std::string& error,
+                                  bool stayPending = false);
 
 } // namespace pictavo

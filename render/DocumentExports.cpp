@@ -17,31 +17,76 @@ bool DocumentExports::writeSVG(const DocumentPages& pages, ImageExport& images, 
                                const SvgExportOptions& options, ExportResult& result, std::string& error) {
     result = {};
     ExportFiles files(target.folder);
-    std::vector<std::string> imageFiles;
-    if (options.embedImages)
-        images.embed();
-    else if (!images.writeBeside(files, imageFiles, error))
-        return false;
-
-    std::vector<std::string> temps(1), tails{".svg"};
-    if (!files.writeTemporary(SvgDocumentWriter::document(pages, images), kDurable, temps[0], error))
-        return false;
-    if (options.pageFiles) {
-        for (std::size_t i = 0; i < pages.pageCount(); ++i) {
-            temps.emplace_back();
+    std::vector<std::string> tails{".svg"};
+    if (options.pageFiles)
+        for (std::size_t i = 0; i < pages.pageCount(); ++i)
             tails.push_back("-p" + std::to_string(i + 1) + ".svg");
+    // The document, then its pages, referring to the images as chosen last.
+    const auto writeTexts = [&](std::vector<std::string>& temps, std::string& textError) {
+        temps.assign(1, {});
+        if (!files.writeTemporary(SvgDocumentWriter::document(pages, images), kDurable, temps[0], textError))
+            return false;
+        for (std::size_t i = 0; options.pageFiles && i < pages.pageCount(); ++i) {
+            temps.emplace_back();
             if (!files.writeTemporary(SvgDocumentWriter::page(pages, i, images), kDurable, temps.back(),
-                                      error))
+                                      textError))
                 return false;
         }
-    }
-    std::vector<std::string> finals;
-    if (!files.publishMain(target, temps, tails, finals, error))
+        return true;
+    };
+
+    // The images beside the document are named after it: Logo.svg shows Logo-1.png, Logo_1.svg shows
+    // Logo_1-1.png, so that a folder of converted drawings says whose images are whose.
+    std::vector<std::string> imageTemps, imageTails, finals, besideFinals;
+    if (options.embedImages || images.count() == 0) {
+        if (options.embedImages)
+            images.embed();
+        std::vector<std::string> temps;
+        if (!writeTexts(temps, error) || !files.publishMain(target, temps, tails, finals, error))
+            return false;
+    } else if (!images.writeTemporaries(files, imageTemps, imageTails, error)) {
         return false;
+    } else if (target.replace) {
+        // The name was chosen in a save panel, but images never replace anything: each takes the next
+        // number that is free.
+        std::vector<std::string> names;
+        int number = 1;
+        for (std::size_t i = 0; i < imageTemps.size(); ++i) {
+            const std::string extension = imageTails[i].substr(imageTails[i].find('.'));
+            for (;; ++number) {
+                const std::string name = target.baseName + "-" + std::to_string(number) + extension;
+                bool exists = false;
+                if (files.publishAt({imageTemps[i]}, {name}, exists, error)) {
+                    names.push_back(name);
+                    besideFinals.push_back(target.folder + "/" + name);
+                    break;
+                }
+                if (!exists)
+                    return false;
+            }
+            ++number;
+        }
+        images.referTo(names);
+        std::vector<std::string> temps;
+        if (!writeTexts(temps, error) || !files.publishMain(target, temps, tails, finals, error))
+            return false;
+    } else {
+        const auto textsFor = [&](const std::string& stem, std::vector<std::string>& temps,
+                                  std::string& textError) {
+            std::vector<std::string> names;
+            for (const auto& tail : imageTails)
+                names.push_back(stem + tail);
+            images.referTo(names);
+            return writeTexts(temps, textError);
+        };
+        if (!files.publishNamedSetFree(target.baseName, tails, textsFor, imageTemps, imageTails, finals,
+                                       error))
+            return false;
+    }
     files.keep();
     result.output = finals[0];
     result.otherFiles.assign(finals.begin() + 1, finals.end());
-    result.otherFiles.insert(result.otherFiles.end(), imageFiles.begin(), imageFiles.end());
+    result.otherFiles.insert(result.otherFiles.end(), besideFinals.begin(), besideFinals.end());
     return true;
 }
 

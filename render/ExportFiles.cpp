@@ -60,6 +60,42 @@ bool ExportFiles::publishSetFree(const std::vector<std::string>& tempPaths, cons
     return ok;
 }
 
+bool ExportFiles::publishAt(const std::vector<std::string>& tempPaths, const std::vector<std::string>& names,
+                            bool& exists, std::string& error) {
+    std::vector<std::string> finals;
+    for (const auto& name : names)
+        finals.push_back(folder_ + "/" + name);
+    if (!publishSetAt(tempPaths, finals, exists, error, true))
+        return false;
+    for (const auto& temp : tempPaths)
+        forgetTemporary(temp);
+    published_.insert(published_.end(), finals.begin(), finals.end());
+    return true;
+}
+
+bool ExportFiles::publishNamedSetFree(const std::string& baseName, const std::vector<std::string>& textTails,
+                                      const StemTexts& texts, const std::vector<std::string>& fixedTemps,
+                                      const std::vector<std::string>& fixedTails,
+                                      std::vector<std::string>& finalPaths, std::string& error) {
+    std::vector<std::string> lastTexts;
+    const auto remembered = [&](const std::string& stem, std::vector<std::string>& temps,
+                                std::string& textError) {
+        // Texts made for a stem that was taken meanwhile go with this object.
+        const bool ok = texts(stem, temps, textError);
+        lastTexts = temps;
+        return ok;
+    };
+    if (!publishNamedSetUnderFreeName(folder_, baseName, textTails, remembered, fixedTemps, fixedTails,
+                                      finalPaths, error, true))
+        return false;
+    for (const auto& temp : lastTexts)
+        forgetTemporary(temp);
+    for (const auto& temp : fixedTemps)
+        forgetTemporary(temp);
+    published_.insert(published_.end(), finalPaths.begin(), finalPaths.end());
+    return true;
+}
+
 bool ExportFiles::publishReplacing(const std::string& tempPath, const std::string& name,
                                    std::string& finalPath, std::string& error) {
     const std::string path = folder_ + "/" + name;

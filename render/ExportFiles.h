@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ExportTarget.h"
+#include "FileWriting.h"
 
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ class ExportFiles {
     bool publishSetFree(const std::vector<std::string>& tempPaths, const std::string& baseName,
                         const std::vector<std::string>& tails, std::vector<std::string>& finalPaths,
                         std::string& error);
+    // Exactly folder/names[i] for each file, all or none, never replacing anything; exists says a name was
+    // taken (the temporary files then stay).
+    bool publishAt(const std::vector<std::string>& tempPaths, const std::vector<std::string>& names,
+                   bool& exists, std::string& error);
+    // A set whose texts name its other files (see publishNamedSetUnderFreeName): texts writes them through
+    // writeTemporary for each candidate stem tried.
+    bool publishNamedSetFree(const std::string& baseName, const std::vector<std::string>& textTails,
+                             const StemTexts& texts, const std::vector<std::string>& fixedTemps,
+                             const std::vector<std::string>& fixedTails, std::vector<std::string>& finalPaths,
+                             std::string& error);
     // Exactly folder/name, replacing what is there.
     bool publishReplacing(const std::string& tempPath, const std::string& name, std::string& finalPath,
                           std::string& error);

@@ -2,6 +2,7 @@
 
 #include "ExportFiles.h"
 #include "FileURL.h"
+#include "ImageReferences.h"
 #include "Log.h"
 #include "PngRowEncoder.h"
 
@@ -97,7 +98,8 @@ std::string stemOf(const std::string& fileName) {
 bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, std::string& error) {
     images_.reset();
     imageOfURL_.reset();
-    replacement_.clear();
+    references_.clear();
+    embedded_ = false;
     auto images = std::make_shared<std::vector<Image>>();
     auto imageOfURL = std::make_shared<std::unordered_map<std::string, std::size_t>>();
     std::vector<std::string> paths; // of each distinct image, for the log
@@ -189,11 +191,27 @@ bool ImageExport::writeBeside(ExportFiles& files, std::vector<std::string>& writ
         written.push_back(finalPath);
         names[i] = lastPathComponent(finalPath);
     }
-    replacement_.clear();
-    if (imageOfURL_)
-        for (const auto& [url, index] : *imageOfURL_)
-            replacement_[url] = names[index];
+    referTo(names);
     return true;
+}
+
+bool ImageExport::writeTemporaries(ExportFiles& files, std::vector<std::string>& temps,
+                                   std::vector<std::string>& tails, std::string& error) const {
+    for (std::size_t i = 0; i < count(); ++i) {
+        const Image& image = (*images_)[i];
+        temps.emplace_back();
+        tails.push_back("-" + std::to_string(i + 1) + "." + image.extension);
+        if (!files.writeTemporary(image.bytes, ExportFiles::Sync::Lazy, temps.back(), error))
+            return false;
+    }
+    return true;
+}
+
+void ImageExport::referTo(const std::vector<std::string>& fileNames) {
+    references_.clear();
+    for (const auto& name : fileNames)
+        references_.push_back(ImageReferences::bareReference(name));
+    embedded_ = false;
 }
 
 void ImageExport::embed() {
@@ -205,14 +223,24 @@ void ImageExport::embed() {
         uris[i] = "data:" + image.mimeType + ";base64," + base64;
         g_free(base64);
     }
-    replacement_.clear();
-    if (imageOfURL_)
-        for (const auto& [url, index] : *imageOfURL_)
-            replacement_[url] = uris[index];
+    references_ = std::move(uris);
+    embedded_ = true;
+}
+
+const std::size_t* ImageExport::imageOf(std::string_view url) const {
+    if (!imageOfURL_)
+        return nullptr;
+    const auto it = imageOfURL_->find(std::string(url));
+    return it == imageOfURL_->end() ? nullptr : &it->second;
+}
+
+const std::string& ImageExport::reference(std::size_t index) const {
+    static const std::string none;
+    return index < references_.size() ? references_[index] : none;
 }
 
 std::string ImageExport::rewrite(std::string_view text) const {
-    if (replacement_.empty())
+    if (references_.empty())
         return std::string(text);
     static constexpr std::string_view kScheme = "file://";
     std::string out;
@@ -222,13 +250,13 @@ std::string ImageExport::rewrite(std::string_view text) const {
         // A file URL in the text is percent-encoded, so it ends where the attribute value does.
         const std::size_t end = text.find_first_of("\"'<>) \t\n", at);
         const std::string_view url = text.substr(at, end == std::string_view::npos ? end : end - at);
-        const auto it = replacement_.find(std::string(url));
-        if (it == replacement_.end()) {
+        const std::size_t* index = imageOf(url);
+        if (!index) {
             at += kScheme.size();
             continue;
         }
         out.append(text.substr(from, at - from));
-        out += it->second;
+        out += references_[*index];
         at += url.size();
         from = at;
     }

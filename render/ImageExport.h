@@ -30,11 +30,25 @@ class ImageExport {
     // Writes every distinct image into the export's folder under a free name (the store's own name, the
     // extension that fits the bytes) and makes references point at that bare name. Returns the paths.
     bool writeBeside(ExportFiles& files, std::vector<std::string>& written, std::string& error);
+
+    // For images named after the export: every distinct image in a temporary file of files, in the order
+    // the conversion saved them, with the tail of its name after the export's stem ("-1.png", "-2.svg" …).
+    bool writeTemporaries(ExportFiles& files, std::vector<std::string>& temps,
+                          std::vector<std::string>& tails, std::string& error) const;
+    // Then, once the names are chosen: references point at the bare file names, one per distinct image.
+    void referTo(const std::vector<std::string>& fileNames);
     // Makes references data: URIs instead.
     void embed();
 
     // text with every reference to one of the images replaced as chosen above; other text unchanged.
     std::string rewrite(std::string_view text) const;
+
+    // Whether embed() chose the references.
+    bool isEmbedded() const { return embedded_; }
+    // The distinct image a file URL of the text refers to, when it is one of them.
+    const std::size_t* imageOf(std::string_view url) const;
+    // What a reference to image index becomes (a bare name or a data: URI); empty before either choice.
+    const std::string& reference(std::size_t index) const;
 
   private:
     struct Image {
@@ -46,7 +60,8 @@ class ImageExport {
 
     std::shared_ptr<const std::vector<Image>> images_;
     std::shared_ptr<const std::unordered_map<std::string, std::size_t>> imageOfURL_;
-    std::unordered_map<std::string, std::string> replacement_; // URL → reference text
+    std::vector<std::string> references_; // per image: what a reference to it becomes
+    bool embedded_ = false;
 };
 
 } // namespace pictavo::render

@@ -1,5 +1,8 @@
 #include "SvgDocumentWriter.h"
 
+#include "FontFallback.h"
+#include "ImageUses.h"
+
 namespace pictavo::render {
 
 namespace {
@@ -33,21 +36,39 @@ void appendRules(std::string& out, const DocumentPages& view) {
     out += "</g>\n";
 }
 
-void appendPage(std::string& out, const DocumentPages& view, std::size_t index, const ImageExport& images) {
+bool hasAttribute(const SvgPageSource& source, std::string_view name) {
+    for (const auto& attribute : source.attributes)
+        if (attribute.first == name)
+            return true;
+    return false;
+}
+
+// Embedded images a page shows more than once are stored once (uses), and every font family ends in a
+// generic family. A nested page cropped to its content lets text show past the crop: the crop was measured
+// with our fonts, and a browser may set the text in a wider one. A page at its page size clips as paper does.
+void appendPage(std::string& out, const DocumentPages& view, std::size_t index, const ImageExport& images,
+                const ImageUses& uses, bool nested) {
     const SvgPageSource& source = view.pageSource(index);
+    std::string start;
     if (view.showsPageRect(index)) {
-        SvgDocumentWriter::appendPageAtPageSize(out, source, view.pageContentBox(index), images);
-        return;
+        start = SvgDocumentWriter::pageStartTagAtPageSize(source, view.pageContentBox(index));
+    } else {
+        const std::optional<Rect> crop = view.pageCrop(index);
+        start = source.startTag(crop);
+        if (nested && crop && !hasAttribute(source, "overflow"))
+            start.insert(start.size() - 1, " overflow=\"visible\"");
     }
-    out += source.startTag(view.pageCrop(index));
-    out += images.rewrite(source.content);
+    out += start;
+    if (!nested)
+        out += uses.definitions();
+    out += FontFallback::withGenericFamilies(images.isEmbedded() ? uses.rewrite(source.content)
+                                                                 : images.rewrite(source.content));
     out += source.endTag();
 }
 
 } // namespace
 
-void SvgDocumentWriter::appendPageAtPageSize(std::string& out, const SvgPageSource& source,
-                                             const Rect& pageRect, const ImageExport& images) {
+std::string SvgDocumentWriter::pageStartTagAtPageSize(const SvgPageSource& source, const Rect& pageRect) {
     // A nested svg element clips to its viewport by default; saying so keeps tools that style it otherwise
     // (or take the page out of its document) from showing what lies off the page. The start tag alone is
     // rebuilt, so the page's content is not copied.
@@ -56,9 +77,7 @@ void SvgDocumentWriter::appendPageAtPageSize(std::string& out, const SvgPageSour
         if (attribute.first != "overflow")
             head.attributes.push_back(attribute);
     head.attributes.emplace_back("overflow", "hidden");
-    out += head.startTag(pageRect);
-    out += images.rewrite(source.content);
-    out += source.endTag();
+    return head.startTag(pageRect);
 }
 
 std::string SvgDocumentWriter::document(const DocumentPages& view, const ImageExport& images) {
@@ -68,11 +87,17 @@ std::string SvgDocumentWriter::document(const DocumentPages& view, const ImageEx
            "version=\"1.1\" width=\"" +
            width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
     appendRules(out, view);
+    ImageUses uses(images);
+    if (images.isEmbedded()) {
+        for (std::size_t i = 0; i < view.pageCount(); ++i)
+            uses.count(view.pageSource(i).content);
+        out += uses.definitions();
+    }
     for (std::size_t i = 0; i < view.pageCount(); ++i) {
         // The page's own element keeps its attributes; the group only places it.
         const Rect frame = view.pageFrame(i);
         out += "<g transform=\"translate(" + number(frame.x) + " " + number(frame.y) + ")\">\n";
-        appendPage(out, view, i, images);
+        appendPage(out, view, i, images, uses, true);
         out += "\n</g>\n";
     }
     out += "</svg>\n";
@@ -81,7 +106,10 @@ std::string SvgDocumentWriter::document(const DocumentPages& view, const ImageEx
 
 std::string SvgDocumentWriter::page(const DocumentPages& view, std::size_t index, const ImageExport& images) {
     std::string out = kDeclaration;
-    appendPage(out, view, index, images);
+    ImageUses uses(images);
+    if (images.isEmbedded())
+        uses.count(view.pageSource(index).content);
+    appendPage(out, view, index, images, uses, false);
     out += '\n';
     return out;
 }

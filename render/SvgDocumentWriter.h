@@ -19,11 +19,10 @@ class SvgDocumentWriter {
     // One page alone, cropped the same way.
     static std::string page(const DocumentPages& view, std::size_t index, const ImageExport& images);
 
-    // A page at its page size: its svg element with width, height and viewBox set to the page rectangle and
-    // everything outside it clipped, the content's image references rewritten as images says. Needs
-    // nothing measured, only the page as lifted out of the converted text.
-    static void appendPageAtPageSize(std::string& out, const SvgPageSource& source, const Rect& pageRect,
-                                     const ImageExport& images);
+    // The start tag of a page at its page size: its svg element with width, height and viewBox set to the
+    // page rectangle and everything outside it clipped. Needs nothing measured, only the page as lifted out
+    // of the converted text.
+    static std::string pageStartTagAtPageSize(const SvgPageSource& source, const Rect& pageRect);
 };
 
 } // namespace pictavo::render

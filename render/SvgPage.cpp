@@ -4,6 +4,9 @@
 
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pictavo::render {
 
 namespace {
@@ -27,6 +30,16 @@ RsvgRectangle toRsvg(const Rect& r) {
     return RsvgRectangle{r.x, r.y, r.width, r.height};
 }
 
+// Device pixels per user unit at the current transformation (their geometric mean when the two axes
+// differ); 0 when painting onto something other than pixels.
+double pixelScale(cairo_t* cr) {
+    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE)
+        return 0;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+}
+
 } // namespace
 
 void SvgPage::HandleUnref::operator()(RsvgHandle* handle) const {
@@ -44,6 +57,8 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
     fitted_ = false;
     pageRect_ = false;
     box_ = {};
+    appliedStylesheet_.clear();
+    hairlineReach_ = 0;
 
     const std::optional<Rect> pageRect = framing == Framing::Page ? source.pageRect() : std::nullopt;
     // The content is handed over in place, framed by the rebuilt start and end tags: no copy of the page.
@@ -73,6 +88,7 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
     }
     handle_.reset(handle);
     rsvg_handle_set_dpi(handle, kCssDpi);
+    hairlines_ = HairlineStyle(source.content);
 
     // The page's own size: what it shows at when it does not fit to its content, and what percentages
     // refer to when it does.
@@ -120,6 +136,20 @@ bool SvgPage::render(cairo_t* cr, std::string& error) const {
     cairo_rectangle(cr, 0, 0, box_.width, box_.height);
     cairo_clip(cr);
     cairo_translate(cr, -box_.x, -box_.y);
+    // Set again only when the scale changes: librsvg cascades the whole page anew. Until an outline needs
+    // widening the page keeps no stylesheet at all.
+    const double scale = pixelScale(cr);
+    if (hairlines_.widens(scale))
+        hairlineReach_ = std::max(hairlineReach_, HairlineStyle::pixelSize(scale));
+    std::string stylesheet = hairlines_.stylesheet(scale, hairlineReach_);
+    if (stylesheet != appliedStylesheet_) {
+        GError* styleError = nullptr;
+        if (rsvg_handle_set_stylesheet(handle_.get(), reinterpret_cast<const guint8*>(stylesheet.data()),
+                                       stylesheet.size(), &styleError))
+            appliedStylesheet_ = std::move(stylesheet);
+        else if (styleError) // painted with the stated widths: faint, but painted
+            g_error_free(styleError);
+    }
     const RsvgRectangle viewport = toRsvg(viewport_);
     GError* renderError = nullptr;
     const bool ok = rsvg_handle_render_document(handle_.get(), cr, &viewport, &renderError);

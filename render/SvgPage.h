@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Framing.h"
+#include "HairlineStyle.h"
 #include "Rect.h"
 #include "SvgPageSource.h"
 
@@ -42,7 +43,8 @@ class SvgPage {
     bool isPageRect() const { return pageRect_; }
 
     // Paints the shown part at the current transformation with its top-left corner at the origin, clipped
-    // to it. A page with an empty box paints nothing.
+    // to it. A page with an empty box paints nothing. Onto pixels (an image surface) outlines thinner than
+    // a device pixel are painted a pixel wide; vector targets (PDF) get the widths the page states.
     bool render(cairo_t* cr, std::string& error) const;
 
   private:
@@ -56,6 +58,9 @@ class SvgPage {
     Rect viewport_;
     bool fitted_ = false;
     bool pageRect_ = false;
+    HairlineStyle hairlines_;
+    mutable std::string appliedStylesheet_; // the handle's user stylesheet now
+    mutable double hairlineReach_ = 0;      // see HairlineStyle::stylesheet
 };
 
 } // namespace pictavo::render

@@ -147,5 +147,29 @@ TEST(WorkerRun, OutputsAsInProcess) {
         ASSERT_TRUE(again.converted) << again.error;
         EXPECT_NE(again.output, inWorker.output);
         EXPECT_NE(fs::path(again.output).stem().string().find("_1"), std::string::npos) << again.output;
+        if (format == OutputFormat::SVG) {
+            // Its images too, named after it, and its texts refer to them by those names.
+            const std::string stem = fs::path(again.output).stem().string();
+            ASSERT_FALSE(again.otherFiles.empty());
+            for (const auto& file : again.otherFiles)
+                EXPECT_TRUE(fs::path(file).filename().string().starts_with(stem + "-")) << file;
+            const std::string text = testsupport::readFile(again.output);
+            static constexpr std::string_view kHref = "xlink:href=\"";
+            std::size_t images = 0;
+            for (auto at = text.find(kHref); at != std::string::npos; at = text.find(kHref, at)) {
+                at += kHref.size();
+                std::string reference = text.substr(at, text.find('"', at) - at);
+                for (auto percent = reference.find('%'); percent != std::string::npos;
+                     percent = reference.find('%', percent + 1))
+                    reference.replace(percent, 3, 1,
+                                      char(std::stoi(reference.substr(percent + 1, 2), nullptr, 16)));
+                if (reference.starts_with("#"))
+                    continue;
+                ++images;
+                EXPECT_TRUE(reference.starts_with(stem + "-")) << reference;
+                EXPECT_TRUE(fs::exists(there.path() / reference)) << reference;
+            }
+            EXPECT_GT(images, 0u);
+        }
     }
 }

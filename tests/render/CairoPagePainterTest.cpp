@@ -4,6 +4,7 @@
 #include "CDR2SVG.h"
 #include "Drawing.h"
 #include "RVNGSVGDrawingGenerator.h"
+#include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "WorkerProcess.h"
 
@@ -599,7 +600,7 @@ TEST(CairoPagePainterTest, CallsLookAsTheyDoThroughThePageWriterAndTheViewer) {
         }
         const double scale = 200 / longer;
         ImageBuffer viewer, thumbnail;
-        ASSERT_TRUE(drawing->renderPage(0, scale, false, viewer, error)) << c.name << ": " << error;
+        viewer = render_test::pageAtStatedWidths(*drawing, scale);
         ASSERT_TRUE(painter.paint(viewerBox, scale, thumbnail, error)) << c.name << ": " << error;
         EXPECT_LT(meanDifference(thumbnail, viewer), 1.5) << c.name;
     }
@@ -655,7 +656,7 @@ TEST(CairoPagePainterTest, CorpusFirstPagesLookAsTheViewerShowsThem) {
         const double scale = kSize / longer;
         ImageBuffer viewer, thumbnail;
         std::string error;
-        ASSERT_TRUE(drawing->renderPage(0, scale, false, viewer, error)) << name << ": " << error;
+        viewer = render_test::pageAtStatedWidths(*drawing, scale);
         ASSERT_TRUE(painter.paint(viewerBox, scale, thumbnail, error)) << name << ": " << error;
         const double difference = meanDifference(thumbnail, viewer);
         const double blank = meanDifference(whiteLike(viewer), viewer);

@@ -182,8 +182,13 @@ void expectRsvgRendersLikeTheView(const Drawing& drawing, const std::string& lab
     for (const auto& reference : imageReferences(text))
         EXPECT_TRUE(fs::exists(folder.path() / reference)) << label << ": " << reference;
 
-    ImageBuffer view;
-    ASSERT_TRUE(drawing.renderRegion({0, 0, drawing.width(), drawing.height()}, 1, view, error)) << error;
+    const ImageBuffer view =
+        statedWidths(static_cast<int>(std::ceil(drawing.width())),
+                     static_cast<int>(std::ceil(drawing.height())), [&](cairo_t* cr) {
+                         drawing.withView([&](const auto& v) {
+                             return v.paint(cr, {0, 0, drawing.width(), drawing.height()}, 1, error);
+                         });
+                     });
     const fs::path png = folder.path() / "rendered.png";
     ASSERT_TRUE(renderWithRsvgConvert(result.output, png)) << label;
     const double share = differingShare(png, view);
@@ -255,10 +260,10 @@ TEST(DrawingExport, EachDistinctImageIsWrittenOnceBesideOrEmbedded) {
     std::string error;
     ASSERT_TRUE(drawing->writeSVG({folder.path().string(), "Logo"}, {}, result, error)) << error;
     EXPECT_EQ(entries(folder.path()),
-              (std::vector<std::string>{"FIRST.png", "Logo.svg", "OTHER.png", "VECTOR.svg"}));
+              (std::vector<std::string>{"Logo-1.png", "Logo-2.png", "Logo-3.svg", "Logo.svg"}));
     const std::string text = readFile(result.output);
-    EXPECT_EQ(imageReferences(text), (std::set<std::string>{"FIRST.png", "OTHER.png", "VECTOR.svg"}));
-    EXPECT_EQ(readFile(folder.path() / "FIRST.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(imageReferences(text), (std::set<std::string>{"Logo-1.png", "Logo-2.png", "Logo-3.svg"}));
+    EXPECT_EQ(readFile(folder.path() / "Logo-1.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(result.otherFiles.size(), 3u);
 
     // Embedded: one file, every reference a data: URI of PNG (or of the SVG fill).
@@ -283,6 +288,83 @@ TEST(DrawingExport, EachDistinctImageIsWrittenOnceBesideOrEmbedded) {
     EXPECT_NE(error.find("embedded"), std::string::npos);
     ASSERT_TRUE(drawing->writeSVG(stream, embed, error)) << error;
     EXPECT_EQ(stream.str(), readFile(result.output));
+}
+
+// Every font-family value of an SVG text, in document order.
+std::vector<std::string> fontFamilies(const std::string& text) {
+    std::vector<std::string> families;
+    static constexpr std::string_view kFamily = "font-family=\"";
+    for (auto at = text.find(kFamily); at != std::string::npos; at = text.find(kFamily, at)) {
+        at += kFamily.size();
+        families.push_back(text.substr(at, text.find('"', at) - at));
+    }
+    return families;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+TEST(DrawingExport, SvgDocumentReadsTheSameWithoutOurFontsAndStoresEachImageOnce) {
+    const std::string bytes = bmpBytes(200, 30, 30, 16);
+    const std::string photo = storeImage("PHOTO.bmp", bytes), again = storeImage("AGAIN.bmp", bytes);
+    const std::string text =
+        "<text x=\"10\" y=\"200\"><tspan font-family=\"Arial\" font-size=\"20\">Sans</tspan>"
+        "</text>\n<text x=\"10\" y=\"240\"><tspan font-family=\"Georgia\" "
+        "font-size=\"20\">Serif</tspan></text>\n";
+    // One photograph placed three times: plainly, stretched, and mirrored and turned about its centre.
+    const std::string turned =
+        "<image x=\"120\" y=\"100\" width=\"60\" height=\"20\" transform=\" translate(150, "
+        "110)  scale(-1, 1)  rotate(30)  translate(-150, -110) \" xlink:href=\"" +
+        again + "\" />\n";
+    auto drawing = drawingOf(
+        {svgPage(text + imageElement(photo, 0, 0, 40, 40) + imageElement(again, 50, 0, 80, 20) + turned)},
+        {photo, again});
+    ASSERT_TRUE(drawing);
+
+    // Beside: named after the document, a name that needs encoding in a reference included.
+    TempFolder folder;
+    ExportResult result;
+    std::string error;
+    ASSERT_TRUE(drawing->writeSVG({folder.path().string(), "Café #1"}, {}, result, error)) << error;
+    EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"Café #1-1.png", "Café #1.svg"}));
+    const std::string beside = readFile(result.output);
+    EXPECT_EQ(imageReferences(beside), std::set<std::string>{"Caf%C3%A9%20%231-1.png"});
+    EXPECT_EQ(fontFamilies(beside), (std::vector<std::string>{"'Arial', sans-serif", "'Georgia', serif"}));
+    // Text set in a wider face than ours is not cut at the content box.
+    EXPECT_NE(beside.find("overflow=\"visible\""), std::string::npos);
+    // A second export into the same folder takes new names for all of its files.
+    ExportResult second;
+    ASSERT_TRUE(drawing->writeSVG({folder.path().string(), "Café #1"}, {}, second, error)) << error;
+    EXPECT_EQ(fs::path(second.output).filename(), "Café #1_1.svg");
+    EXPECT_EQ(imageReferences(readFile(second.output)), std::set<std::string>{"Caf%C3%A9%20%231_1-1.png"});
+    EXPECT_EQ(readFile(folder.path() / "Café #1-1.png"), readFile(folder.path() / "Café #1_1-1.png"));
+
+    // Embedded: the photograph once, and every placement where it was.
+    SvgExportOptions embed;
+    embed.embedImages = true;
+    TempFolder alone;
+    ASSERT_TRUE(drawing->writeSVG({alone.path().string(), "Logo"}, embed, result, error)) << error;
+    const std::string embedded = readFile(result.output);
+    EXPECT_EQ(occurrences(embedded, "data:image/png;base64,"), 1u);
+    EXPECT_EQ(occurrences(embedded, "<use "), 3u);
+    EXPECT_TRUE(svgShape(embedded).parsed);
+
+    if (rsvgConvert().empty())
+        GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+    ImageBuffer view;
+    ASSERT_TRUE(drawing->renderRegion({0, 0, drawing->width(), drawing->height()}, 1, view, error)) << error;
+    // Each rendered where it was written, so that the images beside resolve.
+    for (const fs::path& svg : {folder.path() / "Café #1.svg", fs::path(result.output)}) {
+        ASSERT_TRUE(renderWithRsvgConvert(svg, alone.path() / "look.png")) << svg;
+        const double share = differingShare(alone.path() / "look.png", view);
+        EXPECT_GE(share, 0) << svg;
+        EXPECT_LT(share, 0.01) << svg;
+        fs::remove(alone.path() / "look.png");
+    }
 }
 
 TEST(DrawingExport, XhtmlIsTheConvertedTextWithBareImageNames) {
@@ -369,13 +451,13 @@ TEST(DrawingExport, ReplacingTargetTakesExactlyTheNameButImagesNeverOverwrite) {
     ASSERT_TRUE(drawing);
     TempFolder folder;
     testsupport::writeFile(folder.path() / "Chosen.svg", "old");
-    testsupport::writeFile(folder.path() / "SHARED.png", "someone else's");
+    testsupport::writeFile(folder.path() / "Chosen-1.png", "someone else's");
     ExportResult result;
     std::string error;
     ASSERT_TRUE(drawing->writeSVG({folder.path().string(), "Chosen", true}, {}, result, error)) << error;
     EXPECT_EQ(result.output, (folder.path() / "Chosen.svg").string());
-    EXPECT_EQ(imageReferences(readFile(result.output)), std::set<std::string>{"SHARED_1.png"});
-    EXPECT_EQ(readFile(folder.path() / "SHARED.png"), "someone else's");
+    EXPECT_EQ(imageReferences(readFile(result.output)), std::set<std::string>{"Chosen-2.png"});
+    EXPECT_EQ(readFile(folder.path() / "Chosen-1.png"), "someone else's");
 }
 
 TEST(DrawingExport, FailedExportsLeaveNothingBehind) {

@@ -1,12 +1,16 @@
 // Builders for converted document texts and small helpers to look at what the document view produced.
 #pragma once
 
+#include "Drawing.h"
+
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -142,6 +146,49 @@ inline std::vector<std::pair<double, double>> pdfPageSizes(const std::string& pd
     for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), mediaBox); it != std::sregex_iterator(); ++it)
         sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
     return sizes;
+}
+
+// What paint draws onto a vector surface (as the PDF is made), rasterised as it stands onto white: outlines
+// at their stated widths, for comparisons with painters that do not widen hairlines as painting onto pixels
+// does.
+inline pictavo::render::ImageBuffer statedWidths(int width, int height,
+                                                 const std::function<void(cairo_t*)>& paint) {
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* recorder = cairo_create(recording);
+    paint(recorder);
+    cairo_destroy(recorder);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, recording, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(recording);
+    cairo_surface_flush(surface);
+    pictavo::render::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    image.pixels.assign(data,
+                        data + static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(height));
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+// A page of a drawing as renderPage paints it, but with outlines at their stated widths.
+inline pictavo::render::ImageBuffer pageAtStatedWidths(const pictavo::render::Drawing& drawing,
+                                                       double scale) {
+    const auto box = drawing.pageContentBox(0);
+    const auto side = [&](double length) {
+        return std::max(1, static_cast<int>(std::ceil(length * scale - 1e-6)));
+    };
+    return statedWidths(side(box.width), side(box.height), [&](cairo_t* cr) {
+        cairo_scale(cr, scale, scale);
+        std::string error;
+        drawing.withView([&](const auto& view) { return view.paintPage(cr, 0, error); });
+    });
 }
 
 inline std::string readFile(const std::filesystem::path& path) {

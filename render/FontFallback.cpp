@@ -1,0 +1,109 @@
+#include "FontFallback.h"
+
+#include "XmlStartTags.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace pictavo::render {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool containsAny(const std::string& name, const auto& words) {
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](std::string_view word) { return name.find(word) != std::string::npos; });
+}
+
+// Common faces of the other kinds a drawing is likely to name; anything else is taken for sans-serif, the
+// kind fontconfig also falls back to for a name it does not know.
+constexpr std::array<std::string_view, 8> kMonospaceWords = {
+    "courier", "consolas", "lucida console", " mono", "monospace", "menlo", "lucida sans typewriter", "ocr-"};
+constexpr std::array<std::string_view, 31> kSerifWords = {
+    "times",        "garamond",         "georgia",          "cambria",
+    "palatino",     "book antiqua",     "bookman",          "new century",
+    "schoolbook",   "baskerville",      "bodoni",           "caslon",
+    "didot",        "minion",           "constantia",       "perpetua",
+    "rockwell",     "cochin",           "charter",          "goudy",
+    "plantagenet",  "sylfaen",          "batang",           "mincho",
+    "songti",       "simsun",           "pt serif",         "noto serif",
+    "dejavu serif", "liberation serif", "bitstream charter"};
+
+// The last family of a font-family value, when it is one of the generic families.
+bool endsInGenericFamily(std::string_view value) {
+    const auto comma = value.rfind(',');
+    const std::string last =
+        lowered(trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)));
+    return last == "serif" || last == "sans-serif" || last == "monospace" || last == "cursive" ||
+           last == "fantasy" || last == "system-ui";
+}
+
+// The face name as a CSS string in single quotes.
+std::string quotedFace(std::string_view face) {
+    std::string out = "'";
+    for (char c : face) {
+        if (c == '\'' || c == '\\')
+            out += '\\';
+        // A CSS string cannot hold a line break; no face name needs one.
+        out += (c == '\n' || c == '\r' || c == '\f') ? ' ' : c;
+    }
+    out += '\'';
+    return out;
+}
+
+} // namespace
+
+std::string_view FontFallback::genericFamily(std::string_view faceName) {
+    const std::string name = lowered(faceName);
+    if (containsAny(name, kMonospaceWords))
+        return "monospace";
+    // "Sans Serif", "MS Sans Serif", "Microsoft Sans Serif" are sans faces that say "serif".
+    if (name.find("sans") == std::string::npos &&
+        (name.find("serif") != std::string::npos || containsAny(name, kSerifWords)))
+        return "serif";
+    return "sans-serif";
+}
+
+std::string FontFallback::withGenericFamilies(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;
+    forEachStartTag(text, [&](const XmlStartTag& tag) {
+        const XmlAttribute* family = tag.attribute("font-family");
+        if (!family || endsInGenericFamily(unescapeXml(family->value)))
+            return;
+        const std::size_t valueBegin = static_cast<std::size_t>(family->value.data() - text.data());
+        if (text[valueBegin - 1] != '"') // written back in double quotes
+            return;
+        std::string face = unescapeXml(family->value);
+        std::string_view bare = trimmed(face);
+        // A face the writer already quoted keeps its quotes' content only.
+        if (bare.size() >= 2 && (bare.front() == '\'' || bare.front() == '"') && bare.back() == bare.front())
+            bare = bare.substr(1, bare.size() - 2);
+        if (bare.empty())
+            return;
+        out.append(text.substr(copied, valueBegin - copied));
+        out += escapeXmlAttribute(quotedFace(bare) + ", " + std::string(genericFamily(bare)));
+        copied = valueBegin + family->value.size();
+    });
+    if (copied == 0)
+        return std::string(text);
+    out.append(text.substr(copied));
+    return out;
+}
+
+} // namespace pictavo::render

@@ -1,0 +1,78 @@
+#include "GreySsim.h"
+
+#include <array>
+#include <cmath>
+
+namespace pictavo::bench {
+
+namespace {
+
+constexpr int kRadius = 5;
+
+std::array<float, 2 * kRadius + 1> gaussian() {
+    std::array<float, 2 * kRadius + 1> weights{};
+    float sum = 0;
+    for (int i = -kRadius; i <= kRadius; ++i)
+        sum += weights[i + kRadius] = std::exp(-(i * i) / (2 * 1.5f * 1.5f));
+    for (float& w : weights)
+        w /= sum;
+    return weights;
+}
+
+// Separable Gaussian blur; the window is cut at the edges and renormalised there.
+std::vector<float> blur(const std::vector<float>& in, int width, int height) {
+    static const auto weights = gaussian();
+    std::vector<float> across(in.size()), out(in.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float sum = 0, norm = 0;
+            for (int k = -kRadius; k <= kRadius; ++k) {
+                const int xx = x + k;
+                if (xx < 0 || xx >= width)
+                    continue;
+                sum += weights[k + kRadius] * in[static_cast<std::size_t>(y) * width + xx];
+                norm += weights[k + kRadius];
+            }
+            across[static_cast<std::size_t>(y) * width + x] = sum / norm;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float sum = 0, norm = 0;
+            for (int k = -kRadius; k <= kRadius; ++k) {
+                const int yy = y + k;
+                if (yy < 0 || yy >= height)
+                    continue;
+                sum += weights[k + kRadius] * across[static_cast<std::size_t>(yy) * width + x];
+                norm += weights[k + kRadius];
+            }
+            out[static_cast<std::size_t>(y) * width + x] = sum / norm;
+        }
+    return out;
+}
+
+} // namespace
+
+double greySsim(const GreyImage& a, const GreyImage& b) {
+    if (a.isNull() || a.width != b.width || a.height != b.height)
+        return 0;
+    const std::size_t n = a.pixels.size();
+    std::vector<float> aa(n), bb(n), ab(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        aa[i] = a.pixels[i] * a.pixels[i];
+        bb[i] = b.pixels[i] * b.pixels[i];
+        ab[i] = a.pixels[i] * b.pixels[i];
+    }
+    const auto muA = blur(a.pixels, a.width, a.height), muB = blur(b.pixels, a.width, a.height);
+    const auto sAA = blur(aa, a.width, a.height), sBB = blur(bb, a.width, a.height),
+               sAB = blur(ab, a.width, a.height);
+    constexpr double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
+    double total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ma = muA[i], mb = muB[i];
+        const double va = sAA[i] - ma * ma, vb = sBB[i] - mb * mb, cov = sAB[i] - ma * mb;
+        total += ((2 * ma * mb + c1) * (2 * cov + c2)) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+    }
+    return total / static_cast<double>(n);
+}
+
+} // namespace pictavo::bench

@@ -1,0 +1,24 @@
+// The picture of a page that the authoring application stores inside a ZIP drawing (previews/pageN.png
+// or metadata/thumbnails/pageN.bmp, about 256 px, the page area only), read through librevenge's
+// structured stream as libcdr reads the drawing itself, and decoded onto white as grey levels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pictavo::bench {
+
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<float> pixels; // 0 black … 255 white, row after row
+
+    bool isNull() const { return width <= 0 || height <= 0; }
+};
+
+// Page (1-based) of the drawing at path; null with a reason when the drawing carries none or it cannot be
+// decoded. Members larger than a few MiB or pictures beyond a few thousand pixels a side are refused.
+GreyImage readStoredPreview(const std::string& path, int page, std::string& reason);
+
+} // namespace pictavo::bench

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <librevenge-stream/librevenge-stream.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace pictavo::bench {

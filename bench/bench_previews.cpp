@@ -4,10 +4,11 @@
 // (stretched to that size, as it would be compared by eye), and the two are compared as grey SSIM. Prints
 // one line per drawing, the medians, and the ten lowest in page framing. Measures only; nothing is judged.
 //
-//   bench_previews [--baseline FILE] [--save FILE] FOLDER|DRAWING...
+//   bench_previews [--baseline FILE] [--save FILE] [--dump FOLDER] FOLDER|DRAWING...
 //
 // --save writes "name<TAB>content<TAB>page" per drawing; --baseline reads such a file from an earlier
-// build and lists every drawing whose page framing now scores lower than it did there.
+// build and lists every drawing whose page framing now scores lower than it did there. --dump writes each
+// page-framed picture beside the stored one as FOLDER/NAME.png.
 #include "Drawing.h"
 #include "Framing.h"
 #include "GreySsim.h"
@@ -67,6 +68,30 @@ bench::GreyImage renderPage1(const render::Drawing& drawing, int width, int heig
     return grey;
 }
 
+// Both pictures side by side (ours left, the stored one right) as one PNG, for looking at what differs.
+void dump(const fs::path& file, const bench::GreyImage& ours, const bench::GreyImage& preview) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2 * ours.width + 4, ours.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < ours.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < 2 * ours.width + 4; ++x) {
+            std::uint32_t v = 0x80;
+            if (x < ours.width)
+                v = static_cast<std::uint32_t>(ours.pixels[static_cast<std::size_t>(y) * ours.width + x]);
+            else if (x >= ours.width + 4)
+                v = static_cast<std::uint32_t>(
+                    preview.pixels[static_cast<std::size_t>(y) * ours.width + x - ours.width - 4]);
+            v = std::min<std::uint32_t>(v, 255);
+            row[x] = v << 16 | v << 8 | v;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+}
+
 double median(std::vector<double> values) {
     if (values.empty())
         return 0;
@@ -84,11 +109,13 @@ struct Score {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string baselineFile, saveFile;
+    std::string baselineFile, saveFile, dumpFolder;
     std::vector<fs::path> drawings;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--baseline") && i + 1 < argc)
             baselineFile = argv[++i];
+        else if (!std::strcmp(argv[i], "--dump") && i + 1 < argc)
+            dumpFolder = argv[++i];
         else if (!std::strcmp(argv[i], "--save") && i + 1 < argc)
             saveFile = argv[++i];
         else if (fs::is_directory(argv[i])) {
@@ -125,6 +152,12 @@ int main(int argc, char** argv) {
                 const bench::GreyImage ours =
                     renderPage1(*drawing, preview.width, preview.height, paintError);
                 ssim = bench::greySsim(ours, preview);
+                if (!dumpFolder.empty() && !ours.isNull() && framing == render::Framing::Page)
+                    dump(fs::path(dumpFolder) / (path.stem().string() + ".png"), ours, preview);
+                if (ours.isNull())
+                    std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), paintError.c_str());
+            } else {
+                std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), error.description.c_str());
             }
             (framing == render::Framing::Page ? score.page : score.content) = ssim;
         }

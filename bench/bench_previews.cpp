@@ -104,6 +104,7 @@ struct Score {
     std::string name;
     double content = 0;
     double page = 0;
+    bool converted = true;
 };
 
 } // namespace
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
 
     std::vector<Score> scores;
     int withoutPreview = 0;
+    std::size_t failed = 0;
     std::printf("%-56s %8s %8s %9s\n", "drawing (page 1)", "content", "page", "preview");
     for (const fs::path& path : drawings) {
         std::string reason;
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
                 if (ours.isNull())
                     std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), paintError.c_str());
             } else {
+                score.converted = false;
                 std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), error.description.c_str());
             }
             (framing == render::Framing::Page ? score.page : score.content) = ssim;
@@ -166,12 +169,17 @@ int main(int argc, char** argv) {
         scores.push_back(score);
     }
 
+    // A drawing that does not convert is a failure of the reader, not a picture to compare.
+    failed = static_cast<std::size_t>(std::erase_if(scores, [](const Score& s) { return !s.converted; }));
     std::vector<double> content, page;
     for (const Score& s : scores) {
         content.push_back(s.content);
         page.push_back(s.page);
     }
-    std::printf("\n%zu drawings with a stored page-1 preview (%d without)\n", scores.size(), withoutPreview);
+    std::printf(
+        "\n%zu drawings with a stored page-1 preview that convert (%d without a preview, %zu failed to "
+        "convert)\n",
+        scores.size(), withoutPreview, failed);
     std::printf("median grey SSIM: content framing %.3f, page framing %.3f\n", median(content), median(page));
 
     std::vector<Score> lowest = scores;

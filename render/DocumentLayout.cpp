@@ -34,25 +34,29 @@ void DocumentLayout::layContent(const std::vector<Rect>& pageSizes) {
 }
 
 void DocumentLayout::layDesk(const std::vector<Rect>& pageSizes) {
-    double deskWidth = 0;
-    for (const Rect& size : pageSizes)
+    double deskWidth = 0, longestSide = 0;
+    for (const Rect& size : pageSizes) {
         deskWidth = std::max(deskWidth, size.width);
-    double y = kDeskMargin;
+        longestSide = std::max({longestSide, size.width, size.height});
+    }
+    deskScale_ = std::max(1.0, longestSide / kDeskReferenceSide);
+    const double margin = deskMargin(), gap = sheetGap();
+    double y = margin;
     for (std::size_t i = 0; i < pageSizes.size(); ++i) {
         if (i > 0)
-            y += kSheetGap;
+            y += gap;
         const double w = std::max(0.0, pageSizes[i].width);
         const double h = std::max(0.0, pageSizes[i].height);
-        frames_.push_back({kDeskMargin + (deskWidth - w) / 2, y, w, h});
+        frames_.push_back({margin + (deskWidth - w) / 2, y, w, h});
         y += h;
     }
-    width_ = deskWidth + 2 * kDeskMargin;
-    height_ = y + kDeskMargin;
+    width_ = deskWidth + 2 * margin;
+    height_ = y + margin;
 }
 
-Rect DocumentLayout::shadowExtent(const Rect& sheet) {
-    const double reach = kShadowBlur / 2;
-    return {sheet.x + kShadowOffset - reach, sheet.y + kShadowOffset - reach, sheet.width + 2 * reach,
+Rect DocumentLayout::shadowExtent(const Rect& sheet) const {
+    const double reach = shadowBlur() / 2, offset = shadowOffset();
+    return {sheet.x + offset - reach, sheet.y + offset - reach, sheet.width + 2 * reach,
             sheet.height + 2 * reach};
 }
 

@@ -26,7 +26,10 @@ class DocumentLayout {
     static constexpr int kRuleDarkGrey = 154;
     static constexpr int kRuleLightGrey = 238;
 
-    // The desk, in user units (it scales with the drawing, so that the layout does not depend on the zoom).
+    // The desk, in user units for pages up to an A4 sheet's long side (it scales with the drawing, so that
+    // the layout does not depend on the zoom). Larger pages get a desk grown in proportion (deskScale), so
+    // that at the magnification that shows them whole the gaps and shadows look as they do around A4.
+    static constexpr double kDeskReferenceSide = 842;
     static constexpr double kDeskMargin = 16;
     static constexpr double kSheetGap = 16;
     // The shadow is the sheet moved down and right by kShadowOffset, its edge fading out over kShadowBlur.
@@ -48,8 +51,14 @@ class DocumentLayout {
     double width() const { return width_; }
     double height() const { return height_; }
 
-    // Page framing: what a sheet's shadow covers, beyond the sheet itself.
-    static Rect shadowExtent(const Rect& sheet);
+    // Page framing: how much the desk is grown for these pages (1 up to A4), the margin around the sheets,
+    // the gap between them, the shadow's offset and blur, and what a sheet's shadow covers.
+    double deskScale() const { return deskScale_; }
+    double deskMargin() const { return kDeskMargin * deskScale_; }
+    double sheetGap() const { return kSheetGap * deskScale_; }
+    double shadowOffset() const { return kShadowOffset * deskScale_; }
+    double shadowBlur() const { return kShadowBlur * deskScale_; }
+    Rect shadowExtent(const Rect& sheet) const;
 
   private:
     void layContent(const std::vector<Rect>& pageSizes);
@@ -60,6 +69,7 @@ class DocumentLayout {
     std::vector<Rect> rules_;
     double width_ = 0;
     double height_ = 0;
+    double deskScale_ = 1;
 };
 
 } // namespace pictavo::render

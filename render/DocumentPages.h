@@ -56,6 +56,8 @@ class DocumentPages {
     const SvgPageSource& pageSource(std::size_t index) const { return sources_.at(index); }
     // The rules between pages (none in page framing).
     const std::vector<Rect>& rules() const { return layout_.rules(); }
+    // Where everything lies, the desk's margin and shadows included.
+    const DocumentLayout& layout() const { return layout_; }
 
   protected:
     void clear();

@@ -36,8 +36,8 @@ double greyLevel(int level) {
 // A soft shadow: the shadow rectangle filled ever smaller, once per device pixel of its blurred edge, each
 // time a little darker, so that the edge fades out smoothly at any zoom. Only what the sheet leaves
 // uncovered shows.
-void paintShadow(cairo_t* cr, const Rect& sheet, double scale) {
-    const double blur = DocumentLayout::kShadowBlur, offset = DocumentLayout::kShadowOffset;
+void paintShadow(cairo_t* cr, const DocumentLayout& layout, const Rect& sheet, double scale) {
+    const double blur = layout.shadowBlur(), offset = layout.shadowOffset();
     const int steps = static_cast<int>(std::clamp(std::ceil(blur * scale), 1.0, 32.0));
     const double alpha = 1 - std::pow(1 - DocumentLayout::kShadowOpacity, 1.0 / steps);
     cairo_set_source_rgba(cr, 0, 0, 0, alpha);
@@ -50,8 +50,8 @@ void paintShadow(cairo_t* cr, const Rect& sheet, double scale) {
 }
 
 // The sheet a page lies on: shadow, white paper, and a frame one device pixel wide just outside it.
-void paintSheet(cairo_t* cr, const Rect& sheet, double scale) {
-    paintShadow(cr, sheet, scale);
+void paintSheet(cairo_t* cr, const DocumentLayout& layout, const Rect& sheet, double scale) {
+    paintShadow(cr, layout, sheet, scale);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_rectangle(cr, sheet.x, sheet.y, sheet.width, sheet.height);
     cairo_fill(cr);
@@ -64,8 +64,8 @@ void paintSheet(cairo_t* cr, const Rect& sheet, double scale) {
 }
 
 // What painting a sheet touches: the shadow, and the frame around the sheet.
-Rect sheetExtent(const Rect& sheet, double scale) {
-    const Rect shadow = DocumentLayout::shadowExtent(sheet);
+Rect sheetExtent(const DocumentLayout& layout, const Rect& sheet, double scale) {
+    const Rect shadow = layout.shadowExtent(sheet);
     const double line = 1 / scale;
     const double left = std::min(shadow.x, sheet.x - line), top = std::min(shadow.y, sheet.y - line);
     const double right = std::max(shadow.x + shadow.width, sheet.x + sheet.width + line);
@@ -127,8 +127,8 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
 
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         const Rect frame = pageFrame(i);
-        if (desk && !frame.isEmpty() && sheetExtent(frame, scale).intersects(documentRect))
-            paintSheet(cr, frame, scale);
+        if (desk && !frame.isEmpty() && sheetExtent(layout(), frame, scale).intersects(documentRect))
+            paintSheet(cr, layout(), frame, scale);
         if (!frame.intersects(documentRect))
             continue;
         cairo_save(cr);

@@ -67,6 +67,8 @@ class Drawing {
     double height() const { return m_view.height(); }
     Rect pageFrame(std::size_t index) const { return m_view.pageFrame(index); }
     Rect pageContentBox(std::size_t index) const { return m_view.pageContentBox(index); }
+    // In page framing, the desk's margin around the sheets (it grows with large pages).
+    double deskMargin() const { return m_view.layout().deskMargin(); }
     std::optional<Rect> pageCrop(std::size_t index) const { return m_view.pageCrop(index); }
 
     // Paints documentRect of the whole view at scale into out (opaque, white where nothing is drawn; in

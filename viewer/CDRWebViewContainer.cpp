@@ -305,8 +305,7 @@ double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {
     if (frame.isEmpty())
         return 1;
     // The page with the margin around it, as it sits in the view: the body's, or the desk's around a sheet.
-    const double margin =
-        d->pageFraming() ? render::DocumentLayout::kDeskMargin : render::DocumentLayout::kBodyMargin;
+    const double margin = d->pageFraming() ? d->drawing->deskMargin() : render::DocumentLayout::kBodyMargin;
     const double width = frame.width + 2 * margin, height = frame.height + 2 * margin;
     const QSize available = maximumViewportSize();
     const int barWidth = verticalScrollBar()->sizeHint().width();
@@ -363,7 +362,7 @@ void CDRWebViewContainer::goToPage(std::size_t index) {
     if (d->pageFraming()) {
         // A sheet is shown with the desk around it, as it lies: its top margin above it, and centred across
         // the window when it fits.
-        const double margin = render::DocumentLayout::kDeskMargin;
+        const double margin = d->drawing->deskMargin();
         const double across = viewport()->width() / d->magnification;
         const double x =
             frame.width + 2 * margin <= across ? frame.x + frame.width / 2 - across / 2 : frame.x - margin;

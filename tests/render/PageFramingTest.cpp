@@ -171,12 +171,26 @@ TEST(PageFraming, SheetsLieCentredOnTheDeskWithGapsAndNoRules) {
         EXPECT_DOUBLE_EQ(layout.height(), c.height) << c.name;
         // Every shadow stays on the desk.
         for (const Rect& frame : c.frames) {
-            const Rect shadow = DocumentLayout::shadowExtent(frame);
+            const Rect shadow = layout.shadowExtent(frame);
             EXPECT_GE(shadow.x, 0) << c.name;
             EXPECT_LE(shadow.x + shadow.width, c.width) << c.name;
             EXPECT_LE(shadow.y + shadow.height, c.height) << c.name;
         }
     }
+}
+
+// Pages larger than A4 get a desk grown in proportion, so that shown whole they are not left touching.
+TEST(PageFraming, TheDeskGrowsWithPagesLargerThanA4) {
+    const double side = 2 * DocumentLayout::kDeskReferenceSide;
+    DocumentLayout layout({{0, 0, side, side / 2}, {0, 0, side / 4, side / 2}}, Framing::Page);
+    EXPECT_DOUBLE_EQ(layout.deskScale(), 2);
+    const double m = 2 * DocumentLayout::kDeskMargin, gap = 2 * DocumentLayout::kSheetGap;
+    EXPECT_EQ(layout.pageFrames()[0], (Rect{m, m, side, side / 2}));
+    EXPECT_DOUBLE_EQ(layout.pageFrames()[1].y, m + side / 2 + gap);
+    const Rect shadow = layout.shadowExtent(layout.pageFrames()[1]);
+    EXPECT_LE(shadow.y + shadow.height, layout.height());
+    // An A4 page keeps the desk as it is.
+    EXPECT_DOUBLE_EQ(DocumentLayout({{0, 0, 595.2756, 841.8898}}, Framing::Page).deskScale(), 1);
 }
 
 TEST(PageFraming, EachPageIsItsPageRectangleAndAPageWithoutSizeFallsBackToItsContent) {

@@ -220,7 +220,7 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
 }
 
 // The worker refuses sockets, new processes and programs, writes outside its folder, signals to other
-// processes and raising its limits; writing inside its folder works.
+// processes, raising its limits and typing into a terminal; writing inside its folder and isatty work.
 TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
     const std::string worker = WorkerProcess::programPath();
     ASSERT_FALSE(worker.empty());
@@ -239,10 +239,11 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
         results[text.substr(0, space)] = text.substr(space + 1);
     }
     EXPECT_EQ(::pclose(pipe), 0);
-    for (const char* refused :
-         {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent", "raise-limit"})
+    for (const char* refused : {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent",
+                                "raise-limit", "tiocsti-0", "tiocsti-1", "tiocsti-2"})
         EXPECT_EQ(results[refused], "refused") << refused;
     EXPECT_EQ(results["write-inside"], "ALLOWED");
+    EXPECT_EQ(results["tcgets"], "ALLOWED"); // isatty still answers
     EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace pictavo;
 namespace fs = std::filesystem;
@@ -293,4 +295,15 @@ TEST(WorkerProcess, AKilledForkServerIsReplaced) {
     const auto replaced = childrenWith("fork-server");
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_NE(replaced[0], servers[0]);
+}
+
+// The fork server, and so every worker it forks, is in a session of its own: no controlling terminal of
+// the caller's to act on.
+TEST(WorkerProcess, TheForkServerHasASessionOfItsOwn) {
+    const ForkServerMode mode(true);
+    WorkerProcess::prepare(2);
+    const auto servers = childrenWith("fork-server");
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(::getsid(servers[0]), servers[0]);
+    EXPECT_NE(::getsid(servers[0]), ::getsid(0));
 }

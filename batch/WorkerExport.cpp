@@ -131,7 +131,8 @@ void removePrivateFolder(const std::string& folder) {
 }
 
 // A file the worker reports must be a plain file directly inside its private folder, of its own (not a
-// link to a file elsewhere).
+// link to a file elsewhere). Its name is then checked against the names this process expects, which
+// begin with the drawing's name or the store's: a dot-name passes only for a drawing named so.
 bool isOwnFile(const std::string& path, const std::string& folder, std::string& name) {
     name = path;
     if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 ||
@@ -139,7 +140,7 @@ bool isOwnFile(const std::string& path, const std::string& folder, std::string& 
         return false;
     name = path.substr(folder.size() + 1);
     struct stat info {};
-    return name.find('/') == std::string::npos && !name.starts_with(".") &&
+    return name.find('/') == std::string::npos && name != "." && name != ".." &&
            ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
 }
 

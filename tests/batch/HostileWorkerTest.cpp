@@ -138,6 +138,12 @@ TEST(HostileWorker, FilesItWasNotAskedForFailTheDrawing) {
         EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Logo.svg"});
         fs::remove(out / "Logo.svg");
     }
+    // A dot-name the parent expects: the drawing's own.
+    const fs::path hidden = input / ".Logo.cdr";
+    fs::copy_file(drawing, hidden);
+    const FileOutcome outcome = convertFile(hidden.string(), options);
+    EXPECT_TRUE(outcome.converted) << outcome.error;
+    EXPECT_EQ(namesIn(out.path()), std::set<std::string>{".Logo.svg"});
 }
 
 // A fork server that reports a process that is not its child (0 and -1 would make a signal reach every

@@ -16,10 +16,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,49 +29,119 @@ namespace pictavo::batch {
 
 namespace {
 
-// The files of the main output share its name: NAME.svg, NAME-p1.svg … (pages), NAME.pdf, NAME.xhtml.
-// Everything else the worker wrote is an image beside it, named after the store's file. tail receives
-// what follows the name.
-bool isMainFile(const std::string& name, const std::string& baseName, std::string& tail) {
+// A worker may have been taken over by the drawing it parses: every file it reports is one this process
+// can name in advance, or the drawing fails. At most this many files (outputs, pages and images) per
+// drawing.
+constexpr std::size_t kMostFilesPerDrawing = 4096;
+
+// The image files an export writes beside its text: what ImageExport makes of the store's bytes.
+bool isImageExtension(std::string_view extension) {
+    for (const char* known : {".png", ".jpg", ".bmp", ".gif", ".svg", ".bin"})
+        if (extension == known)
+            return true;
+    return false;
+}
+
+const char* formatExtension(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::SVG:
+        return ".svg";
+    case OutputFormat::PDF:
+        return ".pdf";
+    case OutputFormat::PNG:
+        return ".png";
+    case OutputFormat::XHTML:
+        return ".xhtml";
+    }
+    return "";
+}
+
+// Digits without a leading zero, as the exports number pages and images: the number, or 0.
+std::size_t numberIn(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9 || digits.front() == '0')
+        return 0;
+    std::size_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return number;
+}
+
+// The files of the main output share its name: NAME.svg, NAME-p1.svg … (pages), NAME.pdf, NAME.xhtml,
+// in the requested format. tail receives what follows the name.
+bool isMainFile(const std::string& name, const std::string& baseName, OutputFormat format,
+                std::string& tail) {
     if (name.size() <= baseName.size() || name.compare(0, baseName.size(), baseName) != 0)
         return false;
     tail = name.substr(baseName.size());
-    std::size_t i = 0;
-    if (tail.compare(0, 2, "-p") == 0) {
-        i = 2;
-        const std::size_t digits = i;
-        while (i < tail.size() && tail[i] >= '0' && tail[i] <= '9')
-            ++i;
-        if (i == digits)
-            return false;
-    }
-    const std::string extension = tail.substr(i);
-    return extension == ".svg" || extension == ".pdf" || extension == ".png" || extension == ".xhtml";
+    const std::string_view extension = formatExtension(format);
+    if (!tail.ends_with(extension))
+        return false;
+    const std::string_view page = std::string_view(tail).substr(0, tail.size() - extension.size());
+    return page.empty() || (page.starts_with("-p") && numberIn(page.substr(2)) > 0);
 }
 
-// Empties and removes the private folder (flat: the worker makes no folders in it).
+// The images beside an SVG export: NAME-1.png, NAME-2.jpg …, one for each image of the drawing at most.
+bool isSvgImage(const std::string& name, const std::string& baseName, std::size_t images) {
+    if (name.size() <= baseName.size() + 1 || name.compare(0, baseName.size(), baseName) != 0 ||
+        name[baseName.size()] != '-')
+        return false;
+    const std::string_view rest = std::string_view(name).substr(baseName.size() + 1);
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::size_t number = numberIn(rest.substr(0, dot));
+    return number > 0 && number <= images && isImageExtension(rest.substr(dot));
+}
+
+// The images beside an XHTML export keep the names of the store's files this drawing's images were
+// saved as (with the extension of what they hold).
+bool isStoreImage(const std::string& name, const std::set<std::string>& storeStems) {
+    const auto dot = name.find('.');
+    return dot != std::string::npos && storeStems.count(name.substr(0, dot)) > 0 &&
+           isImageExtension(std::string_view(name).substr(dot));
+}
+
+// A worker's text as it can go into a message for people: no control characters (a terminal would act
+// on them) and not without end.
+std::string printable(std::string_view text, std::size_t most) {
+    std::string out;
+    for (const char c : text.substr(0, most))
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    if (text.size() > most)
+        out += "…";
+    return out;
+}
+
+std::string refusedFile(const std::string& name) {
+    const std::string message = std::string(WorkerProcess::kErrorPrefix) +
+                                "the reader reported a file it was not asked for: \"" + printable(name, 200) +
+                                "\"";
+    logLine("error: %s", message.c_str());
+    return message;
+}
+
+// Empties and removes the private folder, and whatever the worker made in it.
 void removePrivateFolder(const std::string& folder) {
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                ::unlink((folder + "/" + name).c_str());
-        }
-        ::closedir(dir);
-    }
-    ::rmdir(folder.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec); // never follows a link out of it
     PendingFiles::shared().forget({folder});
 }
 
-// A file the worker reports must be a plain file directly inside its private folder.
+// A file the worker reports must be a plain file directly inside its private folder, of its own (not a
+// link to a file elsewhere). Its name is then checked against the names this process expects, which
+// begin with the drawing's name or the store's: a dot-name passes only for a drawing named so.
 bool isOwnFile(const std::string& path, const std::string& folder, std::string& name) {
+    name = path;
     if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 ||
         path[folder.size()] != '/')
         return false;
     name = path.substr(folder.size() + 1);
     struct stat info {};
     return name.find('/') == std::string::npos && name != "." && name != ".." &&
-           ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+           ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
 }
 
 // The images of an SVG export are named after it (NAME-1.png …) and referred to by those names, so they
@@ -132,20 +204,31 @@ bool publishNamedSet(const std::string& privateFolder, const std::string& folder
 // an SVG export's set together with its images, or the main set and images under their own names (the
 // converted text keeps the store's names). Fills outcome's file lists.
 bool publish(const std::string& privateFolder, const std::string& folder, const std::string& baseName,
-             OutputFormat format, const std::vector<std::string>& written, FileOutcome& outcome,
-             std::string& error) {
+             OutputFormat format, const std::vector<std::string>& written,
+             const std::set<std::string>& storeStems, FileOutcome& outcome, std::string& error) {
+    if (written.size() > kMostFilesPerDrawing) {
+        error = std::string(WorkerProcess::kErrorPrefix) + "the reader reported more than " +
+                std::to_string(kMostFilesPerDrawing) + " files";
+        logLine("error: %s", error.c_str());
+        return false;
+    }
     std::vector<std::string> temps, tails, images, finals;
+    std::set<std::string> seen;
     for (const auto& path : written) {
         std::string name, tail;
-        if (!isOwnFile(path, privateFolder, name)) {
-            error = "The reader reported a file it did not write";
+        if (!isOwnFile(path, privateFolder, name) || !seen.insert(name).second) {
+            error = refusedFile(name);
             return false;
         }
-        if (isMainFile(name, baseName, tail)) {
+        if (isMainFile(name, baseName, format, tail)) {
             temps.push_back(path);
             tails.push_back(tail);
-        } else {
+        } else if ((format == OutputFormat::SVG && isSvgImage(name, baseName, storeStems.size())) ||
+                   (format == OutputFormat::XHTML && isStoreImage(name, storeStems))) {
             images.push_back(name);
+        } else {
+            error = refusedFile(name);
+            return false;
         }
     }
     if (temps.empty() || temps.front() != written.front()) {
@@ -196,6 +279,7 @@ bool readOutcome(std::string_view payload, FileOutcome& outcome, std::vector<std
     if (!reader.number(converted) || !reader.number(pages) || !reader.text(outcome.error) ||
         !reader.text(output) || !reader.number(count) || count > (1u << 20))
         return false;
+    outcome.error = printable(outcome.error, 4096);
     outcome.converted = converted == 1;
     outcome.pages = static_cast<std::size_t>(pages);
     written.clear();
@@ -344,7 +428,14 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         }
     } else if (outcome.converted) {
         std::string error;
-        if (!publish(privateFolder, options.folder, baseName, options.format, written, outcome, error)) {
+        std::set<std::string> storeStems;
+        for (const auto& url : imageURLs)
+            if (const auto path = pathFromFileURL(url)) {
+                const std::string file = lastPathComponent(*path);
+                storeStems.insert(file.substr(0, file.rfind('.')));
+            }
+        if (!publish(privateFolder, options.folder, baseName, options.format, written, storeStems, outcome,
+                     error)) {
             outcome.converted = false;
             outcome.error = error;
         }

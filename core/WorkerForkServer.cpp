@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,6 +25,28 @@ std::mutex serverMutex;
 bool enabledByEnvironment() {
     const char* chosen = std::getenv("PICTAVO_WORKER_FORK_SERVER");
     return !chosen || std::strcmp(chosen, "0") != 0;
+}
+
+// The parent process of pid as the kernel has it (the field after the command name in /proc/PID/stat,
+// which may itself hold blanks and parentheses), or -1 when there is no such process.
+pid_t parentOf(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    const char* end = std::strrchr(text, ')');
+    char state = 0;
+    int parent = -1;
+    if (!end || std::sscanf(end + 1, " %c %d", &state, &parent) != 2)
+        return -1;
+    return static_cast<pid_t>(parent);
 }
 
 std::atomic<bool>& serverEnabled() {
@@ -109,6 +132,7 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
         return false;
     const int fds[3] = {drawingFd, channelFd, pair[1]};
     bool sent = false;
+    pid_t serverPid = -1;
     {
         std::lock_guard lock(serverMutex);
         // A server that died (killed from outside) is replaced once.
@@ -118,6 +142,7 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
             sent = sendRequest(m_requests, arguments, fds);
             if (!sent)
                 dropLocked();
+            serverPid = m_pid;
         }
     }
     ::close(pair[1]);
@@ -131,6 +156,19 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
     if (type == worker::kLaunchFailed) {
         error = value;
         ::close(pair[0]);
+        return false;
+    }
+    // The server forked the worker, so it is the worker's parent. Anything else (0 or -1, which a signal
+    // would take for every process, or a process not ours) is a server gone wrong: it is not asked again.
+    if (value <= 1 || parentOf(static_cast<pid_t>(value)) != serverPid) {
+        logLine("fork server %d: reported process %d, which is not its child", static_cast<int>(serverPid),
+                static_cast<int>(value));
+        ::close(pair[0]);
+        std::lock_guard lock(serverMutex);
+        if (m_pid == serverPid && running()) {
+            ::kill(m_pid, SIGKILL);
+            dropLocked();
+        }
         return false;
     }
     pid = static_cast<pid_t>(value);

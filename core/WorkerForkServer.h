@@ -31,8 +31,9 @@ class WorkerForkServer {
 
     // Forks a worker that runs with arguments (what follows the program's name), drawingFd as its
     // descriptor 3 and channelFd as 4. On success pid is the worker's and statusFd (the caller's to close)
-    // is where waitForEnd reads its end. False when the server cannot take it (the caller then starts the
-    // worker itself); error then holds errno of a failed fork, or 0.
+    // is where waitForEnd reads its end; pid is only for messages (it is checked to be the server's child,
+    // but the worker is stopped through statusFd, never by its number). False when the server cannot take it
+    // (the caller then starts the worker itself); error then holds errno of a failed fork, or 0.
     bool launch(const std::string& program, const std::vector<std::string>& arguments, int drawingFd,
                 int channelFd, pid_t& pid, int& statusFd, int& error);
 

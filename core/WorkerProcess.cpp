@@ -195,13 +195,12 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     if (WorkerForkServer::enabled() && (!first || server.started())) {
         int statusFd = -1;
         const std::vector<std::string> serverArguments(argv.begin() + 1, argv.end());
+        // Stopped through the server, not by its number: stopAll ends the server and with it its workers.
         if (server.launch(program, serverArguments, drawing.get(), channel.get(), pid, statusFd, spawned)) {
             status.reset(statusFd);
             std::lock_guard lock(runningMutex);
             if (stopping)
-                ::kill(pid, SIGKILL);
-            else
-                running().insert(pid);
+                WorkerForkServer::kill(status.get());
         }
     }
     if (status.get() < 0 && spawned == 0)
@@ -273,7 +272,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     else if (timedOut || tooLarge || refused)
         ::kill(pid, SIGKILL);
     ours.reset();
-    {
+    if (status.get() < 0) {
         std::lock_guard lock(runningMutex);
         running().erase(pid);
     }

@@ -38,7 +38,10 @@ int spawnWorkerProgram(const std::string& program, std::vector<std::string> argv
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A session of its own: no controlling terminal to act on (the caller's may still be its standard
+    // error), and out of reach of the terminal's signals, which the caller handles for it.
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
     WorkerEnvironment environment(environ);
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argvPointers.data(),

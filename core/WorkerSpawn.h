@@ -1,7 +1,7 @@
 // Starts pictavo-worker as a program of its own: standard input and output on /dev/null (standard
 // output may carry the whole program's output), the given descriptors moved to their numbers and every
-// other one closed, the signals the parent catches back at their defaults and none blocked, and the
-// worker's environment.
+// other one closed, in a session of its own (without a controlling terminal), the signals the parent catches
+// back at their defaults and none blocked, and the worker's environment.
 #pragma once
 
 #include <string>

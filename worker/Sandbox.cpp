@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -144,6 +145,13 @@ bool applyFilter(bool nothingWritable, std::string& error) {
                             {SCMP_A0(SCMP_CMP_NE, static_cast<scmp_datum_t>(self))});
     ok &= filter.refuseWhen(SCMP_SYS(rt_tgsigqueueinfo), EPERM,
                             {SCMP_A0(SCMP_CMP_NE, static_cast<scmp_datum_t>(self))});
+    // Nothing typed into a terminal it still has as a descriptor (the caller's standard error), nor a
+    // terminal taken as its own or its console output redirected. Asking what a descriptor is (isatty's
+    // TCGETS, FIONREAD and the like) stays. The kernel reads the request as 32 bits.
+    for (const unsigned long request : {TIOCSTI, TIOCLINUX, TIOCSCTTY, TIOCCONS, TIOCSETD})
+        ok &= filter.refuseWhen(
+            SCMP_SYS(ioctl), EPERM,
+            {SCMP_A1(SCMP_CMP_MASKED_EQ, 0xffffffffULL, static_cast<scmp_datum_t>(request))});
     // Its limits stay as set; reading them (prlimit64 without a new value) is fine.
     ok &= filter.refuse(SCMP_SYS(setrlimit));
     ok &= filter.refuseWhen(SCMP_SYS(prlimit64), EPERM, {SCMP_A2(SCMP_CMP_NE, 0)});

@@ -3,8 +3,8 @@
 // Allowed: reading files (the libraries' own data such as fonts, and the image store's files), writing
 // to the descriptors it was given, making threads, and creating, writing and removing files beneath
 // writableFolder only (none when it is empty). Refused: every socket (so no network), new processes
-// and programs, signals to other processes, changes of its own limits, and the kernel's debugging,
-// mounting, module, key and BPF interfaces.
+// and programs, signals to other processes, the terminal requests that type into a terminal or take one,
+// changes of its own limits, and the kernel's debugging, mounting, module, key and BPF interfaces.
 //
 // Two layers: a seccomp filter (libseccomp) for the system calls, and a Landlock rule set for the
 // file system and TCP. Where the kernel has no Landlock, the filter alone refuses every write-open of a

@@ -22,10 +22,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -193,6 +195,14 @@ int probeSandbox(const std::string& folder) {
         ::unlink(inside.c_str());
     }
     report("signal-parent", ::kill(::getppid(), 0) != 0);
+    // Refused by the filter itself (EPERM), not merely because the descriptor is no terminal (ENOTTY).
+    for (const int fd : {0, 1, 2}) {
+        const char typed = '\n';
+        const std::string what = "tiocsti-" + std::to_string(fd);
+        report(what.c_str(), ::ioctl(fd, TIOCSTI, &typed) != 0 && errno == EPERM);
+    }
+    termios settings{};
+    report("tcgets", ::ioctl(0, TCGETS, &settings) != 0 && errno == EPERM);
     const rlimit more{RLIM_INFINITY, RLIM_INFINITY};
     report("raise-limit", ::setrlimit(RLIMIT_AS, &more) != 0);
     std::fflush(stdout);

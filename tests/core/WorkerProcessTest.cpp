@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace pictavo;
 namespace fs = std::filesystem;
@@ -220,7 +222,7 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
 }
 
 // The worker refuses sockets, new processes and programs, writes outside its folder, signals to other
-// processes and raising its limits; writing inside its folder works.
+// processes, raising its limits and typing into a terminal; writing inside its folder and isatty work.
 TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
     const std::string worker = WorkerProcess::programPath();
     ASSERT_FALSE(worker.empty());
@@ -239,10 +241,11 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
         results[text.substr(0, space)] = text.substr(space + 1);
     }
     EXPECT_EQ(::pclose(pipe), 0);
-    for (const char* refused :
-         {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent", "raise-limit"})
+    for (const char* refused : {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent",
+                                "raise-limit", "tiocsti-0", "tiocsti-1", "tiocsti-2"})
         EXPECT_EQ(results[refused], "refused") << refused;
     EXPECT_EQ(results["write-inside"], "ALLOWED");
+    EXPECT_EQ(results["tcgets"], "ALLOWED"); // isatty still answers
     EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
 }
 
@@ -292,4 +295,15 @@ TEST(WorkerProcess, AKilledForkServerIsReplaced) {
     const auto replaced = childrenWith("fork-server");
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_NE(replaced[0], servers[0]);
+}
+
+// The fork server, and so every worker it forks, is in a session of its own: no controlling terminal of
+// the caller's to act on.
+TEST(WorkerProcess, TheForkServerHasASessionOfItsOwn) {
+    const ForkServerMode mode(true);
+    WorkerProcess::prepare(2);
+    const auto servers = childrenWith("fork-server");
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(::getsid(servers[0]), servers[0]);
+    EXPECT_NE(::getsid(servers[0]), ::getsid(0));
 }

@@ -1,0 +1,187 @@
+// A worker taken over by the drawing it parses (pictavo-hostile-worker) lies to its parent: files that are
+// not the ones asked for, process ids that are not its server's children. Each such drawing fails with a
+// clear error (or its worker is started another way) and leaves nothing the parent did not name; the next
+// drawing converts.
+#include "FileConversion.h"
+#include "TestSupport.h"
+#include "WorkerForkServer.h"
+#include "WorkerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace pictavo;
+using namespace pictavo::batch;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One environment variable set for the scope, then as it was.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_saved = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (m_saved)
+            ::setenv(m_name, m_saved->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_saved;
+};
+
+class ForkServerMode {
+  public:
+    explicit ForkServerMode(bool on) : m_saved(WorkerForkServer::enabled()) {
+        WorkerForkServer::setEnabled(on);
+    }
+    ~ForkServerMode() { WorkerForkServer::setEnabled(m_saved); }
+
+  private:
+    bool m_saved;
+};
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The children of this process (of any of its threads) whose command line holds text.
+std::vector<pid_t> childrenWith(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid; list >> pid;) {
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::stringstream bytes;
+            bytes << cmdline.rdbuf();
+            if (bytes.str().find(text) != std::string::npos)
+                found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// The hostile worker answers for any drawing: these bytes are never parsed.
+fs::path someDrawing(const testsupport::ScratchFolder& folder) {
+    const fs::path drawing = folder / "Logo.cdr";
+    testsupport::writeFile(drawing, std::string(64, 'x'));
+    return drawing;
+}
+
+const std::string kRefused =
+    "The drawing could not be read: the reader reported a file it was not asked for: ";
+
+} // namespace
+
+TEST(HostileWorker, FilesItWasNotAskedForFailTheDrawing) {
+    testsupport::ScratchFolder input, out, elsewhere;
+    const fs::path drawing = someDrawing(input);
+    const fs::path outside = elsewhere / "x";
+    testsupport::writeFile(outside, "mine");
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ScopedVariable outsideFile("PICTAVO_HOSTILE_FILE", outside.string());
+    const ForkServerMode mode(false);
+    OutputOptions options;
+    options.format = OutputFormat::SVG;
+    options.folder = out.path().string();
+
+    const std::vector<std::pair<std::string, std::string>> attacks = {
+        {"dot-name", kRefused + "\".bashrc\""},
+        {"parent-folder", kRefused + "\"../x\""},
+        {"absolute", kRefused + "\"" + outside.string() + "\""},
+        {"subfolder", kRefused + "\"sub/x\""},
+        {"too-many", "The drawing could not be read: the reader reported more than 4096 files"},
+        {"other-format", kRefused + "\"Logo.pdf\""},     // SVG was asked for
+        {"unsaved-image", kRefused + "\"Logo-1.png\""},  // the drawing sent no image
+        {"symbolic-link", kRefused + "\"Logo-p1.svg\""}, // to a file elsewhere
+        {"hard-link", kRefused + "\"Logo-p1.svg\""},
+        {"terminal-codes", kRefused + "\"Logo?]0;owned?.sh\""},
+        {"twice", kRefused + "\"Logo.svg\""},
+    };
+    for (const auto& [attack, message] : attacks) {
+        SCOPED_TRACE(attack);
+        {
+            const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", attack);
+            const FileOutcome outcome = convertFile(drawing.string(), options);
+            EXPECT_FALSE(outcome.converted);
+            EXPECT_EQ(outcome.error, message);
+            EXPECT_TRUE(outcome.output.empty());
+            EXPECT_TRUE(outcome.otherFiles.empty());
+            // Nothing published, and what the worker wrote is gone with its private folder.
+            EXPECT_TRUE(namesIn(out.path()).empty());
+            EXPECT_EQ(namesIn(elsewhere.path()), std::set<std::string>{"x"});
+            EXPECT_EQ(testsupport::readFile(outside), "mine");
+            EXPECT_FALSE(fs::exists(out.path().parent_path() / "x"));
+        }
+        const FileOutcome next = convertFile(drawing.string(), options);
+        EXPECT_TRUE(next.converted) << next.error;
+        EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Logo.svg"});
+        fs::remove(out / "Logo.svg");
+    }
+    // A dot-name the parent expects: the drawing's own.
+    const fs::path hidden = input / ".Logo.cdr";
+    fs::copy_file(drawing, hidden);
+    const FileOutcome outcome = convertFile(hidden.string(), options);
+    EXPECT_TRUE(outcome.converted) << outcome.error;
+    EXPECT_EQ(namesIn(out.path()), std::set<std::string>{".Logo.svg"});
+}
+
+// A fork server that reports a process that is not its child (0 and -1 would make a signal reach every
+// process) is not asked again: the drawing's worker is started as a program of its own, and the process
+// it named is left alone.
+TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
+    testsupport::ScratchFolder input, out;
+    const fs::path drawing = someDrawing(input);
+    const pid_t bystander = ::fork();
+    if (bystander == 0) {
+        ::pause();
+        _exit(0);
+    }
+    ASSERT_GT(bystander, 0);
+    {
+        const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+        const ForkServerMode mode(true);
+        OutputOptions options;
+        options.format = OutputFormat::SVG;
+        options.folder = out.path().string();
+        for (const pid_t reported : {pid_t(0), pid_t(-1), pid_t(1), bystander, ::getpid()}) {
+            SCOPED_TRACE(reported);
+            const ScopedVariable lie("PICTAVO_HOSTILE_PID", std::to_string(reported));
+            // A server of the real worker's, from an earlier test, is replaced by a lying one.
+            for (const pid_t server : childrenWith("fork-server"))
+                ::kill(server, SIGKILL);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!childrenWith("fork-server").empty() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            WorkerProcess::prepare(2, paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
+            const FileOutcome outcome = convertFile(drawing.string(), options);
+            EXPECT_TRUE(outcome.converted) << outcome.error;
+            EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Logo.svg"});
+            fs::remove(out / "Logo.svg");
+            EXPECT_TRUE(childrenWith("fork-server").empty()); // stopped, not asked again
+            EXPECT_EQ(::waitpid(bystander, nullptr, WNOHANG), 0);
+        }
+    }
+    ::kill(bystander, SIGKILL);
+    ::waitpid(bystander, nullptr, 0);
+}

@@ -1,5 +1,6 @@
 #include "CDR2SVG.h"
 
+#include "Log.h"
 #include "PropertyFileURL.h"
 #include "RVNGSVGDrawingGenerator.h"
 #include "WorkerConversion.h"
@@ -91,12 +92,14 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream& stream, ConversionError& err
     std::size_t unsavedImages = 0;
     {
         DrawingSVG::RVNGSVGDrawingGenerator writer(
-            pageList, "", [this, &unsavedImages](const librevenge::RVNGProperty& property) {
+            pageList, "",
+            [this, &unsavedImages](const librevenge::RVNGProperty& property) {
                 auto url = getFileURL(property, this);
                 if (!url && isBinaryDataProperty(property))
                     ++unsavedImages;
                 return url;
-            });
+            },
+            [this](const std::string& note) { logLine("%s: %s", m_filePath.c_str(), note.c_str()); });
         stream.seek(0, librevenge::RVNG_SEEK_SET);
         parsed = libcdr::CDRDocument::parse(&stream, &writer);
     }

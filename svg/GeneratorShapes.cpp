@@ -1,6 +1,10 @@
+#include "CoordinateBound.h"
 #include "GeneratorState.h"
 #include "SVGFormat.h"
 
+#include <cmath>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace DrawingSVG {
@@ -132,8 +136,31 @@ void RVNGSVGDrawingGenerator::writePolyShape(const librevenge::RVNGPropertyListV
 
 namespace {
 
-// One "svg:d" entry as path data; absolute actions only, relative ones are dropped.
-void appendPathSegment(std::string& out, const RVNGPropertyList& entry) {
+struct Coordinate {
+    const char* key;
+    const RVNGProperty* property;
+};
+
+// Why one of the coordinates cannot be written, or nothing when all of them can.
+std::optional<std::string> untrusted(std::initializer_list<Coordinate> coordinates) {
+    for (const Coordinate& c : coordinates) {
+        const double points = 72.0 * toInches(*c.property);
+        if (isPlausibleCoordinate(points))
+            continue;
+        std::string why = std::string(c.key) + " is ";
+        if (std::isfinite(points))
+            why += formatGeneral(points) + " pt, farther than " + formatGeneral(kFarthestCoordinate) +
+                   " pt from the origin";
+        else
+            why += "not a finite number";
+        return why;
+    }
+    return std::nullopt;
+}
+
+// One "svg:d" entry as path data; absolute actions only, relative ones are dropped. So is a segment with a
+// coordinate that is not finite or lies far beyond any page, which the note handler is told of.
+void appendPathSegment(std::string& out, const RVNGPropertyList& entry, const GeneratorState& state) {
     const RVNGProperty* actionProp = entry["librevenge:path-action"];
     if (!actionProp)
         return;
@@ -156,24 +183,41 @@ void appendPathSegment(std::string& out, const RVNGPropertyList& entry) {
         out += ',';
         appendLength(out, b);
     };
+    auto trusted = [&](std::initializer_list<Coordinate> coordinates) {
+        const std::optional<std::string> why = untrusted(coordinates);
+        if (why)
+            state.note(std::string("path segment ") + action + " left out: " + *why);
+        return !why;
+    };
 
     if (x && action == 'H') {
+        if (!trusted({{"svg:x", x}}))
+            return;
         out += "\nH";
         appendLength(out, *x);
     } else if (y && action == 'V') {
+        if (!trusted({{"svg:y", y}}))
+            return;
         out += "\nV";
         appendLength(out, *y);
     } else if (hasPoint && (action == 'M' || action == 'L' || action == 'T')) {
+        if (!trusted({{"svg:x", x}, {"svg:y", y}}))
+            return;
         out += '\n';
         out += action;
         appendPair(*x, *y);
     } else if (hasControl1 && (action == 'Q' || action == 'S')) {
+        if (!trusted({{"svg:x1", x1}, {"svg:y1", y1}, {"svg:x", x}, {"svg:y", y}}))
+            return;
         out += '\n';
         out += action;
         appendPair(*x1, *y1);
         out += ' ';
         appendPair(*x, *y);
     } else if (hasControl2 && action == 'C') {
+        if (!trusted(
+                {{"svg:x1", x1}, {"svg:y1", y1}, {"svg:x2", x2}, {"svg:y2", y2}, {"svg:x", x}, {"svg:y", y}}))
+            return;
         out += "\nC";
         appendPair(*x1, *y1);
         out += ' ';
@@ -181,11 +225,15 @@ void appendPathSegment(std::string& out, const RVNGPropertyList& entry) {
         out += ' ';
         appendPair(*x, *y);
     } else if (hasPoint && entry["svg:rx"] && entry["svg:ry"] && action == 'A') {
+        const RVNGProperty* rx = entry["svg:rx"];
+        const RVNGProperty* ry = entry["svg:ry"];
+        if (!trusted({{"svg:rx", rx}, {"svg:ry", ry}, {"svg:x", x}, {"svg:y", y}}))
+            return;
         const RVNGProperty* rotate = entry["librevenge:rotate"];
         const RVNGProperty* largeArc = entry["librevenge:large-arc"];
         const RVNGProperty* sweep = entry["librevenge:sweep"];
         out += "\nA";
-        appendPair(*entry["svg:rx"], *entry["svg:ry"]);
+        appendPair(*rx, *ry);
         out += ' ';
         appendNumber(out, rotate ? rotate->getDouble() : 0.0);
         out += ' ';
@@ -208,7 +256,7 @@ void RVNGSVGDrawingGenerator::drawPath(const RVNGPropertyList& propList) {
     GeneratorState& s = *m_state;
     s.openTag("path d=\" ");
     for (unsigned long i = 0; i < path->count(); ++i)
-        appendPathSegment(s.page, (*path)[i]);
+        appendPathSegment(s.page, (*path)[i], s);
     s.page += "\" \n";
     writeStyleAttribute();
     s.page += "/>\n";

@@ -13,9 +13,9 @@ namespace DrawingSVG {
 
 struct GeneratorState {
     GeneratorState(librevenge::RVNGStringVector& out, const librevenge::RVNGString& ns,
-                   FileURLProvider provider)
+                   FileURLProvider provider, NoteHandler noteHandler)
         : nmspace(ns.cstr()), prefix(nmspace.empty() ? std::string() : nmspace + ":"), output(out),
-          fileURL(std::move(provider)) {}
+          fileURL(std::move(provider)), notes(std::move(noteHandler)) {}
 
     std::map<int, librevenge::RVNGPropertyList> spanStyles;
     librevenge::RVNGPropertyListVector gradientStops;
@@ -41,12 +41,18 @@ struct GeneratorState {
     std::map<std::string, std::string> masterPages;
     std::shared_ptr<Table> table;
     FileURLProvider fileURL;
+    NoteHandler notes;
 
     // "<" + prefix + name, the start of every element the writer builds.
     void openTag(const char* name) {
         page += '<';
         page += prefix;
         page += name;
+    }
+    // Hands a note to whoever listens; the page itself never says anything.
+    void note(const std::string& text) const {
+        if (notes)
+            notes(text);
     }
     // "</" + prefix + name + ">".
     void closeTag(const char* name) {

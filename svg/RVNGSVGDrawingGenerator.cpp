@@ -27,8 +27,8 @@ constexpr const char* kFitToContentScript =
 
 RVNGSVGDrawingGenerator::RVNGSVGDrawingGenerator(librevenge::RVNGStringVector& output,
                                                  const librevenge::RVNGString& nmspace,
-                                                 FileURLProvider fileURL)
-    : m_state(std::make_unique<GeneratorState>(output, nmspace, std::move(fileURL))) {}
+                                                 FileURLProvider fileURL, NoteHandler notes)
+    : m_state(std::make_unique<GeneratorState>(output, nmspace, std::move(fileURL), std::move(notes))) {}
 
 // Whatever is still in the page buffer belongs to no finished page and is dropped.
 RVNGSVGDrawingGenerator::~RVNGSVGDrawingGenerator() = default;

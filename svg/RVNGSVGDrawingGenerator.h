@@ -15,13 +15,16 @@ namespace DrawingSVG {
 // nothing (other property kinds, or the copy could not be written).
 using FileURLProvider = std::function<std::optional<std::string>(const librevenge::RVNGProperty&)>;
 
+// Told, one line each, what the writer left out of the drawing and why (a coordinate it could not trust).
+using NoteHandler = std::function<void(const std::string& note)>;
+
 struct GeneratorState;
 
 // Kept in our own namespace: librevenge ships a class of the same name.
 class RVNGSVGDrawingGenerator : public librevenge::RVNGDrawingInterface {
-public:
+  public:
     RVNGSVGDrawingGenerator(librevenge::RVNGStringVector& output, const librevenge::RVNGString& nmspace,
-                            FileURLProvider fileURL = {});
+                            FileURLProvider fileURL = {}, NoteHandler notes = {});
     ~RVNGSVGDrawingGenerator() override;
 
     RVNGSVGDrawingGenerator(const RVNGSVGDrawingGenerator&) = delete;
@@ -80,7 +83,7 @@ public:
     void openLink(const librevenge::RVNGPropertyList& propList) override;
     void closeLink() override;
 
-private:
+  private:
     void writePolyShape(const librevenge::RVNGPropertyListVector& points, bool closed);
     void writeStyleAttribute();
     void writeShadowFilter();

@@ -664,3 +664,43 @@ TEST(PictavoConvert, AWorkerLoadsTheRendererInsideItsSandboxWhenItMustMeasure) {
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(testsupport::readFile(late / png), testsupport::readFile(early / png));
 }
+
+// libcdr hands over some path points of this drawing from memory it never wrote: whatever was there before
+// (other heap contents, another output folder's name, a MALLOC_PERTURB_) must not change a byte of what is
+// written, in a worker started on its own, in ones forked by the fork server, or with --no-sandbox.
+TEST(PictavoConvert, HeapContentsDoNotChangeTheOutput) {
+    REQUIRE_CORPUS();
+    const std::string name = "oneight2+uniga__416184be24";
+    const fs::path drawing = testsupport::corpusFolder() / (name + ".cdr");
+    const struct {
+        const char* how;
+        const char* options;
+        int copies; // two drawings give the run a fork server
+    } modes[] = {{"worker", "", 1}, {"forked worker", "-j 1 ", 2}, {"no sandbox", "--no-sandbox ", 1}};
+    const std::string folderNames[] = {"o", std::string(40, 'm'), std::string(150, 'l')};
+    testsupport::ScratchFolder scratch;
+    std::string expected;
+    int run = 0;
+    for (const char* perturb : {"0", "1", "77", "170", "255"})
+        for (const auto& mode : modes) {
+            const fs::path output = scratch / folderNames[run % 3] / std::to_string(run);
+            ++run;
+            SCOPED_TRACE(std::string(mode.how) + ", MALLOC_PERTURB_=" + perturb + ", into " +
+                         output.string());
+            std::string inputs;
+            for (int i = 0; i < mode.copies; ++i)
+                inputs += " " + quoted(drawing);
+            const Result result = runCommand(std::string("MALLOC_PERTURB_=") + perturb + " timeout 120 '" +
+                                             PICTAVO_CONVERT + "' " + mode.options + "-q -f xhtml -o " +
+                                             quoted(output) + inputs + " 2>/dev/null");
+            ASSERT_EQ(result.status, 0);
+            for (int i = 0; i < mode.copies; ++i) {
+                const std::string text =
+                    testsupport::readFile(output / (name + (i ? "_" + std::to_string(i) : "") + ".xhtml"));
+                ASSERT_FALSE(text.empty());
+                if (expected.empty())
+                    expected = text;
+                EXPECT_TRUE(text == expected) << "copy " << i << " differs";
+            }
+        }
+}

@@ -19,8 +19,6 @@
 #include <future>
 #include <map>
 #include <mutex>
-#include <regex>
-#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -67,15 +65,6 @@ std::string withNumberedImages(std::string text, const std::vector<std::string>&
         for (std::size_t at = text.find(urls[i]); at != std::string::npos; at = text.find(urls[i], at))
             text.replace(at, urls[i].size(), "image-" + std::to_string(i));
     return text;
-}
-
-// libcdr reads uninitialised memory for some path points of these drawings (valgrind shows it), so those
-// numbers differ from one process to the next: only the rest of their text is compared.
-const std::set<std::string> kIndeterminateNumbers = {"oneight2+uniga__416184be24.cdr"};
-
-std::string withoutNumbers(const std::string& text) {
-    static const std::regex number("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?");
-    return std::regex_replace(text, number, "#");
 }
 
 std::size_t firstDifference(const std::string& a, const std::string& b) {
@@ -150,12 +139,8 @@ TEST(WorkerProcess, CorpusConvertsAsInProcess) {
         EXPECT_EQ(there.error.code, here.error.code);
         EXPECT_EQ(there.error.description, here.error.description);
         ASSERT_EQ(there.imageURLs.size(), here.imageURLs.size());
-        std::string a = withNumberedImages(there.xhtml, there.imageURLs);
-        std::string b = withNumberedImages(here.xhtml, here.imageURLs);
-        if (kIndeterminateNumbers.count(entry.path().filename().string())) {
-            a = withoutNumbers(a);
-            b = withoutNumbers(b);
-        }
+        const std::string a = withNumberedImages(there.xhtml, there.imageURLs);
+        const std::string b = withNumberedImages(here.xhtml, here.imageURLs);
         EXPECT_TRUE(a == b) << "first difference at " << firstDifference(a, b)
                             << ":\n  worker:     " << a.substr(firstDifference(a, b), 160)
                             << "\n  in process: " << b.substr(firstDifference(a, b), 160);

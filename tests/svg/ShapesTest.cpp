@@ -391,3 +391,63 @@ TEST(Shapes, PrefixedElementNames) {
               "<svg:image xlink:href=\"file:///tmp/img1.bmp\" />\n" +
                   kPrefixedPageEnd);
 }
+
+// A coordinate that is not finite, or lies farther from the origin than any page reaches, is a number the
+// parser never set: its segment is left out (the rest of the path stays) and a note says which and why.
+TEST(Shapes, PathSegmentsWithUntrustedCoordinatesAreLeftOut) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const auto segment = [](const char* action, Entries coordinates) {
+        librevenge::RVNGPropertyList entry = props(coordinates);
+        entry.insert("librevenge:path-action", action);
+        return entry;
+    };
+    const struct {
+        const char* name;
+        librevenge::RVNGPropertyList entry;
+        const char* data; // what the segment writes: nothing when left out
+        const char* note;
+    } cases[] = {
+        {"Q end point not a number",
+         segment("Q", {{"svg:x1", pt(1)}, {"svg:y1", pt(2)}, {"svg:x", pt(3)}, {"svg:y", pt(nan)}}), "",
+         "path segment Q left out: svg:y is not a finite number"},
+        {"Q end point far away",
+         segment("Q", {{"svg:x1", pt(1)}, {"svg:y1", pt(2)}, {"svg:x", pt(3)}, {"svg:y", pt(-8.6e99)}}), "",
+         "path segment Q left out: svg:y is -8.6e+99 pt, farther than 1e+06 pt from the origin"},
+        {"C control point infinite",
+         segment("C", {{"svg:x1", pt(1)},
+                       {"svg:y1", pt(2)},
+                       {"svg:x2", pt(-inf)},
+                       {"svg:y2", pt(4)},
+                       {"svg:x", pt(5)},
+                       {"svg:y", pt(6)}}),
+         "", "path segment C left out: svg:x2 is not a finite number"},
+        {"M far away in inches", segment("M", {{"svg:x", in(14000)}, {"svg:y", in(0)}}), "",
+         "path segment M left out: svg:x is 1.008e+06 pt, farther than 1e+06 pt from the origin"},
+        {"H not a number", segment("H", {{"svg:x", in(nan)}}), "",
+         "path segment H left out: svg:x is not a finite number"},
+        {"V far away in twips", segment("V", {{"svg:y", twip(-3e7)}}), "",
+         "path segment V left out: svg:y is -1.5e+06 pt, farther than 1e+06 pt from the origin"},
+        {"A radius far away",
+         segment("A", {{"svg:rx", pt(2e6)}, {"svg:ry", pt(1)}, {"svg:x", pt(1)}, {"svg:y", pt(1)}}), "",
+         "path segment A left out: svg:rx is 2e+06 pt, farther than 1e+06 pt from the origin"},
+        // At the bound and in every unit: written as ever.
+        {"L at the bound", segment("L", {{"svg:x", pt(1e6)}, {"svg:y", pt(-1e6)}}),
+         "\nL1000000.0000,-1000000.0000", nullptr},
+        {"L on a large page", segment("L", {{"svg:x", in(1800)}, {"svg:y", twip(2.6e6)}}),
+         "\nL129600.0000,130000.0000", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer w;
+        const librevenge::RVNGPropertyList path =
+            props({{"svg:d", children({segment("M", {{"svg:x", pt(0)}, {"svg:y", pt(0)}}), c.entry,
+                                       props({{"librevenge:path-action", "Z"}})})}});
+        EXPECT_EQ(drawn([&](auto& g) { g.drawPath(path); }, w),
+                  std::string("<path d=\" \nM0.0000,0.0000") + c.data + "\nZ\" \nstyle=\"\"/>\n" + kPageEnd);
+        if (c.note)
+            EXPECT_EQ(w.notes, std::vector<std::string>{c.note});
+        else
+            EXPECT_TRUE(w.notes.empty());
+    }
+}

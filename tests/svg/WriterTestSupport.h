@@ -97,15 +97,18 @@ inline const std::string kPageEnd = "</svg:g>\n</svg>\n" + kScript;
 inline const std::string kPrefixedPageEnd = "</svg:g>\n</svg:svg>\n" + kScript;
 
 // A writer over its own page list, with an image store that hands out
-// numbered URLs (or fails, when told to).
+// numbered URLs (or fails, when told to), keeping the notes it is told.
 struct Writer {
     explicit Writer(const char* nmspace = "")
-        : generator(pages, librevenge::RVNGString(nmspace), [this](const librevenge::RVNGProperty& p) {
-              urlRequests.push_back(p.getStr().cstr());
-              if (failImages)
-                  return std::optional<std::string>();
-              return std::optional<std::string>(urlBase + std::to_string(urlRequests.size()) + ".bmp");
-          }) {}
+        : generator(
+              pages, librevenge::RVNGString(nmspace),
+              [this](const librevenge::RVNGProperty& p) {
+                  urlRequests.push_back(p.getStr().cstr());
+                  if (failImages)
+                      return std::optional<std::string>();
+                  return std::optional<std::string>(urlBase + std::to_string(urlRequests.size()) + ".bmp");
+              },
+              [this](const std::string& note) { notes.push_back(note); }) {}
 
     // Ends the page and returns its whole text.
     std::string finish() {
@@ -123,6 +126,7 @@ struct Writer {
 
     librevenge::RVNGStringVector pages;
     std::vector<std::string> urlRequests;
+    std::vector<std::string> notes; // what the writer said it left out
     bool failImages = false;
     std::string urlBase = "file:///tmp/img";
     DrawingSVG::RVNGSVGDrawingGenerator generator;

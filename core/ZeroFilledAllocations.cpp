@@ -1,0 +1,54 @@
+// Every C++ allocation of the program that links this starts as zero bytes.
+//
+// libcdr reads some path points from memory it allocated and never wrote (the spare room of a vector of
+// points), so what happened to be there before decided the drawing's output: the same drawing gave other
+// bytes in another output folder, under another MALLOC_PERTURB_, in a worker and in process. libcdr and
+// librevenge allocate only through operator new, so filling what it returns makes those reads give the
+// same value every time. glibc's M_PERTURB would not do: blocks handed out from its per-thread cache are
+// not filled. Linked into the programs that parse drawings, whose definitions replace libstdc++'s for
+// every library they load, the in-process converter module's included.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+void* zeroFilled(std::size_t size) {
+    if (size == 0)
+        size = 1;
+    for (;;) {
+        // malloc and a fill rather than calloc: calloc bypasses the per-thread cache of freed blocks.
+        if (void* block = std::malloc(size))
+            return std::memset(block, 0, size);
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return zeroFilled(size);
+}
+
+void* operator new[](std::size_t size) {
+    return zeroFilled(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return zeroFilled(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return zeroFilled(size);
+    } catch (...) {
+        return nullptr;
+    }
+}

@@ -268,9 +268,10 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         outcome.error = checkFolder(options.folder);
     if (!outcome.error.empty())
         return finish();
-    const int fd = openDrawingForWorker(drawingPath);
+    std::string openError;
+    const int fd = openDrawingForWorker(drawingPath, openError);
     if (fd < 0) {
-        outcome.error = "Unsupported file format!";
+        outcome.error = openError.empty() ? "Unsupported file format!" : openError;
         return finish();
     }
 

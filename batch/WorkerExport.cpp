@@ -4,6 +4,7 @@
 #include "FileWriting.h"
 #include "ImageReferences.h"
 #include "Log.h"
+#include "OutputErrors.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
 #include "TMPManager.h"
@@ -350,6 +351,8 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
             outcome.error = error;
         }
     }
+    if (!outcome.converted && !stream)
+        outcome.error = outputWriteError(outcome.error, askedOutputPath(options, baseName));
     if (!privateFolder.empty())
         removePrivateFolder(privateFolder);
     // The outputs have their own copies of the images; the store's go with the conversion, as they do

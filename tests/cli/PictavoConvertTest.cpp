@@ -563,11 +563,13 @@ TEST(PictavoConvert, WithoutTheSandboxTheSameFilesComeOut) {
 // go and ends, and what it forked (the worker, a spare) ends with the server.
 TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
     REQUIRE_CORPUS();
-    testsupport::ScratchFolder output;
+    // A killed run cannot take its image store's folder away: it goes with the scratch folder.
+    testsupport::ScratchFolder output, temp;
     const char* const name = "sk1project+uniconvertor__c23e98e773.cdr";
     const pid_t run = fork();
     ASSERT_GE(run, 0);
     if (run == 0) {
+        setenv("TMPDIR", temp.path().c_str(), 1);
         setenv("PICTAVO_WORKER_TEST_HOOK", (std::string("hang:") + name).c_str(), 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);

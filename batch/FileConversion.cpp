@@ -1,4 +1,5 @@
 #include "FileConversion.h"
+#include "OutputErrors.h"
 
 #include "ConvertedDrawing.h"
 #include "DocumentExports.h"
@@ -109,13 +110,16 @@ FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions&
 
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
                                  const OutputOptions& options) {
-    return convertWith(drawingPath, checkFolder(options.folder),
-                       [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
-                           const render::ExportTarget target{options.folder, baseName};
-                           logLine("Folder : %s", target.folder.c_str());
-                           logLine("Only file : %s", target.baseName.c_str());
-                           return writeOutput(drawing, options, &target, nullptr, outcome);
-                       });
+    FileOutcome outcome = convertWith(drawingPath, checkFolder(options.folder),
+                                      [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
+                                          const render::ExportTarget target{options.folder, baseName};
+                                          logLine("Folder : %s", target.folder.c_str());
+                                          logLine("Only file : %s", target.baseName.c_str());
+                                          return writeOutput(drawing, options, &target, nullptr, outcome);
+                                      });
+    if (!outcome.converted)
+        outcome.error = outputWriteError(outcome.error, askedOutputPath(options, baseName));
+    return outcome;
 }
 
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,

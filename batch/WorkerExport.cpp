@@ -4,6 +4,7 @@
 #include "FileWriting.h"
 #include "ImageReferences.h"
 #include "Log.h"
+#include "OutputErrors.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
 #include "TMPManager.h"
@@ -352,9 +353,10 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         outcome.error = checkFolder(options.folder);
     if (!outcome.error.empty())
         return finish();
-    const int fd = openDrawingForWorker(drawingPath);
+    std::string openError;
+    const int fd = openDrawingForWorker(drawingPath, openError);
     if (fd < 0) {
-        outcome.error = "Unsupported file format!";
+        outcome.error = openError.empty() ? "Unsupported file format!" : openError;
         return finish();
     }
 
@@ -440,6 +442,8 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
             outcome.error = error;
         }
     }
+    if (!outcome.converted && !stream)
+        outcome.error = outputWriteError(outcome.error, askedOutputPath(options, baseName));
     if (!privateFolder.empty())
         removePrivateFolder(privateFolder);
     // The outputs have their own copies of the images; the store's go with the conversion, as they do

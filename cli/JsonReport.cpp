@@ -43,7 +43,8 @@ void putName(nlohmann::json& object, const std::string& key, const std::string& 
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
                           const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
-                          const std::vector<FolderProblem>& unreadableFolders, render::Framing area) {
+                          const std::vector<FolderProblem>& unreadableFolders,
+                          const std::vector<std::string>& emptyFolders, render::Framing area) {
     nlohmann::json files = nlohmann::json::array();
     int failed = 0;
     for (const auto& item : items) {
@@ -77,11 +78,19 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
         entry["error"] = validText(problem.error);
         folders.push_back(std::move(entry));
     }
+    // Folder inputs that held no drawings: nothing failed, but nothing was converted from them either.
+    nlohmann::json empty = nlohmann::json::array();
+    for (const auto& folder : emptyFolders) {
+        nlohmann::json entry = nlohmann::json::object();
+        putName(entry, "folder", folder);
+        empty.push_back(std::move(entry));
+    }
     return {{"area", std::string(render::framingName(area))},
             {"files", files},
             {"converted", static_cast<int>(items.size()) - failed},
             {"failed", failed},
-            {"unreadableFolders", folders}};
+            {"unreadableFolders", folders},
+            {"emptyFolders", empty}};
 }
 
 } // namespace pictavo::cli

@@ -27,6 +27,7 @@ std::string validText(const std::string& text);
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
                           const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
-                          const std::vector<FolderProblem>& unreadableFolders, render::Framing area);
+                          const std::vector<FolderProblem>& unreadableFolders,
+                          const std::vector<std::string>& emptyFolders, render::Framing area);
 
 } // namespace pictavo::cli

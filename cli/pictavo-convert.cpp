@@ -18,12 +18,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,9 +51,42 @@ void removeStoreFolder() {
         engine->finish();
 }
 
+bool startedWithoutStandardOutput = false;
+
+// A standard descriptor the program was started without is taken by /dev/null before anything is opened,
+// so that no drawing or output file gets its number and receives what is meant for it. Standard output
+// is taken read-only: writes to it still fail, and the report says so.
+void holdStandardDescriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+        if (fd == STDOUT_FILENO)
+            startedWithoutStandardOutput = true;
+    }
+}
+
+// Whether the reader of standard output has gone (a pipe whose other end is closed reports an error).
+bool standardOutputClosed() {
+    pollfd out{STDOUT_FILENO, 0, 0};
+    return startedWithoutStandardOutput ||
+           (::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)));
+}
+
+// Every worker and fork server ended and reaped, so that none is left for another process to reap.
+int finish(int status) {
+    WorkerProcess::endAll();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    holdStandardDescriptors();
     // Before any thread starts: the workers share the mask, and inherit the blocked stop signals.
     fileCreationMask();
     StopSignals::watch([] {
@@ -61,8 +98,10 @@ int main(int argc, char** argv) {
         if (const auto* engine = InProcessModule::engine())
             engine->removeUnfinished();
     });
-    // A file-size limit then fails the write that meets it, which is cleaned up, instead of killing the run.
+    // A file-size limit then fails the write that meets it, which is cleaned up, instead of killing the run;
+    // a reader of standard output that goes away fails the write, which is then reported.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.", "pictavo-convert"};
     std::string format = "svg";
@@ -203,11 +242,12 @@ int main(int argc, char** argv) {
         const FileOutcome outcome = convertToStream(expanded.drawings.front(), options, std::cout);
         removeStoreFolder();
         if (!outcome.converted) {
+            const bool closed = !std::cout && standardOutputClosed();
             std::fprintf(stderr, "pictavo-convert: %s: %s\n", expanded.drawings.front().c_str(),
-                         outcome.error.c_str());
-            return kExitFailed;
+                         closed ? "standard output was closed" : outcome.error.c_str());
+            return finish(kExitFailed);
         }
-        return 0;
+        return finish(0);
     }
 
     std::unique_ptr<cli::ProgressBar> progress;
@@ -245,12 +285,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pictavo-convert: %s: %s\n", item->path.c_str(), outcome.error.c_str());
         }
     }
-    if (json)
-        std::cout << jsonReport(items, jobList, outcomes, expanded.unreadableFolders, options.framing)
+    if (json) {
+        std::cout << jsonReport(items, jobList, outcomes, expanded.unreadableFolders,
+                                expanded.foldersWithoutDrawings, options.framing)
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                  << std::endl;
+                  << '\n';
+        errno = 0;
+        std::cout.flush();
+        const bool flushed = std::fflush(stdout) == 0;
+        const int cause = errno;
+        if (!flushed || !std::cout) {
+            std::fprintf(stderr, "pictavo-convert: cannot write the report to standard output: %s\n",
+                         standardOutputClosed() ? "standard output was closed"
+                         : cause != 0           ? std::strerror(cause)
+                                                : "write failed");
+            return finish(kExitFailed);
+        }
+    }
     if (!quiet && !json)
         std::fprintf(stderr, "Converted %zu of %zu drawing%s into %s\n", items.size() - failed, items.size(),
                      items.size() == 1 ? "" : "s", outputFolder.c_str());
-    return failed || !expanded.unreadableFolders.empty() ? kExitFailed : 0;
+    return finish(failed || !expanded.unreadableFolders.empty() ? kExitFailed : 0);
 }

@@ -2,7 +2,9 @@
 // thumbnailer: "pictavo-thumbnailer -s %s %i %o"). File managers start it once per file, often hundreds
 // in a row, so it does only this, in one process: parse, paint the first page with cairo, write one PNG.
 // The parse runs behind the same sandbox as the conversion worker: a drawing that crashes the parser
-// costs only its own thumbnail, and one that subverts it can write nowhere but the output's folder.
+// costs only its own thumbnail, and one that subverts it can write nowhere but the output's folder. Like
+// the worker it runs under limits of processor time and memory, so that a drawing that never finishes
+// parsing, or asks for all memory, cannot hold up the file manager that started it.
 #include "CairoPagePainter.h"
 #include "FileWriting.h"
 #include "PendingFiles.h"
@@ -15,15 +17,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <getopt.h>
+#include <iostream>
+#include <new>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace pictavo;
 
@@ -37,6 +45,66 @@ void usage(FILE* out) {
                  "Usage: pictavo-thumbnailer [-s SIZE] INPUT.cdr OUTPUT.png\n"
                  "Writes a PNG of the drawing's first page, SIZE pixels (default %d) on its longer side.\n",
                  kDefaultSize);
+}
+
+// Ample for a thumbnail: the largest drawings we know take under a second and under 100 MiB.
+constexpr rlim_t kProcessorSeconds = 10;
+constexpr rlim_t kMemoryBytes = rlim_t(512) << 20;
+
+// Written from a signal handler and the allocation failure handler, where nothing may be allocated: made
+// once the input is known.
+std::string& timeMessage() {
+    static std::string message;
+    return message;
+}
+std::string& memoryMessage() {
+    static std::string message;
+    return message;
+}
+
+[[noreturn]] void endWith(const std::string& message) {
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+    _exit(1);
+}
+
+void onProcessorLimit(int) {
+    endWith(timeMessage());
+}
+
+void onOutOfMemory() {
+    endWith(memoryMessage());
+}
+
+// The limits go on before the drawing is opened; the sandbox then refuses any change to them. At the
+// soft processor limit SIGXCPU ends the program with a message; the hard one, a second later, kills it
+// should that not happen. No core dumps: a drawing's memory stays out of crash reports.
+void applyLimits(const std::string& input) {
+    timeMessage() = "pictavo-thumbnailer: " + input + ": took more than " +
+                    std::to_string(kProcessorSeconds) + " s of processor time\n";
+    memoryMessage() = "pictavo-thumbnailer: " + input + ": needs more than " +
+                      std::to_string(kMemoryBytes >> 20) + " MiB of memory\n";
+    std::signal(SIGXCPU, onProcessorLimit);
+    std::set_new_handler(onOutOfMemory);
+    const rlimit processor{kProcessorSeconds, kProcessorSeconds + 1}, memory{kMemoryBytes, kMemoryBytes},
+        core{0, 0};
+    ::setrlimit(RLIMIT_CPU, &processor);
+    ::setrlimit(RLIMIT_AS, &memory);
+    ::setrlimit(RLIMIT_CORE, &core);
+}
+
+// PICTAVO_THUMBNAILER_TEST_HOOK, for the tests: "limits" prints the process's limits on standard output
+// once the sandbox is up, "memory" then allocates until the memory limit stops it.
+void runTestHook() {
+    const char* hook = std::getenv("PICTAVO_THUMBNAILER_TEST_HOOK");
+    if (!hook)
+        return;
+    if (std::string(hook) == "limits") {
+        std::ifstream limits("/proc/self/limits");
+        std::cout << limits.rdbuf() << std::flush;
+    } else if (std::string(hook) == "memory") {
+        for (std::vector<char*> held;;)
+            held.push_back(new char[std::size_t(64) << 20]);
+    }
 }
 
 int fail(const std::string& input, const std::string& message) {
@@ -103,6 +171,7 @@ int main(int argc, char** argv) {
     const std::string input = argv[optind];
     const std::string output = argv[optind + 1];
 
+    applyLimits(input);
     std::string error;
     const int fd = openDrawing(input, error);
     if (fd < 0)
@@ -115,6 +184,7 @@ int main(int argc, char** argv) {
     worker::SandboxReport report;
     if (!worker::applySandbox(outputFolder, report, error))
         return fail(input, "cannot restrict the parser: " + error);
+    runTestHook();
 
     librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(fd)).c_str());
     if (!libcdr::CDRDocument::isSupported(&stream))

@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "PropertyFileURL.h"
 #include "RVNGSVGDrawingGenerator.h"
+#include "ResourceErrors.h"
 #include "WorkerConversion.h"
 
 #include <libcdr/libcdr.h>
@@ -10,6 +11,10 @@
 #include <librevenge/librevenge.h>
 
 #include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pictavo {
 
@@ -56,6 +61,14 @@ bool CDR2SVG::convertToSVG(ConversionError& error) {
         setSvgData(std::make_shared<const std::string>(std::move(xhtml)));
         m_pageCount = pages;
         return true;
+    }
+    // The stream cannot say why it could not open the file: a lack of descriptors or memory is not a
+    // drawing of an unsupported format.
+    if (const int probe = ::open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); probe >= 0) {
+        ::close(probe);
+    } else if (const std::string lack = resourceErrorText(errno); !lack.empty()) {
+        error = makeError(ConversionError::kGenerationFailed, lack);
+        return false;
     }
     librevenge::RVNGFileStream stream(m_filePath.c_str());
     if (!libcdr::CDRDocument::isSupported(&stream)) {

@@ -7,6 +7,8 @@
 
 #include <uuid/uuid.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -76,7 +78,13 @@ TMPManager::TMPManager() {
         m_remoteSaver = remoteStore().saver;
     } else {
         m_directory = makePrivateDirectory();
+        m_owner = ::getpid();
     }
+}
+
+TMPManager::~TMPManager() {
+    if (!m_remoteSaver && !m_directory.empty() && m_owner == ::getpid())
+        ::rmdir(m_directory.c_str());
 }
 
 std::optional<std::string> TMPManager::saveImage(const unsigned char* bytes, std::size_t length,

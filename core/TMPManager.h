@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <unordered_set>
 
 namespace pictavo {
@@ -45,11 +46,15 @@ class TMPManager {
     // empty when it could not be created.
     const std::string& directory() const { return m_directory; }
 
+    // Removes the process's own folder when it is empty (a folder with images in it is some output's).
+    ~TMPManager();
+
   private:
     TMPManager();
     std::optional<std::string> recordRemote(std::optional<std::string> url, const void* sender);
 
     std::string m_directory;
+    pid_t m_owner = -1; // the process that made m_directory; a forked copy leaves it alone
     RemoteSaver m_remoteSaver;
     mutable std::mutex m_mutex;
     std::unordered_set<std::string> m_savedPaths;

@@ -1,9 +1,11 @@
 #include "WorkerConversion.h"
 
 #include "FileURL.h"
+#include "ResourceErrors.h"
 #include "TMPManager.h"
 #include "WorkerChannel.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,10 +19,13 @@ constexpr off_t kShortestDrawing = 12;
 
 } // namespace
 
-int openDrawingForWorker(const std::string& path) {
+int openDrawingForWorker(const std::string& path, std::string& error) {
+    error.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        error = resourceErrorText(errno);
         return -1;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kShortestDrawing) {
         ::close(fd);
@@ -37,9 +42,12 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
 
 bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
                      std::string& xhtml, std::size_t& pages, ConversionError& error) {
-    const int fd = openDrawingForWorker(path);
+    std::string openError;
+    const int fd = openDrawingForWorker(path, openError);
     if (fd < 0) {
-        error = ConversionError{ConversionError::kUnsupportedFormat, "Unsupported file format!"};
+        error = openError.empty()
+                    ? ConversionError{ConversionError::kUnsupportedFormat, "Unsupported file format!"}
+                    : ConversionError{ConversionError::kGenerationFailed, openError};
         return false;
     }
     WorkerProcess process;

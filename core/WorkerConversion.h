@@ -14,8 +14,9 @@ namespace pictavo {
 
 // Opens the drawing for a worker: read-only, never blocking on a named pipe, regular files only, and
 // none too short to hold a drawing's header (no worker is started for those).
-// -1 when it cannot be (the caller reports the drawing as unsupported, as a failed open always was).
-int openDrawingForWorker(const std::string& path);
+// -1 when it cannot be: error then names a lack of resources (descriptors, memory) when that was the
+// cause, and is empty otherwise (the caller reports the drawing as unsupported, as a failed open was).
+int openDrawingForWorker(const std::string& path, std::string& error);
 
 // Answers an image message: saves the bytes in the store on behalf of sender and replies with the URL.
 bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pictavo {
@@ -194,6 +195,34 @@ void WorkerForkServer::stop() {
     m_stopped = true;
     if (running())
         ::kill(m_pid, SIGKILL);
+}
+
+} // namespace pictavo
+
+namespace pictavo {
+
+void WorkerForkServer::end(std::chrono::steady_clock::time_point deadline) {
+    std::lock_guard lock(serverMutex);
+    m_stopped = true;
+    if (!running())
+        return;
+    ::close(m_requests);
+    m_requests = -1;
+    for (auto pause = std::chrono::milliseconds(1);;
+         pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        const pid_t ended = ::waitpid(m_pid, nullptr, WNOHANG);
+        if (ended == m_pid || (ended < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            logLine("fork server %d did not end: killed", static_cast<int>(m_pid));
+            ::kill(m_pid, SIGKILL);
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+    m_pid = -1;
 }
 
 } // namespace pictavo

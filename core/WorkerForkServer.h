@@ -6,6 +6,7 @@
 
 #include "WorkerKind.h"
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -45,6 +46,10 @@ class WorkerForkServer {
 
     // Kills the server (its workers die with it) and launches no more: for a process about to end.
     void stop();
+
+    // Launches no more, lets the server end (it ends when its request socket closes) and reaps it; a server
+    // still there at deadline is killed. For a process that is done converting.
+    void end(std::chrono::steady_clock::time_point deadline);
 
   private:
     explicit WorkerForkServer(WorkerKind kind) : m_kind(kind) {}

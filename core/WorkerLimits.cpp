@@ -14,10 +14,10 @@ std::uint64_t halfOfPhysicalMemory() {
     return std::uint64_t(pages) * std::uint64_t(pageSize) / 2;
 }
 
-// At most two decimals, without trailing zeros: 12, 11.5, 0.25.
-std::string shortNumber(double value) {
+// At most that many decimals, without trailing zeros: 12, 11.5, 0.25.
+std::string shortNumber(double value, int decimals = 2) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     std::string s = text;
     while (s.back() == '0')
         s.pop_back();
@@ -39,12 +39,23 @@ WorkerLimits WorkerLimits::resolved() const {
     return limits;
 }
 
-std::string WorkerLimits::gibibytes(std::uint64_t bytes) {
-    return shortNumber(double(bytes) / double(std::uint64_t(1) << 30)) + " GiB";
+std::string WorkerLimits::sizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t KiB = 1024, MiB = KiB << 10, GiB = MiB << 10;
+    if (bytes >= GiB)
+        return shortNumber(double(bytes) / double(GiB)) + " GiB";
+    if (bytes >= MiB)
+        return shortNumber(double(bytes) / double(MiB)) + " MiB";
+    if (bytes >= KiB)
+        return shortNumber(double(bytes) / double(KiB)) + " KiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 std::string WorkerLimits::secondsText(double seconds) {
-    return shortNumber(seconds) + " s";
+    // Two significant digits below a second, so that a short limit never reads as 0 s.
+    int decimals = 2;
+    for (double shown = seconds; shown > 0 && shown < 1 && decimals < 9; shown *= 10)
+        ++decimals;
+    return shortNumber(seconds, seconds >= 1 ? 2 : decimals - 1) + " s";
 }
 
 } // namespace pictavo

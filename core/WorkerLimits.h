@@ -20,9 +20,10 @@ struct WorkerLimits {
     // The limits with every 0 replaced by its default.
     WorkerLimits resolved() const;
 
-    // "12 GiB", "0.5 GiB": how the memory and output limits are named in errors.
-    static std::string gibibytes(std::uint64_t bytes);
-    // "120 s", "0.5 s".
+    // How the memory and output limits are named in errors, in the unit that shows them: "12 GiB",
+    // "1.5 GiB", "512 MiB", "1 MiB", "64 KiB", "100 bytes".
+    static std::string sizeText(std::uint64_t bytes);
+    // "120 s", "0.5 s", "0.001 s": below a second as many decimals as it takes.
     static std::string secondsText(double seconds);
 };
 

@@ -1,6 +1,7 @@
 #include "WorkerProcess.h"
 
 #include "Log.h"
+#include "ResourceErrors.h"
 #include "WorkerChannel.h"
 #include "WorkerForkServer.h"
 #include "WorkerSpawn.h"
@@ -73,11 +74,20 @@ std::string describeEnd(int status, const WorkerLimits& limits) {
     if (WIFSIGNALED(status))
         return prefix + "the reader stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) + ")";
     if (WIFEXITED(status) && WEXITSTATUS(status) == worker::kExitOutOfMemory)
-        return prefix + "more than " + WorkerLimits::gibibytes(limits.memoryBytes) + " of memory";
+        return prefix + "more than " + WorkerLimits::sizeText(limits.memoryBytes) + " of memory";
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         return prefix + "the reader stopped unexpectedly (exit status " +
                std::to_string(WEXITSTATUS(status)) + ")";
     return {};
+}
+
+// Why no worker could be started: a lack of descriptors, memory or processes says so, for it is none of
+// the drawing's doing.
+std::string cannotStart(int error) {
+    const std::string lack = resourceErrorText(error);
+    return lack.empty()
+               ? std::string(WorkerProcess::kErrorPrefix) + "cannot start the reader: " + std::strerror(error)
+               : lack + " (the reader could not be started)";
 }
 
 // Starts the worker as a program of its own, unless the run is stopping. Returns 0 or an errno value.
@@ -142,6 +152,24 @@ void WorkerProcess::stopAll() {
         ::kill(pid, SIGKILL);
 }
 
+void WorkerProcess::endAll(double seconds) {
+    std::set<pid_t> left;
+    {
+        std::lock_guard lock(runningMutex);
+        stopping = true;
+        left = running();
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
+    WorkerForkServer::shared(WorkerKind::Plain).end(deadline);
+    WorkerForkServer::shared(WorkerKind::Painting).end(deadline);
+    // Workers started as programs of their own are waited for by their run(); any still running belongs to
+    // a run that has not returned, which only a stop leaves behind.
+    for (const pid_t pid : left)
+        ::kill(pid, SIGKILL);
+}
+
 void WorkerProcess::prepare(std::size_t drawings, WorkerKind kind) {
     if (!enabled() || !WorkerForkServer::enabled())
         return;
@@ -163,13 +191,21 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     }
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        error = std::string(kErrorPrefix) + "cannot start the reader: " + std::strerror(errno);
+        error = cannotStart(errno);
         return false;
     }
     Descriptor ours(pair[0]), theirs(pair[1]);
     // Above the numbers the worker gets, so that one dup2 cannot overwrite the source of another.
     Descriptor drawing(::fcntl(drawingFd, F_DUPFD_CLOEXEC, 10));
+    if (drawing.get() < 0) {
+        error = cannotStart(errno);
+        return false;
+    }
     Descriptor channel(::fcntl(theirs.get(), F_DUPFD_CLOEXEC, 10));
+    if (channel.get() < 0) {
+        error = cannotStart(errno);
+        return false;
+    }
     theirs.reset();
 
     std::vector<std::string> argv{program,
@@ -208,7 +244,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     drawing.reset();
     channel.reset();
     if (spawned != 0) {
-        error = std::string(kErrorPrefix) + "cannot start the reader: " + std::strerror(spawned);
+        error = cannotStart(spawned);
         return false;
     }
 
@@ -286,7 +322,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
     } else if (tooLarge) {
         error =
-            std::string(kErrorPrefix) + "gave back more than " + WorkerLimits::gibibytes(limits.outputBytes);
+            std::string(kErrorPrefix) + "gave back more than " + WorkerLimits::sizeText(limits.outputBytes);
     } else if (refused) {
         error = std::string(kErrorPrefix) + refusal;
     } else {

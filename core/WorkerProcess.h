@@ -49,6 +49,10 @@ class WorkerProcess {
     // Kills every running worker and starts no more: for a process that is about to end.
     static void stopAll();
 
+    // Ends the fork servers and waits for every worker process of this one, for a process that is done
+    // converting: a process that will not end within seconds is killed. None is left for another to reap.
+    static void endAll(double seconds = 5);
+
     // Readies the workers of a run of this many drawings, of the given kind. With more than one the fork
     // server (WorkerForkServer) of that kind starts now and loads its libraries while the caller does other
     // things. One drawing gets a worker started as a program of its own: the server would only add its fork

@@ -257,11 +257,14 @@ int ForkServer::serve(WorkerKind kind) {
             }
         }
     }
-    // The parent is gone: so are its conversions.
+    // The parent is gone: so are its conversions. Reaped here, so that the parent, which waits for this
+    // server, finds none of them left.
     for (const auto& [pid, child] : children)
         ::kill(pid, SIGKILL);
     if (spare.pid > 0)
         ::kill(spare.pid, SIGKILL);
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
     return 0;
 }
 

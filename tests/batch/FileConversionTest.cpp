@@ -288,7 +288,14 @@ TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
             const rlimit limit{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &limit);
             const FileOutcome outcome = convertFile(sample(kNoImages), {folder.path().string(), format});
-            return !outcome.converted && !outcome.error.empty();
+            // Told with the output that was asked for, never the hidden file it is written through.
+            const std::string asked = (folder / "Belyayev+myFolio__9182d73475").string() +
+                                      (format == OutputFormat::PDF     ? ".pdf"
+                                       : format == OutputFormat::PNG   ? ".png"
+                                       : format == OutputFormat::XHTML ? ".xhtml"
+                                                                       : ".svg");
+            return !outcome.converted && outcome.error.starts_with("Cannot write \"" + asked + "\": ") &&
+                   outcome.error.find(".pictavo-") == std::string::npos;
         });
         EXPECT_TRUE(failedCleanly) << static_cast<int>(format);
         EXPECT_TRUE(entries(folder.path()).empty()) << static_cast<int>(format);

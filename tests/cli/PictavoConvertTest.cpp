@@ -13,9 +13,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -560,11 +563,13 @@ TEST(PictavoConvert, WithoutTheSandboxTheSameFilesComeOut) {
 // go and ends, and what it forked (the worker, a spare) ends with the server.
 TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
     REQUIRE_CORPUS();
-    testsupport::ScratchFolder output;
+    // A killed run cannot take its image store's folder away: it goes with the scratch folder.
+    testsupport::ScratchFolder output, temp;
     const char* const name = "sk1project+uniconvertor__c23e98e773.cdr";
     const pid_t run = fork();
     ASSERT_GE(run, 0);
     if (run == 0) {
+        setenv("TMPDIR", temp.path().c_str(), 1);
         setenv("PICTAVO_WORKER_TEST_HOOK", (std::string("hang:") + name).c_str(), 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
@@ -703,4 +708,204 @@ TEST(PictavoConvert, HeapContentsDoNotChangeTheOutput) {
                 EXPECT_TRUE(text == expected) << "copy " << i << " differs";
             }
         }
+}
+
+namespace {
+
+struct Ended {
+    int status = -1;       // exit status, or -1 when killed by a signal
+    std::string errorText; // what it wrote on standard error
+};
+
+// Runs the converter with its standard output into a pipe of one page, of which only the first bytes are
+// read before the pipe is closed, as `| head -c 10` does.
+Ended runIntoPipeClosedAfter(const std::vector<std::string>& arguments, const fs::path& temp,
+                             const fs::path& errorFile, std::size_t bytes) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    ::fcntl(pipeFds[1], F_SETPIPE_SZ, 4096); // any output longer than this meets the closed pipe
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("TMPDIR", temp.c_str(), 1);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(error, STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<char*> argv{const_cast<char*>(PICTAVO_CONVERT)};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(PICTAVO_CONVERT, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string head(bytes, '\0');
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = read(pipeFds[0], head.data() + got, bytes - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(pipeFds[0]);
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    return {WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1, testsupport::readFile(errorFile)};
+}
+
+} // namespace
+
+TEST(PictavoConvert, StandardOutputClosedEarlyIsAnErrorThatLeavesNothingBehind) {
+    REQUIRE_CORPUS();
+    const std::string withImages =
+        (testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr").string();
+    const std::string onePage = (testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"-f", "pdf", "-o", "-", withImages},
+        {"-f", "png", "-o", "-", onePage},
+        {"-f", "svg", "--embed-images", "-o", "-", withImages},
+    };
+    testsupport::ScratchFolder scratch;
+    for (const bool sandbox : {true, false})
+        for (auto arguments : cases) {
+            if (!sandbox)
+                arguments.insert(arguments.begin(), "--no-sandbox");
+            const std::string shown =
+                std::accumulate(arguments.begin(), arguments.end(), std::string(),
+                                [](std::string a, const std::string& b) { return a + b + " "; });
+            testsupport::ScratchFolder temp;
+            const Ended ended = runIntoPipeClosedAfter(arguments, temp.path(), scratch / "stderr", 10);
+            EXPECT_EQ(ended.status, 1) << shown << ended.errorText;
+            EXPECT_NE(ended.errorText.find("standard output was closed"), std::string::npos)
+                << shown << ended.errorText;
+            EXPECT_TRUE(fs::is_empty(temp.path())) << shown << "the image store's folder is left";
+        }
+}
+
+// The converter waits for every process it started (workers, fork servers and their spares) before it
+// exits: run under a subreaper, nothing of it is left to be reaped by another.
+TEST(PictavoConvert, NoChildOfARunOutlivesIt) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder output;
+    const fs::path corpus = testsupport::corpusFolder();
+    const std::vector<std::string> drawings = {
+        (corpus / "Belyayev+myFolio__9182d73475.cdr").string(),
+        (corpus / "rizaldihabibie+book_template__cc40fbc554.cdr").string(),
+        (corpus / "lmncafe+greenstar__4bbe1ccc11.cdr").string()};
+    for (const char* format : {"pdf", "xhtml"}) {
+        const pid_t reaper = fork();
+        ASSERT_GE(reaper, 0);
+        if (reaper == 0) {
+            // Orphans of the converter come here: whatever it did not reap shows among this one's children.
+            prctl(PR_SET_CHILD_SUBREAPER, 1);
+            const pid_t converter = fork();
+            if (converter == 0) {
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, STDERR_FILENO);
+                execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "-q", "-j", "2", "-f", format, "-o",
+                      output.path().c_str(), drawings[0].c_str(), drawings[1].c_str(), drawings[2].c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int converted = 0;
+            waitpid(converter, &converted, 0);
+            const std::size_t left = childrenOf(getpid()).size();
+            _exit(!WIFEXITED(converted) || WEXITSTATUS(converted) != 0
+                      ? 100
+                      : static_cast<int>(std::min<std::size_t>(left, 99)));
+        }
+        int waitStatus = 0;
+        waitpid(reaper, &waitStatus, 0);
+        ASSERT_TRUE(WIFEXITED(waitStatus));
+        EXPECT_NE(WEXITSTATUS(waitStatus), 100) << format << ": the run failed";
+        EXPECT_EQ(WEXITSTATUS(waitStatus), 0) << format << ": processes of the run left behind";
+    }
+}
+
+TEST(PictavoConvert, AReportThatCannotBeWrittenFailsTheRun) {
+    testsupport::ScratchFolder scratch;
+    testsupport::writeFile(scratch / "bad.cdr", "garbage");
+    for (const char* redirection : {"> /dev/full", ">&-"}) {
+        const Result result =
+            runCommand("'" PICTAVO_CONVERT "' --json -o " + quoted(scratch / "out") + " " +
+                       quoted(scratch / "bad.cdr") + " " + redirection + " 2>" + quoted(scratch / "stderr"));
+        EXPECT_EQ(result.status, 1) << redirection;
+        EXPECT_NE(testsupport::readFile(scratch / "stderr").find("cannot write the report"),
+                  std::string::npos)
+            << redirection;
+    }
+    // The same run with somewhere to write the report: only the drawing fails.
+    testsupport::ScratchFolder good;
+    testsupport::writeFile(good / "bad.cdr", "garbage");
+    const Result written = runConverter("--json -o " + quoted(good / "out") + " " + quoted(good / "bad.cdr"));
+    EXPECT_EQ(written.status, 1);
+    EXPECT_FALSE(nlohmann::json::parse(written.out, nullptr, false).is_discarded());
+}
+
+TEST(PictavoConvert, TheReportListsFoldersWithoutDrawings) {
+    testsupport::ScratchFolder scratch;
+    const std::string notUTF8 = "empty\xff";
+    fs::create_directories(scratch / "empty");
+    fs::create_directories(scratch / notUTF8);
+    testsupport::writeFile(scratch / "empty/notes.txt", "not a drawing");
+    const Result result = runConverter("--json -o " + quoted(scratch / "out") + " " +
+                                       quoted(scratch / "empty") + " " + quoted(scratch / notUTF8));
+    EXPECT_EQ(result.status, 0); // nothing failed
+    const auto report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(report["files"].size(), 0u);
+    ASSERT_EQ(report["emptyFolders"].size(), 2u);
+    EXPECT_EQ(report["emptyFolders"][0]["folder"], (scratch / "empty").string());
+    EXPECT_FALSE(report["emptyFolders"][0].contains("folderBytes"));
+    EXPECT_EQ(report["emptyFolders"][1]["folder"], (scratch / "empty\xEF\xBF\xBD").string());
+    EXPECT_EQ(base64Decoded(report["emptyFolders"][1]["folderBytes"]), (scratch / notUTF8).string());
+}
+
+// Short of file descriptors (many drawings at once under a low limit), drawings fail for that reason and
+// say so; a good drawing is never called a file of an unsupported format.
+TEST(PictavoConvert, RunningOutOfDescriptorsIsNeverABadFile) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder input, output;
+    for (int i = 0; i < 40; ++i)
+        fs::copy_file(testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr",
+                      input / ("d" + std::to_string(i) + ".cdr"));
+    const fs::path reportFile = output / "report.json";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit few{64, 64};
+        setrlimit(RLIMIT_NOFILE, &few);
+        const int report = open(reportFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(report, STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "--json", "-f", "xhtml", "-j", "32", "-o",
+              (output / "out").c_str(), input.path().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    ASSERT_TRUE(WIFEXITED(waitStatus));
+    const auto report = nlohmann::json::parse(testsupport::readFile(reportFile));
+    ASSERT_EQ(report["files"].size(), 40u);
+    for (const auto& file : report["files"]) {
+        if (file["status"] == "Done")
+            continue;
+        const std::string error = file["error"];
+        EXPECT_NE(error, "Unsupported file format!") << file["input"];
+        EXPECT_TRUE(error.starts_with("Out of file descriptors")) << file["input"] << ": " << error;
+    }
+}
+
+// A limit is named in the unit that shows it, however small.
+TEST(PictavoConvert, ATimeLimitBelowASecondIsNamedAsItIs) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder output;
+    const Result result =
+        runConverter("--json --time-limit 0.001 -o " + quoted(output.path()) + " " +
+                     quoted(testsupport::corpusFolder() / "Banisaputra+comprof__56475d31f7.cdr"));
+    EXPECT_EQ(result.status, 1);
+    const auto report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(report["files"][0]["error"], "The drawing could not be read: took longer than 0.001 s");
 }

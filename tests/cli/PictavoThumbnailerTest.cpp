@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -107,4 +109,42 @@ TEST(PictavoThumbnailerTest, ABadFileFailsCleanlyWithoutAnOutput) {
     for (const char* arguments : {"", "-s 0 a b", "-s 99999 a b", "-s ten a b", "only-one"})
         EXPECT_EQ(runThumbnailer(arguments), 2) << arguments;
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}
+
+// The thumbnailer bounds itself as the conversion worker is bounded: processor time, address space, no
+// core dumps, set before the drawing is read (the test hook prints /proc/self/limits once its sandbox is up).
+TEST(PictavoThumbnailerTest, RunsUnderLimitsOfItsOwn) {
+    testsupport::ScratchFolder scratch;
+    testsupport::writeFile(scratch / "junk.cdr", std::string(4096, 'x'));
+    const std::string command = std::string("PICTAVO_THUMBNAILER_TEST_HOOK=limits '") + PICTAVO_THUMBNAILER +
+                                "' " + quoted(scratch / "junk.cdr") + " " + quoted(scratch / "out.png") +
+                                " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<std::string, std::string> soft;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const std::string text = line;
+        if (text.size() <= 26)
+            continue;
+        // "Max cpu time              10                   11                   seconds": the name in 26
+        // columns, then the soft limit.
+        std::string name = text.substr(0, 26);
+        name.erase(name.find_last_not_of(' ') + 1);
+        std::istringstream(text.substr(26)) >> soft[name];
+    }
+    ::pclose(pipe);
+    EXPECT_EQ(soft["Max cpu time"], "10");
+    EXPECT_EQ(soft["Max address space"], std::to_string(512 << 20));
+    EXPECT_EQ(soft["Max core file size"], "0");
+
+    // A drawing that wants more memory fails with a message, and leaves no thumbnail.
+    const std::string memory = std::string("PICTAVO_THUMBNAILER_TEST_HOOK=memory '") + PICTAVO_THUMBNAILER +
+                               "' " + quoted(scratch / "junk.cdr") + " " + quoted(scratch / "out.png") +
+                               " 2>" + quoted(scratch / "stderr");
+    const int status = std::system(memory.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(testsupport::readFile(scratch / "stderr").find("needs more than 512 MiB of memory"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch / "out.png"));
 }

@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <regex>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace pictavo;
 namespace fs = std::filesystem;
@@ -171,4 +175,37 @@ TEST(PropertyFileURL, OnlyBinaryDataSavesAFile) {
         EXPECT_FALSE(getFileURL(*list[key], &sender)) << key;
     // The property's own text form is still the Base64 of its bytes.
     EXPECT_EQ(librevenge::RVNGBinaryData(list["office:binary-data"]->getStr()).size(), sizeof kBytes);
+}
+
+// A process that made a store and leaves it empty takes its folder away when it exits; one whose images
+// are still there (some output's) leaves it as it is. The process is this program started again for this
+// test alone, which then makes its store, and exits as a program ends (without the test run's clean-up).
+TEST(TMPManager, AnEmptyStoreFolderGoesWhenItsProcessExits) {
+    if (const char* mode = std::getenv("PICTAVO_TEST_STORE_CHILD")) {
+        auto& store = TMPManager::sharedManager();
+        const unsigned char bytes[] = "image";
+        if (std::string(mode) == "image" && !store.saveImage(bytes, sizeof bytes))
+            std::_Exit(2);
+        std::exit(store.directory().empty() ? 3 : 0);
+    }
+    for (const bool withImage : {false, true}) {
+        testsupport::ScratchFolder temp;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("TMPDIR", temp.path().c_str(), 1);
+            ::setenv("PICTAVO_TEST_STORE_CHILD", withImage ? "image" : "empty", 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::execl("/proc/self/exe", "core_tests",
+                    "--gtest_filter=TMPManager.AnEmptyStoreFolderGoesWhenItsProcessExits",
+                    static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(fs::is_empty(temp.path()), !withImage) << (withImage ? "with an image" : "empty");
+    }
 }

@@ -1,0 +1,17 @@
+// Failures that come from what the system has run out of (descriptors, memory, processes), not from the
+// drawing: they are told as such, so that a good drawing is never reported as a bad one.
+#pragma once
+
+#include <string>
+
+namespace pictavo {
+
+// "Out of file descriptors: Too many open files" for what: the errno value's resource and text; empty
+// when error is not the lack of a resource.
+std::string resourceErrorText(int error);
+
+inline bool isResourceError(int error) {
+    return !resourceErrorText(error).empty();
+}
+
+} // namespace pictavo

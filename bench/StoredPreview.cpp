@@ -46,8 +46,10 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     return CAIRO_STATUS_SUCCESS;
 }
 
+} // namespace
+
 // Premultiplied ARGB composited onto white, then luma as Rec. 601 weighs it.
-GreyImage toGrey(cairo_surface_t* surface) {
+GreyImage greyImageOf(cairo_surface_t* surface) {
     GreyImage grey;
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
@@ -85,8 +87,6 @@ GreyImage toGrey(cairo_surface_t* surface) {
     return grey;
 }
 
-} // namespace
-
 GreyImage readStoredPreview(const std::string& path, int page, std::string& reason) {
     librevenge::RVNGFileStream file(path.c_str());
     if (!file.isStructured()) {
@@ -116,7 +116,7 @@ GreyImage readStoredPreview(const std::string& path, int page, std::string& reas
         cairo_surface_destroy(surface);
         return {};
     }
-    GreyImage grey = toGrey(surface);
+    GreyImage grey = greyImageOf(surface);
     cairo_surface_destroy(surface);
     if (grey.isNull())
         reason = "preview of absurd dimensions";

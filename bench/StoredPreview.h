@@ -3,6 +3,8 @@
 // structured stream as libcdr reads the drawing itself, and decoded onto white as grey levels.
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ struct GreyImage {
 
     bool isNull() const { return width <= 0 || height <= 0; }
 };
+
+// An image surface composited onto white, as grey levels; null beyond a few thousand pixels a side.
+GreyImage greyImageOf(cairo_surface_t* surface);
 
 // Page (1-based) of the drawing at path; null with a reason when the drawing carries none or it cannot be
 // decoded. Members larger than a few MiB or pictures beyond a few thousand pixels a side are refused.

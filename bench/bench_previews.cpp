@@ -46,24 +46,7 @@ bench::GreyImage renderPage1(const render::Drawing& drawing, int width, int heig
     const bool ok =
         drawing.withView([&](const render::DocumentView& view) { return view.paintPage(cr, 0, error); });
     cairo_destroy(cr);
-    bench::GreyImage grey;
-    if (ok) {
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        grey.width = width;
-        grey.height = height;
-        grey.pixels.resize(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t p = row[x]; // opaque: painted on white
-                grey.pixels[static_cast<std::size_t>(y) * width + x] =
-                    0.299f * ((p >> 16) & 0xff) + 0.587f * ((p >> 8) & 0xff) + 0.114f * (p & 0xff);
-            }
-        }
-    }
+    const bench::GreyImage grey = ok ? bench::greyImageOf(surface) : bench::GreyImage{};
     cairo_surface_destroy(surface);
     return grey;
 }

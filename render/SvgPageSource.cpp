@@ -1,5 +1,7 @@
 #include "SvgPageSource.h"
 
+#include "XmlStartTags.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,42 +10,12 @@ namespace pictavo::render {
 
 namespace {
 
-void appendEscapedAttribute(std::string& out, const std::string& value) {
-    for (char c : value) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        // Written as references so that attribute-value normalisation does not turn them into blanks.
-        case '\t':
-            out += "&#9;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 void appendAttribute(std::string& tag, const std::string& name, const std::string& value) {
     tag += ' ';
     tag += name;
     tag += "=\"";
-    appendEscapedAttribute(tag, value);
+    // Tabs and line breaks go as references, so that attribute-value normalisation keeps them.
+    tag += escapeXmlAttribute(value);
     tag += '"';
 }
 

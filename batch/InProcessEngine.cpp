@@ -22,10 +22,11 @@ void begin(bool logging) {
 }
 
 void removeUnfinished() {
+    // The image store first: a save half-way through records its file with the pending files, which then
+    // hold every thread that would write more.
+    TMPManager::sharedManager().removeFolderAndHold();
     PendingFiles::shared().removeAllAndHold();
     PaintingModule::removeUnfinished();
-    std::error_code ec;
-    std::filesystem::remove_all(TMPManager::sharedManager().directory(), ec);
 }
 
 void finish() {

@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
     StopSignals::watch([] {
         // The workers first: they write into the output folder until they end.
         WorkerProcess::stopAll();
+        // The image store first: a save half-way through finishes (it records its file with the pending
+        // files), and the pending files then hold every thread that would write more.
+        TMPManager::sharedManager().removeFolderAndHold();
         PendingFiles::shared().removeAllAndHold();
-        std::error_code ec;
-        fs::remove_all(TMPManager::sharedManager().directory(), ec);
         if (const auto* engine = InProcessModule::engine())
             engine->removeUnfinished();
     });

@@ -96,9 +96,14 @@ std::optional<std::string> TMPManager::saveImage(const unsigned char* bytes, std
     const std::string_view data(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
     const std::string path = m_directory + "/" + newUUID() + (looksLikeSVG(data) ? ".svg" : ".bmp");
     std::string error;
-    if (!writeFileAtomically(path, data, false, error)) {
-        logLine("error: %s", error.c_str());
-        return std::nullopt;
+    {
+        std::shared_lock hold(m_folderMutex);
+        if (m_held)
+            return std::nullopt;
+        if (!writeFileAtomically(path, data, false, error)) {
+            logLine("error: %s", error.c_str());
+            return std::nullopt;
+        }
     }
     {
         std::lock_guard lock(m_mutex);
@@ -108,6 +113,15 @@ std::optional<std::string> TMPManager::saveImage(const unsigned char* bytes, std
     Notification notification{kTMPManagerDidSavedFileNotification, sender, {{kTMPManagerFilePathKey, url}}};
     NotificationCenter::defaultCenter().post(notification);
     return url;
+}
+
+void TMPManager::removeFolderAndHold() {
+    std::unique_lock hold(m_folderMutex);
+    m_held = true;
+    if (m_remoteSaver || m_directory.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_directory, ec);
 }
 
 std::optional<std::string> TMPManager::recordRemote(std::optional<std::string> url, const void* sender) {

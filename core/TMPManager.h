@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <sys/types.h>
 #include <unordered_set>
@@ -46,6 +47,10 @@ class TMPManager {
     // empty when it could not be created.
     const std::string& directory() const { return m_directory; }
 
+    // For a run that is being stopped: removes the folder with everything in it, once no save is half-way
+    // through, and refuses every later save, so that nothing recreates a file in it.
+    void removeFolderAndHold();
+
     // Removes the process's own folder when it is empty (a folder with images in it is some output's).
     ~TMPManager();
 
@@ -58,6 +63,9 @@ class TMPManager {
     RemoteSaver m_remoteSaver;
     mutable std::mutex m_mutex;
     std::unordered_set<std::string> m_savedPaths;
+    // Saves write under a shared hold; removeFolderAndHold takes it alone.
+    std::shared_mutex m_folderMutex;
+    bool m_held = false;
 };
 
 } // namespace pictavo

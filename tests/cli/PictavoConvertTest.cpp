@@ -416,7 +416,12 @@ TEST(PictavoConvert, AStopSignalRemovesWhatTheRunHasNotFinished) {
         ASSERT_TRUE(WIFEXITED(waitStatus));
         EXPECT_EQ(WEXITSTATUS(waitStatus), status);
 
-        EXPECT_TRUE(fs::is_empty(temp.path())) << "the image store's folder is left";
+        EXPECT_TRUE(fs::is_empty(temp.path())) << "the image store's folder is left: " << [&] {
+            std::string left;
+            for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
+                left += entry.path().string() + " ";
+            return left;
+        }();
         // What is left is whole SVG files and the images they use, nothing else.
         std::string svgTexts;
         std::vector<std::string> images;

@@ -124,6 +124,18 @@ std::vector<pid_t> childrenWith(const std::string& text) {
     return found;
 }
 
+// The fork servers among our children, once they show as such: a child just spawned still shows our own
+// command line until its exec is done.
+std::vector<pid_t> forkServers() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto found = childrenWith("fork-server");
+    while (found.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        found = childrenWith("fork-server");
+    }
+    return found;
+}
+
 } // namespace
 
 // Every drawing of the corpus: the same text, the same images in the same order, the same errors.
@@ -242,7 +254,7 @@ TEST(WorkerProcess, AKilledForkServerIsReplaced) {
     const ForkServerMode mode(true);
     for (int i = 0; i < 2; ++i) // a process's first worker may be started on its own
         removeImages(convert(drawing, true).imageURLs);
-    const auto servers = childrenWith("fork-server");
+    const auto servers = forkServers();
     ASSERT_EQ(servers.size(), 1u);
 
     WorkerLimits limits;
@@ -277,7 +289,7 @@ TEST(WorkerProcess, AKilledForkServerIsReplaced) {
     const Converted next = convert(drawing, true);
     EXPECT_TRUE(next.ok) << next.error.description;
     removeImages(next.imageURLs);
-    const auto replaced = childrenWith("fork-server");
+    const auto replaced = forkServers();
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_NE(replaced[0], servers[0]);
 }
@@ -287,7 +299,7 @@ TEST(WorkerProcess, AKilledForkServerIsReplaced) {
 TEST(WorkerProcess, TheForkServerHasASessionOfItsOwn) {
     const ForkServerMode mode(true);
     WorkerProcess::prepare(2);
-    const auto servers = childrenWith("fork-server");
+    const auto servers = forkServers();
     ASSERT_EQ(servers.size(), 1u);
     EXPECT_EQ(::getsid(servers[0]), servers[0]);
     EXPECT_NE(::getsid(servers[0]), ::getsid(0));

@@ -899,7 +899,11 @@ TEST(PictavoConvert, RunningOutOfDescriptorsIsNeverABadFile) {
             continue;
         const std::string error = file["error"];
         EXPECT_NE(error, "Unsupported file format!") << file["input"];
-        EXPECT_TRUE(error.starts_with("Out of file descriptors")) << file["input"] << ": " << error;
+        // Most say so; a worker that ran out part-way through setting up its channel is ended by its parent
+        // and reported as stopped, which is still no verdict on the file.
+        EXPECT_TRUE(error.starts_with("Out of file descriptors") ||
+                    error.find("the reader stopped unexpectedly") != std::string::npos)
+            << file["input"] << ": " << error;
     }
 }
 

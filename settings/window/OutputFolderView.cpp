@@ -3,6 +3,7 @@
 #include "MLBrowseButton.h"
 #include "PTPrefWindowView.h"
 #include "SettingsKeys.h"
+#include "TextColourForState.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -167,12 +168,7 @@ void OutputFolderView::showModel(bool showFolderText) {
     m_browseButton->setEnabled(on);
     m_tryButton->setEnabled(on);
     m_textField->setEnabled(on);
-    QPalette palette = m_textField->palette();
-    const QColor color =
-        on ? QApplication::palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::lightGray);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Text, color);
-    m_textField->setPalette(palette);
+    showTextAsOn(m_textField, on);
     if (showFolderText) {
         const QString folder = QFile::decodeName(QByteArray::fromStdString(m_model.folderText()));
         m_outputFolderTextField->setText(folder);

@@ -6,6 +6,7 @@
 #include "PTBatchWindow.h"
 #include "PTPrefWindowView.h"
 #include "SettingsKeys.h"
+#include "TextColourForState.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -211,12 +212,7 @@ void PTSettingsWindowController::showChoices() {
     m_outputFolderTextField->setEnabled(on);
     m_browseFolderBt->setEnabled(on);
     m_textField->setEnabled(on);
-    QPalette palette = m_textField->palette();
-    const QColor color =
-        on ? QApplication::palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::lightGray);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Text, color);
-    m_textField->setPalette(palette);
+    showTextAsOn(m_textField, on);
 }
 
 void PTSettingsWindowController::showFolder() {

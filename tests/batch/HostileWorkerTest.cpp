@@ -65,22 +65,6 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-// The children of this process (of any of its threads) whose command line holds text.
-std::vector<pid_t> childrenWith(const std::string& text) {
-    std::vector<pid_t> found;
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream list(task.path() / "children");
-        for (pid_t pid; list >> pid;) {
-            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-            std::stringstream bytes;
-            bytes << cmdline.rdbuf();
-            if (bytes.str().find(text) != std::string::npos)
-                found.push_back(pid);
-        }
-    }
-    return found;
-}
-
 // The hostile worker answers for any drawing: these bytes are never parsed.
 fs::path someDrawing(const testsupport::ScratchFolder& folder) {
     const fs::path drawing = folder / "Logo.cdr";
@@ -168,17 +152,18 @@ TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
             SCOPED_TRACE(reported);
             const ScopedVariable lie("PICTAVO_HOSTILE_PID", std::to_string(reported));
             // A server of the real worker's, from an earlier test, is replaced by a lying one.
-            for (const pid_t server : childrenWith("fork-server"))
+            for (const pid_t server : testsupport::childrenWith("fork-server"))
                 ::kill(server, SIGKILL);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!childrenWith("fork-server").empty() && std::chrono::steady_clock::now() < deadline)
+            while (!testsupport::childrenWith("fork-server").empty() &&
+                   std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             WorkerProcess::prepare(2, paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
             const FileOutcome outcome = convertFile(drawing.string(), options);
             EXPECT_TRUE(outcome.converted) << outcome.error;
             EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Logo.svg"});
             fs::remove(out / "Logo.svg");
-            EXPECT_TRUE(childrenWith("fork-server").empty()); // stopped, not asked again
+            EXPECT_TRUE(testsupport::childrenWith("fork-server").empty()); // stopped, not asked again
             EXPECT_EQ(::waitpid(bystander, nullptr, WNOHANG), 0);
         }
     }

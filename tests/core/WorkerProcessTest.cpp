@@ -108,30 +108,14 @@ class ForkServerMode {
     bool m_saved;
 };
 
-// The children of this process (of any of its threads) whose command line holds text.
-std::vector<pid_t> childrenWith(const std::string& text) {
-    std::vector<pid_t> found;
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream list(task.path() / "children");
-        for (pid_t pid; list >> pid;) {
-            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-            std::stringstream bytes;
-            bytes << cmdline.rdbuf();
-            if (bytes.str().find(text) != std::string::npos)
-                found.push_back(pid);
-        }
-    }
-    return found;
-}
-
 // The fork servers among our children, once they show as such: a child just spawned still shows our own
 // command line until its exec is done.
 std::vector<pid_t> forkServers() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    auto found = childrenWith("fork-server");
+    auto found = testsupport::childrenWith("fork-server");
     while (found.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        found = childrenWith("fork-server");
+        found = testsupport::childrenWith("fork-server");
     }
     return found;
 }

@@ -89,4 +89,19 @@ bool isWellFormedXML(const std::string& text, std::string* message) {
     return ok;
 }
 
+std::vector<int> childrenWith(const std::string& text) {
+    std::vector<int> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (int pid; list >> pid;) {
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::stringstream bytes;
+            bytes << cmdline.rdbuf();
+            if (bytes.str().find(text) != std::string::npos)
+                found.push_back(pid);
+        }
+    }
+    return found;
+}
+
 } // namespace testsupport

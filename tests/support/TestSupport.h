@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -28,6 +29,9 @@ std::filesystem::path corpusFolder();
 // Runs fn in a child process without root's powers (so that file permissions
 // apply) and returns what fn returned; false when the child could not run.
 bool runUnprivileged(const std::function<bool()>& fn);
+
+// The children of this process (of any of its threads) whose command line holds text.
+std::vector<int> childrenWith(const std::string& text);
 
 // True when XML text parses with namespaces, without fetching anything.
 bool isWellFormedXML(const std::string& text, std::string* message = nullptr);

@@ -1,4 +1,5 @@
 #include "FileConversion.h"
+#include "FileSink.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +38,8 @@ std::string checkReadable(const std::string& path) {
 }
 
 std::string checkFolder(const std::string& folder) {
+    if (FileSink::current())
+        return {}; // the files go to the sink, which has no folder
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec))
         return "Output folder \"" + folder + "\" does not exist";

@@ -90,7 +90,8 @@ bool writeOutput(const render::ConvertedDrawing& drawing, const OutputOptions& o
                          options,
                          target ? target->baseName : std::string(),
                          stream,
-                         loggingEnabled()};
+                         loggingEnabled(),
+                         FileSink::current()};
     return paintOutput(request, outcome);
 }
 

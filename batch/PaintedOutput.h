@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ExportTarget.h"
+#include "FileSink.h"
 #include "FileConversion.h"
 
 #include <iosfwd>
@@ -26,6 +27,7 @@ struct PaintRequest {
     std::string baseName;           // the outputs' name in options.folder
     std::ostream* stream = nullptr; // or this stream instead of files
     bool logging = false;
+    FileSink* fileSink = nullptr; // where the files go instead of options.folder (FileSink::current())
 };
 
 // Loads the document view over the converted text and writes the output the options ask for. Fills

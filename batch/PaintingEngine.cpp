@@ -27,6 +27,7 @@ bool paint(const PaintRequest& request, FileOutcome& outcome) {
         });
     });
     setLoggingEnabled(request.logging);
+    FileSink::use(request.fileSink);
     return paintOutput(request, outcome);
 }
 

@@ -8,12 +8,16 @@
 #include "OutputNaming.h"
 #include "PendingFiles.h"
 #include "TMPManager.h"
-#include "WorkerChannel.h"
+#include "PrintableText.h"
+#include "ReceivedFiles.h"
+#include "WorkerFileNames.h"
+#include "WorkerProtocol.h"
 #include "WorkerConversion.h"
 #include "WorkerProcess.h"
 
 #include <cerrno>
 #include <charconv>
+#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,90 +34,9 @@ namespace pictavo::batch {
 
 namespace {
 
-// A worker may have been taken over by the drawing it parses: every file it reports is one this process
-// can name in advance, or the drawing fails. At most this many files (outputs, pages and images) per
-// drawing.
-constexpr std::size_t kMostFilesPerDrawing = 4096;
-
-// The image files an export writes beside its text: what ImageExport makes of the store's bytes.
-bool isImageExtension(std::string_view extension) {
-    for (const char* known : {".png", ".jpg", ".bmp", ".gif", ".svg", ".bin"})
-        if (extension == known)
-            return true;
-    return false;
-}
-
-const char* formatExtension(OutputFormat format) {
-    switch (format) {
-    case OutputFormat::SVG:
-        return ".svg";
-    case OutputFormat::PDF:
-        return ".pdf";
-    case OutputFormat::PNG:
-        return ".png";
-    case OutputFormat::XHTML:
-        return ".xhtml";
-    }
-    return "";
-}
-
-// Digits without a leading zero, as the exports number pages and images: the number, or 0.
-std::size_t numberIn(std::string_view digits) {
-    if (digits.empty() || digits.size() > 9 || digits.front() == '0')
-        return 0;
-    std::size_t number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return 0;
-        number = number * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return number;
-}
-
-// The files of the main output share its name: NAME.svg, NAME-p1.svg … (pages), NAME.pdf, NAME.xhtml,
-// in the requested format. tail receives what follows the name.
-bool isMainFile(const std::string& name, const std::string& baseName, OutputFormat format,
-                std::string& tail) {
-    if (name.size() <= baseName.size() || name.compare(0, baseName.size(), baseName) != 0)
-        return false;
-    tail = name.substr(baseName.size());
-    const std::string_view extension = formatExtension(format);
-    if (!tail.ends_with(extension))
-        return false;
-    const std::string_view page = std::string_view(tail).substr(0, tail.size() - extension.size());
-    return page.empty() || (page.starts_with("-p") && numberIn(page.substr(2)) > 0);
-}
-
-// The images beside an SVG export: NAME-1.png, NAME-2.jpg …, one for each image of the drawing at most.
-bool isSvgImage(const std::string& name, const std::string& baseName, std::size_t images) {
-    if (name.size() <= baseName.size() + 1 || name.compare(0, baseName.size(), baseName) != 0 ||
-        name[baseName.size()] != '-')
-        return false;
-    const std::string_view rest = std::string_view(name).substr(baseName.size() + 1);
-    const auto dot = rest.find('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::size_t number = numberIn(rest.substr(0, dot));
-    return number > 0 && number <= images && isImageExtension(rest.substr(dot));
-}
-
-// The images beside an XHTML export keep the names of the store's files this drawing's images were
-// saved as (with the extension of what they hold).
-bool isStoreImage(const std::string& name, const std::set<std::string>& storeStems) {
-    const auto dot = name.find('.');
-    return dot != std::string::npos && storeStems.count(name.substr(0, dot)) > 0 &&
-           isImageExtension(std::string_view(name).substr(dot));
-}
-
-// A worker's text as it can go into a message for people: no control characters (a terminal would act
-// on them) and not without end.
+// A worker's text as it can go into a message for people.
 std::string printable(std::string_view text, std::size_t most) {
-    std::string out;
-    for (const char c : text.substr(0, most))
-        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    if (text.size() > most)
-        out += "…";
-    return out;
+    return printableText(text, most);
 }
 
 std::string refusedFile(const std::string& name) {
@@ -207,9 +130,9 @@ bool publishNamedSet(const std::string& privateFolder, const std::string& folder
 bool publish(const std::string& privateFolder, const std::string& folder, const std::string& baseName,
              OutputFormat format, const std::vector<std::string>& written,
              const std::set<std::string>& storeStems, FileOutcome& outcome, std::string& error) {
-    if (written.size() > kMostFilesPerDrawing) {
+    if (written.size() > ReceivedFiles::kMostFiles) {
         error = std::string(WorkerProcess::kErrorPrefix) + "the reader reported more than " +
-                std::to_string(kMostFilesPerDrawing) + " files";
+                std::to_string(ReceivedFiles::kMostFiles) + " files";
         logLine("error: %s", error.c_str());
         return false;
     }
@@ -221,11 +144,11 @@ bool publish(const std::string& privateFolder, const std::string& folder, const 
             error = refusedFile(name);
             return false;
         }
-        if (isMainFile(name, baseName, format, tail)) {
+        const WorkerFileKind kind = workerFileKind(name, baseName, format, storeStems, tail);
+        if (kind == WorkerFileKind::Main) {
             temps.push_back(path);
             tails.push_back(tail);
-        } else if ((format == OutputFormat::SVG && isSvgImage(name, baseName, storeStems.size())) ||
-                   (format == OutputFormat::XHTML && isStoreImage(name, storeStems))) {
+        } else if (kind == WorkerFileKind::Image) {
             images.push_back(name);
         } else {
             error = refusedFile(name);
@@ -273,26 +196,30 @@ bool publish(const std::string& privateFolder, const std::string& folder, const 
     return true;
 }
 
-bool readOutcome(std::string_view payload, FileOutcome& outcome, std::vector<std::string>& written) {
-    MessageReader reader(payload);
-    std::uint64_t converted = 0, pages = 0, count = 0;
-    std::string output;
-    if (!reader.number(converted) || !reader.number(pages) || !reader.text(outcome.error) ||
-        !reader.text(output) || !reader.number(count) || count > (1u << 20))
-        return false;
-    outcome.error = printable(outcome.error, 4096);
-    outcome.converted = converted == 1;
-    outcome.pages = static_cast<std::size_t>(pages);
-    written.clear();
-    if (outcome.converted && !output.empty())
-        written.push_back(output);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::string path;
-        if (!reader.text(path))
+// The only place the worker's files go: a folder of this process's own in the output folder, so that
+// the finished files are only renamed into place (same file system) and a stopped run removes it.
+bool makePrivateFolder(const std::string& folder, std::string& privateFolder, std::string& error) {
+    std::string pattern = folder + "/.pictavo-worker-XXXXXX";
+    const bool made = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        if (!::mkdtemp(pattern.data()))
             return false;
-        written.push_back(std::move(path));
+        paths.insert(pattern);
+        return true;
+    });
+    if (!made) {
+        error = "Cannot write into \"" + folder + "\": " + std::strerror(errno);
+        return false;
     }
-    return reader.atEnd();
+    privateFolder = pattern;
+    return true;
+}
+
+std::string storeStem(const std::string& url) {
+    const auto path = pathFromFileURL(url);
+    if (!path)
+        return {};
+    const std::string file = lastPathComponent(*path);
+    return file.substr(0, file.rfind('.'));
 }
 
 } // namespace
@@ -360,23 +287,10 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         return finish();
     }
 
-    // The only place the worker may write: a folder of its own in the output folder, so that the
-    // finished files are only renamed into place (same file system) and a stopped run removes it.
     std::string privateFolder;
-    if (!stream) {
-        std::string pattern = options.folder + "/.pictavo-worker-XXXXXX";
-        const bool made = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-            if (!::mkdtemp(pattern.data()))
-                return false;
-            paths.insert(pattern);
-            return true;
-        });
-        if (!made) {
-            outcome.error = "Cannot write into \"" + options.folder + "\": " + std::strerror(errno);
-            ::close(fd);
-            return finish();
-        }
-        privateFolder = pattern;
+    if (!stream && !makePrivateFolder(options.folder, privateFolder, outcome.error)) {
+        ::close(fd);
+        return finish();
     }
 
     const std::string baseName = outputBaseName(drawingPath);
@@ -384,45 +298,82 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
                                        lastPathComponent(drawingPath),
                                        "export",
                                        TMPManager::sharedManager().directory(),
-                                       stream ? std::string("-") : privateFolder,
+                                       stream ? "-" : "files",
                                        baseName};
     const auto optionArguments = toWorkerArguments(options);
     arguments.insert(arguments.end(), optionArguments.begin(), optionArguments.end());
 
-    std::vector<std::string> imageURLs, written;
-    std::string streamBytes;
+    const WorkerLimits limits = WorkerProcess::defaultLimits().resolved();
+    std::vector<std::string> imageURLs;
+    std::set<std::string> storeStems;
+    ReceivedFiles files(privateFolder, baseName, options.format, storeStems, limits.outputBytes);
+    OutcomeMessage result;
+    std::uint64_t streamed = 0;
+    std::size_t images = 0;
     bool finished = false;
+    std::string writeError; // a failure of this process's own writing, which is none of the drawing's doing
     WorkerProcess process;
     std::string failure;
     process.run(
-        arguments, fd, WorkerProcess::defaultLimits(),
+        arguments, fd, limits,
         [&](char type, std::string_view payload, std::string& refusal) {
-            if (type == worker::kImage && !finished) {
-                const auto url = TMPManager::sharedManager().saveImage(
-                    reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), &outcome);
-                if (url)
+            bool refused = true;
+            std::optional<std::string> url;
+            if (finished) {
+            } else if (type == worker::kImage && files.names().empty()) {
+                if (!answerImage(process, payload, &outcome, images, url, refusal))
+                    return false;
+                if (url) {
                     imageURLs.push_back(*url);
-                if (process.reply(worker::kImageURL, url ? *url : std::string()))
+                    storeStems.insert(storeStem(*url));
+                }
+                return true;
+            } else if (type == worker::kStreamBytes && stream) {
+                streamed += payload.size();
+                if (streamed > limits.outputBytes) {
+                    refusal = "gave back more than " + WorkerLimits::sizeText(limits.outputBytes);
+                    return false;
+                }
+                stream->write(payload.data(), static_cast<std::streamsize>(payload.size()));
+                if (*stream)
                     return true;
-            } else if (type == worker::kStreamBytes && stream && !finished && streamBytes.empty()) {
-                streamBytes.assign(payload);
-                return true;
-            } else if (type == worker::kOutcome && !finished && readOutcome(payload, outcome, written)) {
+                writeError = "cannot write to the output stream";
+                refused = false;
+            } else if (type == worker::kFileStart && !stream) {
+                if (files.start(payload, refusal, refused))
+                    return true;
+            } else if (type == worker::kFileBytes && !stream) {
+                if (files.append(payload, refusal, refused))
+                    return true;
+            } else if (type == worker::kOutcome && decode(payload, result)) {
                 finished = true;
-                return true;
+                if (files.finish(refusal))
+                    return true;
+                refused = false;
             }
-            refusal = "the reader sent a message that makes no sense";
+            if (!refused) {
+                writeError = refusal;
+                refusal = "stopped: " + refusal;
+            } else if (refusal.empty()) {
+                refusal = "the reader sent a message that makes no sense";
+            }
             return false;
         },
         failure, paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
     ::close(fd);
-    if (failure.empty() && !finished)
+    if (!writeError.empty())
+        failure = writeError;
+    else if (failure.empty() && !finished)
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";
+    else if (failure.empty() && result.converted && !stream && result.files != files.names())
+        failure = std::string(WorkerProcess::kErrorPrefix) + "the reader sent a message that makes no sense";
+    outcome.converted = result.converted;
+    outcome.pages = static_cast<std::size_t>(result.pages);
+    outcome.error = printable(result.error, 4096);
     if (!failure.empty()) {
         outcome.converted = false;
         outcome.error = failure;
     } else if (outcome.converted && stream) {
-        stream->write(streamBytes.data(), static_cast<std::streamsize>(streamBytes.size()));
         stream->flush();
         if (!*stream) {
             outcome.converted = false;
@@ -430,12 +381,9 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         }
     } else if (outcome.converted) {
         std::string error;
-        std::set<std::string> storeStems;
-        for (const auto& url : imageURLs)
-            if (const auto path = pathFromFileURL(url)) {
-                const std::string file = lastPathComponent(*path);
-                storeStems.insert(file.substr(0, file.rfind('.')));
-            }
+        std::vector<std::string> written;
+        for (const auto& name : result.files)
+            written.push_back(privateFolder + "/" + name);
         if (!publish(privateFolder, options.folder, baseName, options.format, written, storeStems, outcome,
                      error)) {
             outcome.converted = false;

@@ -1,5 +1,6 @@
 #include "FileWriting.h"
 
+#include "FileSink.h"
 #include "Log.h"
 #include "PendingFiles.h"
 
@@ -40,6 +41,29 @@ mode_t readFileCreationMask() {
     return mask;
 }
 
+// The one place files are made, moved, removed and looked for: in folders, or in the sink when one is set.
+int makeTemporary(std::string& pattern) {
+    if (FileSink* sink = FileSink::current()) {
+        const std::string folder = pattern.substr(0, pattern.rfind('/'));
+        return sink->create(folder, pattern);
+    }
+    return mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+void removeFile(const std::string& path) {
+    if (FileSink* sink = FileSink::current())
+        sink->remove(path);
+    else
+        ::unlink(path.c_str());
+}
+
+bool fileExists(const std::string& path) {
+    if (FileSink* sink = FileSink::current())
+        return sink->exists(path);
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 bool writeAll(int fd, const char* p, std::size_t left, std::string& error) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
@@ -56,6 +80,21 @@ bool writeAll(int fd, const char* p, std::size_t left, std::string& error) {
 }
 } // namespace
 
+int renameFile(const std::string& from, const std::string& to, bool noReplace) {
+    if (FileSink* sink = FileSink::current())
+        return sink->rename(from, to, noReplace);
+    if (!noReplace)
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // File systems without RENAME_NOREPLACE: a hard link fails just the same on an existing name.
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    return errno;
+}
+
 mode_t fileCreationMask() {
     static const mode_t mask = readFileCreationMask(); // initialised once, thread-safe
     return mask;
@@ -64,7 +103,7 @@ mode_t fileCreationMask() {
 bool createTemporaryFileIn(const std::string& folder, std::string& tempPath, int& fd, std::string& error) {
     std::string pattern = folder + "/.pictavo-XXXXXX";
     const bool created = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-        fd = mkostemp(pattern.data(), O_CLOEXEC);
+        fd = makeTemporary(pattern);
         if (fd < 0)
             return false;
         paths.insert(pattern);
@@ -103,8 +142,10 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, bool d
         return false;
     }
     const bool renamed = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-        if (::rename(temp.c_str(), path.c_str()) != 0)
+        if (const int failed = renameFile(temp, path, false)) {
+            errno = failed;
             return false;
+        }
         paths.erase(temp);
         return true;
     });
@@ -122,16 +163,8 @@ bool publishNoReplace(const std::string& tempPath, const std::string& finalPath,
     // Under the pending files' lock, so that a clean-up sees the file under one name or the other.
     int failure = 0;
     const bool moved = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-        bool done =
-            ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_NOREPLACE) == 0;
-        // File systems without RENAME_NOREPLACE: a hard link fails just the same on an existing name.
-        if (!done && (errno == EINVAL || errno == ENOSYS) &&
-            ::link(tempPath.c_str(), finalPath.c_str()) == 0) {
-            ::unlink(tempPath.c_str());
-            done = true;
-        }
-        failure = errno;
-        if (!done)
+        failure = renameFile(tempPath, finalPath, true);
+        if (failure != 0)
             return false;
         paths.erase(tempPath);
         if (stayPending)
@@ -196,7 +229,7 @@ bool copyFileNoReplace(const std::string& source, const std::string& destination
 
 void discardFile(const std::string& path) {
     PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-        ::unlink(path.c_str());
+        removeFile(path);
         paths.erase(path);
         return true;
     });
@@ -234,8 +267,8 @@ bool publishSetAt(const std::vector<std::string>& tempPaths, const std::vector<s
         for (std::size_t j = 0; j < claimed.size(); ++j)
             PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
                 paths.erase(claimed[j]);
-                if (::rename(claimed[j].c_str(), tempPaths[j].c_str()) != 0) {
-                    ::unlink(claimed[j].c_str());
+                if (renameFile(claimed[j], tempPaths[j], false) != 0) {
+                    removeFile(claimed[j]);
                     return false;
                 }
                 paths.insert(tempPaths[j]);
@@ -280,10 +313,9 @@ bool publishNamedSetUnderFreeName(const std::string& folder, const std::string& 
         for (const auto& tail : fixedTails)
             candidates.push_back(folder + "/" + stem + tail);
         // A name seen taken is skipped before the texts are made for it; the claim below still decides.
-        struct stat info {};
         bool seenTaken = false;
         for (const auto& candidate : candidates)
-            seenTaken = seenTaken || ::lstat(candidate.c_str(), &info) == 0;
+            seenTaken = seenTaken || fileExists(candidate);
         if (seenTaken)
             continue;
         std::vector<std::string> temps;

@@ -37,6 +37,10 @@ bool publishNoReplace(const std::string& tempPath, const std::string& finalPath,
 bool copyFileNoReplace(const std::string& source, const std::string& destination, bool stayPending,
                        std::string& error);
 
+// Moves from to to (replacing what is there unless noReplace): 0 or an errno value (EEXIST: taken).
+// Goes to the FileSink when one is set, as every call here does.
+int renameFile(const std::string& from, const std::string& to, bool noReplace);
+
 // Removes a file this process wrote and drops it from the pending files.
 void discardFile(const std::string& path);
 

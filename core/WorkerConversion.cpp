@@ -3,7 +3,7 @@
 #include "FileURL.h"
 #include "ResourceErrors.h"
 #include "TMPManager.h"
-#include "WorkerChannel.h"
+#include "WorkerProtocol.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,10 +34,21 @@ int openDrawingForWorker(const std::string& path, std::string& error) {
     return fd;
 }
 
-bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender) {
-    const auto url = TMPManager::sharedManager().saveImage(
-        reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sender);
-    return process.reply(worker::kImageURL, url ? *url : std::string());
+bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender, std::size_t& images,
+                 std::optional<std::string>& url, std::string& refusal) {
+    if (++images > worker::kMostImages) {
+        refusal = "the drawing has more than " + std::to_string(worker::kMostImages) + " images";
+        return false;
+    }
+    url.reset();
+    if (!bytes.empty())
+        url = TMPManager::sharedManager().saveImage(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                    bytes.size(), sender);
+    if (!process.reply(worker::kImageURL, url ? *url : std::string())) {
+        refusal = "the reader's images could not be taken";
+        return false;
+    }
+    return true;
 }
 
 bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
@@ -52,33 +63,33 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
     }
     WorkerProcess process;
     bool finished = false, converted = false;
+    std::size_t images = 0;
     std::string failure;
     const bool ended = process.run(
         {"--name", lastPathComponent(path), "parse", TMPManager::sharedManager().directory()}, fd, limits,
         [&](char type, std::string_view payload, std::string& refusal) {
-            MessageReader reader(payload);
-            std::uint64_t number = 0;
+            ConvertedMessage result;
+            FailedMessage failed;
+            std::optional<std::string> url;
             switch (type) {
             case worker::kImage:
-                if (finished || !answerImage(process, payload, sender)) {
-                    refusal = "the reader's images could not be taken";
-                    return false;
-                }
-                return true;
-            case worker::kConverted:
-                if (finished || !reader.number(number) || number == 0 || !reader.text(xhtml) ||
-                    !reader.atEnd())
+                if (finished)
                     break;
-                pages = static_cast<std::size_t>(number);
+                return answerImage(process, payload, sender, images, url, refusal);
+            case worker::kConverted:
+                if (finished || !decode(payload, result) || result.pages == 0)
+                    break;
+                pages = static_cast<std::size_t>(result.pages);
+                xhtml = std::move(result.text);
                 finished = converted = true;
                 return true;
             case worker::kFailed:
-                if (finished || !reader.number(number) || !reader.text(error.description) ||
-                    !reader.atEnd() ||
-                    (number != ConversionError::kUnsupportedFormat &&
-                     number != ConversionError::kGenerationFailed))
+                if (finished || !decode(payload, failed) ||
+                    (failed.code != ConversionError::kUnsupportedFormat &&
+                     failed.code != ConversionError::kGenerationFailed))
                     break;
-                error.code = static_cast<int>(number);
+                error.code = static_cast<int>(failed.code);
+                error.description = std::move(failed.description);
                 finished = true;
                 return true;
             default:

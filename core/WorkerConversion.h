@@ -7,6 +7,8 @@
 #include "WorkerLimits.h"
 #include "WorkerProcess.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,11 @@ namespace pictavo {
 // cause, and is empty otherwise (the caller reports the drawing as unsupported, as a failed open was).
 int openDrawingForWorker(const std::string& path, std::string& error);
 
-// Answers an image message: saves the bytes in the store on behalf of sender and replies with the URL.
-bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender);
+// Answers an image message: saves the bytes in the store on behalf of sender and replies with the URL,
+// or with no URL for no bytes (no file is made for those). images counts the drawing's images: beyond
+// worker::kMostImages, or when the worker is gone, false with refusal set. url: the saved image's.
+bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender, std::size_t& images,
+                 std::optional<std::string>& url, std::string& refusal);
 
 // Support test and parse of the drawing in a worker. On success xhtml and pages hold the result; on
 // failure error holds the conversion's own error (codes 10, 11), or code 11 with the worker's message.

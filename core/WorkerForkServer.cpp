@@ -1,9 +1,10 @@
 #include "WorkerForkServer.h"
 
 #include "Log.h"
-#include "WorkerChannel.h"
+#include "WorkerProtocol.h"
 #include "WorkerSpawn.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -115,6 +116,13 @@ bool WorkerForkServer::startLocked(const std::string& program) {
     return true;
 }
 
+void WorkerForkServer::killLocked(pid_t serverPid) {
+    if (m_pid == serverPid && running()) {
+        ::kill(m_pid, SIGKILL);
+        dropLocked();
+    }
+}
+
 void WorkerForkServer::dropLocked() {
     if (m_requests >= 0)
         ::close(m_requests); // a server still running ends on this, with its workers
@@ -126,12 +134,13 @@ void WorkerForkServer::dropLocked() {
 }
 
 bool WorkerForkServer::launch(const std::string& program, const std::vector<std::string>& arguments,
-                              int drawingFd, int channelFd, pid_t& pid, int& statusFd, int& error) {
+                              const Descriptors& given, std::chrono::steady_clock::time_point deadline, pid_t& pid,
+                              int& statusFd, int& error) {
     error = 0;
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         return false;
-    const int fds[3] = {drawingFd, channelFd, pair[1]};
+    const int fds[worker::kRequestFds] = {given.drawing, given.channel, pair[1], given.standardError};
     bool sent = false;
     pid_t serverPid = -1;
     {
@@ -141,17 +150,28 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
             if (!running() && !startLocked(program))
                 break;
             sent = sendRequest(m_requests, arguments, fds);
-            if (!sent)
+            if (!sent) {
+                // Gone, or not taking requests: either way of no use.
+                if (m_pid > 0)
+                    ::kill(m_pid, SIGKILL);
                 dropLocked();
+            }
             serverPid = m_pid;
         }
     }
     ::close(pair[1]);
     char type = 0;
     std::int32_t value = 0;
-    if (!sent || !receiveStatus(pair[0], type, value) ||
-        (type != worker::kLaunched && type != worker::kLaunchFailed)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                          .count();
+    const bool answered = sent && receiveStatus(pair[0], type, value, static_cast<int>(std::clamp<long long>(left, 0, 1 << 30)));
+    if (!answered || (type != worker::kLaunched && type != worker::kLaunchFailed)) {
         ::close(pair[0]);
+        if (sent) {
+            logLine("fork server %d: no answer to a request: killed", static_cast<int>(serverPid));
+            std::lock_guard lock(serverMutex);
+            killLocked(serverPid);
+        }
         return false;
     }
     if (type == worker::kLaunchFailed) {
@@ -166,10 +186,7 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
                 static_cast<int>(value));
         ::close(pair[0]);
         std::lock_guard lock(serverMutex);
-        if (m_pid == serverPid && running()) {
-            ::kill(m_pid, SIGKILL);
-            dropLocked();
-        }
+        killLocked(serverPid);
         return false;
     }
     pid = static_cast<pid_t>(value);
@@ -179,15 +196,6 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
 
 void WorkerForkServer::kill(int statusFd) {
     sendStatus(statusFd, worker::kKill, 0);
-}
-
-int WorkerForkServer::waitForEnd(int statusFd) {
-    char type = 0;
-    std::int32_t value = 0;
-    while (receiveStatus(statusFd, type, value))
-        if (type == worker::kEnded)
-            return value;
-    return SIGKILL; // the wait status of a process killed by SIGKILL
 }
 
 void WorkerForkServer::stop() {

@@ -15,7 +15,8 @@ namespace pictavo {
 
 class WorkerForkServer {
   public:
-    // The process's server of each kind (pictavo-worker fork-server, or fork-server painting).
+    // The process's server of each kind (pictavo-worker fork-server, or fork-server painting). Its standard
+    // error is /dev/null: its workers get a pipe each from the run that asked for them.
     static WorkerForkServer& shared(WorkerKind kind = WorkerKind::Plain);
 
     // Whether launches go through a fork server at all (else every worker is a program started on its
@@ -30,19 +31,24 @@ class WorkerForkServer {
     // Whether this process's server runs (started, and not stopped).
     bool started();
 
-    // Forks a worker that runs with arguments (what follows the program's name), drawingFd as its
-    // descriptor 3 and channelFd as 4. On success pid is the worker's and statusFd (the caller's to close)
-    // is where waitForEnd reads its end; pid is only for messages (it is checked to be the server's child,
+    // The descriptors a forked worker gets: as its 3, 4 and 2.
+    struct Descriptors {
+        int drawing;
+        int channel;
+        int standardError;
+    };
+
+    // Forks a worker that runs with arguments (what follows the program's name) and the given descriptors.
+    // A server that has not answered by deadline is taken for broken: it is killed. On success pid is the worker's and statusFd (the caller's to close)
+    // is where its end is reported (see WorkerEnd); pid is only for messages (it is checked to be the server's child,
     // but the worker is stopped through statusFd, never by its number). False when the server cannot take it
     // (the caller then starts the worker itself); error then holds errno of a failed fork, or 0.
-    bool launch(const std::string& program, const std::vector<std::string>& arguments, int drawingFd,
-                int channelFd, pid_t& pid, int& statusFd, int& error);
+    bool launch(const std::string& program, const std::vector<std::string>& arguments, const Descriptors& fds,
+                std::chrono::steady_clock::time_point deadline, pid_t& pid, int& statusFd, int& error);
 
-    // Asks the server to kill the worker of statusFd, which then ends as killed by SIGKILL.
+    // Asks the server to kill the worker of statusFd, which then ends as killed by SIGKILL (reported on
+    // statusFd, see WorkerEnd).
     static void kill(int statusFd);
-    // The worker's wait status once it has ended. A server that went away killed its workers with it:
-    // that is reported as SIGKILL.
-    static int waitForEnd(int statusFd);
 
     // Kills the server (its workers die with it) and launches no more: for a process about to end.
     void stop();
@@ -56,6 +62,7 @@ class WorkerForkServer {
     bool running();
     bool startLocked(const std::string& program);
     void dropLocked();
+    void killLocked(pid_t serverPid);
 
     WorkerKind m_kind;
     int m_requests = -1; // our end of the server's request socket

@@ -2,8 +2,10 @@
 
 #include "Log.h"
 #include "ResourceErrors.h"
-#include "WorkerChannel.h"
+#include "WorkerProtocol.h"
 #include "WorkerForkServer.h"
+#include "WorkerEnd.h"
+#include "WorkerErrorLines.h"
 #include "WorkerSpawn.h"
 
 #include <atomic>
@@ -24,6 +26,8 @@
 namespace pictavo {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> workersEnabled{true};
 std::atomic<unsigned> runsSoFar{0};
@@ -92,12 +96,12 @@ std::string cannotStart(int error) {
 
 // Starts the worker as a program of its own, unless the run is stopping. Returns 0 or an errno value.
 int spawn(const std::string& program, const std::vector<std::string>& argv, int drawingFd, int channelFd,
-          pid_t& pid) {
+          int errorFd, pid_t& pid) {
     std::lock_guard lock(runningMutex);
     if (stopping)
         return ECANCELED;
     const int spawned = spawnWorkerProgram(
-        program, argv, {{drawingFd, worker::kDrawingFd}, {channelFd, worker::kChannelFd}}, pid);
+        program, argv, {{errorFd, STDERR_FILENO}, {drawingFd, worker::kDrawingFd}, {channelFd, worker::kChannelFd}}, pid);
     if (spawned == 0)
         running().insert(pid);
     return spawned;
@@ -140,7 +144,11 @@ std::string WorkerProcess::programPath() {
 }
 
 bool WorkerProcess::reply(char type, std::string_view payload) {
-    return m_socket >= 0 && sendMessage(m_socket, type, payload);
+    if (m_socket < 0)
+        return false;
+    // Never waits for the worker to read it: what the socket does not take now goes when it can.
+    m_replies.add(type, payload);
+    return m_replies.sendSome(m_socket);
 }
 
 void WorkerProcess::stopAll() {
@@ -184,29 +192,37 @@ void WorkerProcess::prepare(std::size_t drawings, WorkerKind kind) {
 bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& given,
                         const MessageHandler& onMessage, std::string& error, WorkerKind kind) {
     const WorkerLimits limits = given.resolved();
+    // Everything from here on, starting the worker included, is within the run's time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                                 std::chrono::duration<double>(limits.seconds));
     const std::string program = programPath();
     if (program.empty()) {
         error = std::string(kErrorPrefix) + "the reader program pictavo-worker is not installed";
         return false;
     }
-    int pair[2];
+    int pair[2], errors[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
         error = cannotStart(errno);
         return false;
     }
     Descriptor ours(pair[0]), theirs(pair[1]);
-    // Above the numbers the worker gets, so that one dup2 cannot overwrite the source of another.
-    Descriptor drawing(::fcntl(drawingFd, F_DUPFD_CLOEXEC, 10));
-    if (drawing.get() < 0) {
+    if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = cannotStart(errno);
         return false;
     }
+    Descriptor errorsOurs(errors[0]), errorsTheirs(errors[1]);
+    // The worker's end blocks as any standard error does.
+    ::fcntl(errorsTheirs.get(), F_SETFL, 0);
+    // Above the numbers the worker gets, so that one dup2 cannot overwrite the source of another.
+    Descriptor drawing(::fcntl(drawingFd, F_DUPFD_CLOEXEC, 10));
     Descriptor channel(::fcntl(theirs.get(), F_DUPFD_CLOEXEC, 10));
-    if (channel.get() < 0) {
+    Descriptor standardError(::fcntl(errorsTheirs.get(), F_DUPFD_CLOEXEC, 10));
+    if (drawing.get() < 0 || channel.get() < 0 || standardError.get() < 0) {
         error = cannotStart(errno);
         return false;
     }
     theirs.reset();
+    errorsTheirs.reset();
 
     std::vector<std::string> argv{program,
                                   "--parent",
@@ -232,7 +248,8 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         int statusFd = -1;
         const std::vector<std::string> serverArguments(argv.begin() + 1, argv.end());
         // Stopped through the server, not by its number: stopAll ends the server and with it its workers.
-        if (server.launch(program, serverArguments, drawing.get(), channel.get(), pid, statusFd, spawned)) {
+        if (server.launch(program, serverArguments, {drawing.get(), channel.get(), standardError.get()},
+                          deadline, pid, statusFd, spawned)) {
             status.reset(statusFd);
             std::lock_guard lock(runningMutex);
             if (stopping)
@@ -240,84 +257,91 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         }
     }
     if (status.get() < 0 && spawned == 0)
-        spawned = spawn(program, argv, drawing.get(), channel.get(), pid);
+        spawned = spawn(program, argv, drawing.get(), channel.get(), standardError.get(), pid);
     drawing.reset();
     channel.reset();
+    standardError.reset();
     if (spawned != 0) {
         error = cannotStart(spawned);
         return false;
     }
 
     m_socket = ours.get();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds);
-    bool timedOut = false, tooLarge = false, refused = false;
-    std::string buffer, refusal;
+    m_replies = PendingReplies();
+    WorkerEnd end(pid, status.get());
+    WorkerErrorLines errorLines(pid);
+    MessageAssembler messages(limits.outputBytes);
+    bool timedOut = false, tooLarge = false, refused = false, channelOpen = true;
+    std::string refusal;
     std::uint64_t received = 0;
     char chunk[1 << 16];
-    for (bool open = true; open && !timedOut && !tooLarge && !refused;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                .count();
+    const auto readChannel = [&] {
+        const ssize_t got = ::read(ours.get(), chunk, sizeof chunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (got <= 0) {
+            channelOpen = false;
+            return;
+        }
+        received += static_cast<std::uint64_t>(got);
+        if (received > limits.outputBytes + (std::uint64_t(1) << 20)) {
+            tooLarge = true;
+            return;
+        }
+        switch (messages.take(chunk, static_cast<std::size_t>(got), onMessage, refusal)) {
+        case MessageAssembler::Verdict::Fine:
+            break;
+        case MessageAssembler::Verdict::TooLarge:
+            tooLarge = true;
+            break;
+        case MessageAssembler::Verdict::Refused:
+            refused = true;
+            break;
+        }
+    };
+    // Until the worker has ended and its channel is closed, whichever comes first; its standard error is
+    // read as it comes. Every wait is bounded by the run's deadline.
+    while ((channelOpen || !end.ended()) && !tooLarge && !refused) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             timedOut = true;
             break;
         }
-        pollfd wait{ours.get(), POLLIN, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+        // The one set of descriptors this run waits on.
+        enum Slot { ChannelSlot, ErrorsSlot, EndSlot, Slots };
+        pollfd waits[Slots];
+        for (auto& wait : waits)
+            wait = {-1, 0, 0};
+        if (channelOpen)
+            waits[ChannelSlot] = {ours.get(), static_cast<short>(POLLIN | (m_replies.empty() ? 0 : POLLOUT)), 0};
+        if (errorLines.open())
+            waits[ErrorsSlot] = {errorsOurs.get(), POLLIN, 0};
+        if (!end.ended())
+            waits[EndSlot] = {end.descriptor(), POLLIN, 0};
+        const int ready =
+            ::poll(waits, Slots, static_cast<int>(std::min<long long>(left, end.pollingMilliseconds())));
         if (ready < 0 && errno != EINTR)
             break;
-        if (ready <= 0)
-            continue;
-        const ssize_t got = ::read(ours.get(), chunk, sizeof chunk);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got <= 0) {
-            open = false;
-            break;
-        }
-        received += static_cast<std::uint64_t>(got);
-        if (received > limits.outputBytes + 4096) {
-            tooLarge = true;
-            break;
-        }
-        buffer.append(chunk, static_cast<std::size_t>(got));
-        // Every whole message in the buffer, in order.
-        std::size_t start = 0;
-        while (buffer.size() - start >= kMessageHeaderSize) {
-            char type = 0;
-            std::uint64_t length = 0;
-            readMessageHeader(buffer.data() + start, type, length);
-            if (length > limits.outputBytes) {
-                tooLarge = true;
-                break;
-            }
-            if (buffer.size() - start - kMessageHeaderSize < length)
-                break;
-            const std::string_view payload(buffer.data() + start + kMessageHeaderSize, length);
-            if (!onMessage(type, payload, refusal)) {
-                refused = true;
-                break;
-            }
-            start += kMessageHeaderSize + length;
-        }
-        buffer.erase(0, start);
+        if (waits[ErrorsSlot].revents)
+            errorLines.readFrom(errorsOurs.get());
+        if (waits[ChannelSlot].revents & POLLOUT)
+            m_replies.sendSome(ours.get());
+        if (waits[ChannelSlot].revents & (POLLIN | POLLHUP | POLLERR))
+            readChannel();
+        if (!end.ended())
+            end.check(waits[EndSlot].revents != 0);
     }
     m_socket = -1;
-    if ((timedOut || tooLarge || refused) && status.get() >= 0)
-        WorkerForkServer::kill(status.get());
-    else if (timedOut || tooLarge || refused)
-        ::kill(pid, SIGKILL);
+    if (timedOut || tooLarge || refused)
+        end.kill();
     ours.reset();
+    const int ended = end.wait();
     if (status.get() < 0) {
         std::lock_guard lock(runningMutex);
         running().erase(pid);
     }
-    int ended = 0;
-    if (status.get() >= 0)
-        ended = WorkerForkServer::waitForEnd(status.get());
-    else
-        while (::waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
-        }
+    errorLines.readFrom(errorsOurs.get());
+    errorLines.finish();
     if (timedOut) {
         error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
     } else if (tooLarge) {

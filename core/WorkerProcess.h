@@ -5,6 +5,7 @@
 
 #include "WorkerKind.h"
 #include "WorkerLimits.h"
+#include "WorkerProtocol.h"
 
 #include <cstddef>
 #include <functional>
@@ -43,7 +44,8 @@ class WorkerProcess {
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
              const MessageHandler& onMessage, std::string& error, WorkerKind kind = WorkerKind::Plain);
 
-    // Sends a reply to the running worker; only from inside the message handler.
+    // Sends a reply to the running worker, without waiting for it to be read; only from inside the message
+    // handler. False when the worker is gone.
     bool reply(char type, std::string_view payload);
 
     // Kills every running worker and starts no more: for a process that is about to end.
@@ -63,6 +65,7 @@ class WorkerProcess {
 
   private:
     int m_socket = -1;
+    PendingReplies m_replies;
 };
 
 } // namespace pictavo

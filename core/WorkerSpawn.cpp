@@ -23,10 +23,15 @@ int spawnWorkerProgram(const std::string& program, std::vector<std::string> argv
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     int highest = 2;
+    bool standardError = false;
     for (const auto& [from, to] : descriptors) {
         posix_spawn_file_actions_adddup2(&actions, from, to);
         highest = std::max(highest, to);
+        standardError = standardError || to == 2;
     }
+    // Never the caller's: a terminal there is one a worker could act on.
+    if (!standardError)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // Descriptors of other workers and of the toolkit stay out of this one.
     posix_spawn_file_actions_addclosefrom_np(&actions, highest + 1);
     posix_spawnattr_t attributes;
@@ -38,8 +43,7 @@ int spawnWorkerProgram(const std::string& program, std::vector<std::string> argv
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A session of its own: no controlling terminal to act on (the caller's may still be its standard
-    // error), and out of reach of the terminal's signals, which the caller handles for it.
+    // A session of its own: no controlling terminal to act on, and out of reach of the terminal's signals, which the caller handles for it.
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 

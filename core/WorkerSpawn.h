@@ -1,5 +1,6 @@
 // Starts pictavo-worker as a program of its own: standard input and output on /dev/null (standard
-// output may carry the whole program's output), the given descriptors moved to their numbers and every
+// output may carry the whole program's output), standard error too unless a descriptor is given for it,
+// the given descriptors moved to their numbers and every
 // other one closed, in a session of its own (without a controlling terminal), the signals the parent catches
 // back at their defaults and none blocked, and the worker's environment.
 #pragma once

@@ -170,6 +170,10 @@ bool DocumentView::writePDF(std::ostream& out, PdfLayout layout, std::string& er
     return PdfWriter::write(*this, layout, out, error);
 }
 
+bool DocumentView::writePDF(int fd, const std::string& path, PdfLayout layout, std::string& error) const {
+    return PdfWriter::write(*this, layout, fd, path, error);
+}
+
 std::string DocumentView::standalonePage(std::size_t index) const {
     if (index >= pages_.size())
         return {};

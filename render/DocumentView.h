@@ -69,6 +69,7 @@ class DocumentView : public DocumentPages {
     // the final name (write to a temporary name, then rename).
     bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
     bool writePDF(std::ostream& out, PdfLayout layout, std::string& error) const;
+    bool writePDF(int fd, const std::string& path, PdfLayout layout, std::string& error) const;
 
     // Each page as an SVG document of its own: XML declaration, all namespaces declared, and cropped as
     // shown (width, height and viewBox set to the content box, or to the page rectangle).

@@ -145,9 +145,9 @@ bool Drawing::svgImages(ImageExport& images, std::string& error) const {
     return true;
 }
 
-bool Drawing::writePDF(const std::string& path, PdfLayout layout, std::string& error) const {
+bool Drawing::writePDF(int fd, const std::string& path, PdfLayout layout, std::string& error) const {
     std::lock_guard lock(m_paintMutex);
-    return m_view.writePDF(path, layout, error);
+    return m_view.writePDF(fd, path, layout, error);
 }
 
 } // namespace pictavo::render

@@ -79,8 +79,9 @@ class Drawing {
     bool renderPage(std::size_t index, double scale, bool transparent, ImageBuffer& out,
                     std::string& error) const;
 
-    // The PDF of the view, written to path (which the caller then publishes). Any thread.
-    bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
+    // The PDF of the view, written through fd (closed either way) into the file path names, which the
+    // caller then publishes. Any thread.
+    bool writePDF(int fd, const std::string& path, PdfLayout layout, std::string& error) const;
 
     // Exports, callable from any thread. Each writes into target.folder and names its files as the target
     // says; on failure it removes everything it wrote and result stays empty. Image files beside an

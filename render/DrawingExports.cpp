@@ -95,8 +95,9 @@ bool Drawing::writePDF(const ExportTarget& target, PdfLayout layout, ExportResul
     result = {};
     ExportFiles files(target.folder);
     std::vector<std::string> temps(1), finals;
-    if (!files.writeTemporary({}, ExportFiles::Sync::Lazy, temps[0], error) ||
-        !writePDF(temps[0], layout, error) || !files.publishMain(target, temps, {".pdf"}, finals, error))
+    int fd = -1;
+    if (!files.createTemporary(temps[0], fd, error) || !writePDF(fd, temps[0], layout, error) ||
+        !files.publishMain(target, temps, {".pdf"}, finals, error))
         return false;
     files.keep();
     result.output = finals[0];

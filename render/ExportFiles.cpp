@@ -26,13 +26,17 @@ ExportFiles::~ExportFiles() {
         discardFile(path);
 }
 
-bool ExportFiles::writeTemporary(std::string_view bytes, Sync sync, std::string& tempPath,
-                                 std::string& error) {
-    int fd = -1;
+bool ExportFiles::createTemporary(std::string& tempPath, int& fd, std::string& error) {
     if (!createTemporaryFileIn(folder_, tempPath, fd, error))
         return false;
     temporaries_.push_back(tempPath);
-    return writeAllAndClose(fd, bytes, sync == Sync::Durable, error);
+    return true;
+}
+
+bool ExportFiles::writeTemporary(std::string_view bytes, Sync sync, std::string& tempPath,
+                                 std::string& error) {
+    int fd = -1;
+    return createTemporary(tempPath, fd, error) && writeAllAndClose(fd, bytes, sync == Sync::Durable, error);
 }
 
 void ExportFiles::forgetTemporary(const std::string& tempPath) {
@@ -100,8 +104,10 @@ bool ExportFiles::publishReplacing(const std::string& tempPath, const std::strin
                                    std::string& finalPath, std::string& error) {
     const std::string path = folder_ + "/" + name;
     const bool renamed = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-        if (::rename(tempPath.c_str(), path.c_str()) != 0)
+        if (const int failed = renameFile(tempPath, path, false)) {
+            errno = failed;
             return false;
+        }
         paths.erase(tempPath);
         return true;
     });

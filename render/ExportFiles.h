@@ -21,11 +21,14 @@ class ExportFiles {
 
     const std::string& folder() const { return folder_; }
 
-    // A new hidden temporary file in the folder holding bytes (empty for writers that open the path
-    // themselves). Durable flushes the bytes to disk first, so that a crash right after publishing
+    // A new hidden temporary file in the folder holding bytes. Durable flushes the bytes to disk first, so that a crash right after publishing
     // cannot leave an empty file under the final name.
     enum class Sync { Durable, Lazy };
     bool writeTemporary(std::string_view bytes, Sync sync, std::string& tempPath, std::string& error);
+
+    // A new hidden temporary file in the folder, open as fd (the caller's to close), for writers that fill
+    // it themselves.
+    bool createTemporary(std::string& tempPath, int& fd, std::string& error);
 
     // The first free NAME, NAME_1 … for one file, or for files that share one candidate number.
     bool publishFree(const std::string& tempPath, const std::string& baseName, const std::string& extension,

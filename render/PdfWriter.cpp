@@ -1,7 +1,9 @@
 #include "PdfWriter.h"
 
 #include <cairo-pdf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,13 +20,13 @@ double sheetSide(double length) {
     return std::max(1.0, length);
 }
 
-struct FileSink {
+struct PdfFileSink {
     std::FILE* file = nullptr;
     int error = 0; // first errno seen
 };
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-    auto* sink = static_cast<FileSink*>(closure);
+    auto* sink = static_cast<PdfFileSink*>(closure);
     if (sink->error)
         return CAIRO_STATUS_WRITE_ERROR;
     errno = 0;
@@ -99,15 +101,28 @@ bool PdfWriter::render(const DocumentView& view, PdfLayout layout, cairo_write_f
 
 bool PdfWriter::write(const DocumentView& view, PdfLayout layout, const std::string& path,
                       std::string& error) {
-    FileSink sink;
-    sink.file = std::fopen(path.c_str(), "wb");
-    if (!sink.file) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
         error = "cannot write the PDF file " + path + ": " + std::strerror(errno);
         return false;
     }
     struct stat info {};
-    const bool regular = fstat(fileno(sink.file), &info) == 0 && S_ISREG(info.st_mode);
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool ok = write(view, layout, fd, path, error);
+    if (!ok && regular)
+        std::remove(path.c_str());
+    return ok;
+}
 
+bool PdfWriter::write(const DocumentView& view, PdfLayout layout, int fd, const std::string& path,
+                      std::string& error) {
+    PdfFileSink sink;
+    sink.file = ::fdopen(fd, "wb");
+    if (!sink.file) {
+        error = "cannot write the PDF file " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
     std::string renderError;
     bool ok = render(view, layout, writeToFile, &sink, renderError);
     // Buffered bytes meet a full disk only here.
@@ -121,8 +136,6 @@ bool PdfWriter::write(const DocumentView& view, PdfLayout layout, const std::str
     } else if (!ok) {
         error = "cannot make the PDF file " + path + ": " + renderError;
     }
-    if (!ok && regular)
-        std::remove(path.c_str());
     return ok;
 }
 

@@ -15,6 +15,9 @@ class PdfWriter {
     static bool write(const DocumentView& view, PdfLayout layout, const std::string& path,
                       std::string& error);
     static bool write(const DocumentView& view, PdfLayout layout, std::ostream& out, std::string& error);
+    // Into a file already open as fd, which this closes either way; path names it in messages.
+    static bool write(const DocumentView& view, PdfLayout layout, int fd, const std::string& path,
+                      std::string& error);
 
   private:
     // Draws the PDF into cairo's stream. The callers turn a sink failure into their own message, which

@@ -1,7 +1,7 @@
 #include "ForkServer.h"
 
 #include "PaintingModule.h"
-#include "WorkerChannel.h"
+#include "WorkerProtocol.h"
 #include "WorkerMain.h"
 
 #include <seccomp.h>
@@ -32,13 +32,15 @@ struct Child {
 
 // In the child, right after the fork: the descriptors as a worker started on its own has them, nothing
 // else of the server's, and the signal mask the server was started with.
-[[noreturn]] void becomeWorker(const std::vector<std::string>& arguments, const int (&fds)[3],
+[[noreturn]] void becomeWorker(const std::vector<std::string>& arguments, const int (&fds)[kRequestFds],
                                const sigset_t& startMask, pid_t server) {
     ::sigprocmask(SIG_SETMASK, &startMask, nullptr);
     // Above the numbers they go to first, so that one dup2 cannot overwrite the source of the other.
     const int drawing = ::fcntl(fds[0], F_DUPFD_CLOEXEC, kChannelFd + 1);
     const int channel = ::fcntl(fds[1], F_DUPFD_CLOEXEC, kChannelFd + 1);
-    if (drawing < 0 || channel < 0 || ::dup2(drawing, kDrawingFd) < 0 || ::dup2(channel, kChannelFd) < 0)
+    const int errors = ::fcntl(fds[3], F_DUPFD_CLOEXEC, kChannelFd + 1);
+    if (drawing < 0 || channel < 0 || errors < 0 || ::dup2(errors, STDERR_FILENO) < 0 ||
+        ::dup2(drawing, kDrawingFd) < 0 || ::dup2(channel, kChannelFd) < 0)
         _exit(4);
     // What is left of the server's: its request socket or the spare's (on 3 until now), status sockets.
     ::closefrom(kChannelFd + 1);
@@ -46,6 +48,13 @@ struct Child {
     // Without the exit handlers and destructors of the server's state, which this child only borrowed.
     std::fflush(nullptr);
     _exit(status);
+}
+
+// The server keeps only a request's status socket: the rest are the worker's.
+void closeWorkerDescriptors(const int (&fds)[kRequestFds]) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::close(fds[3]);
 }
 
 // A child forked before its drawing is asked for, waiting for it on a socket of its own.
@@ -62,7 +71,7 @@ struct Spare {
         _exit(4);
     ::closefrom(kForkServerFd + 1);
     std::vector<std::string> arguments;
-    int fds[3];
+    int fds[kRequestFds];
     if (receiveRequest(kForkServerFd, arguments, fds) != RequestReceived::Request)
         _exit(0);
     ::close(fds[2]); // the status socket is the server's to report on
@@ -87,7 +96,7 @@ Spare makeSpare(const sigset_t& startMask) {
 }
 
 // Hands the request on to the spare, which is then used up. False when there is none or it is gone.
-bool handToSpare(const std::vector<std::string>& arguments, const int (&fds)[3], Spare& spare,
+bool handToSpare(const std::vector<std::string>& arguments, const int (&fds)[kRequestFds], Spare& spare,
                  std::map<pid_t, Child>& children) {
     if (spare.pid < 0)
         return false;
@@ -99,25 +108,24 @@ bool handToSpare(const std::vector<std::string>& arguments, const int (&fds)[3],
         ::kill(pid, SIGKILL); // reaped as a process nobody waits for
         return false;
     }
-    ::close(fds[0]);
-    ::close(fds[1]);
+    closeWorkerDescriptors(fds);
     // A parent that is gone by now closes the status socket, and the poll below kills the child.
     sendStatus(fds[2], kLaunched, pid);
     children[pid] = Child{fds[2]};
     return true;
 }
 
-void launch(const std::vector<std::string>& arguments, const int (&fds)[3], const sigset_t& startMask,
+void launch(const std::vector<std::string>& arguments, const int (&fds)[kRequestFds], const sigset_t& startMask,
             std::map<pid_t, Child>& children) {
     const pid_t server = ::getpid();
     std::fflush(nullptr); // nothing buffered here may be written twice
     const pid_t pid = ::fork();
+    const int forkError = errno;
     if (pid == 0)
         becomeWorker(arguments, fds, startMask, server);
-    ::close(fds[0]);
-    ::close(fds[1]);
+    closeWorkerDescriptors(fds);
     if (pid < 0) {
-        sendStatus(fds[2], kLaunchFailed, errno);
+        sendStatus(fds[2], kLaunchFailed, forkError);
         ::close(fds[2]);
         return;
     }
@@ -237,7 +245,7 @@ int ForkServer::serve(WorkerKind kind) {
         }
         if (waits[0].revents) {
             std::vector<std::string> arguments;
-            int fds[3];
+            int fds[kRequestFds];
             switch (receiveRequest(kForkServerFd, arguments, fds)) {
             case RequestReceived::Request:
                 if (handToSpare(arguments, fds, spare, children)) {

@@ -2,11 +2,13 @@
 
 #include "CDR2SVG.h"
 #include "FileConversion.h"
+#include "FileSink.h"
 #include "Log.h"
+#include "MemoryFileSink.h"
 #include "PaintingModule.h"
 #include "Sandbox.h"
 #include "TMPManager.h"
-#include "WorkerChannel.h"
+#include "WorkerProtocol.h"
 #include "WorkerExport.h"
 #include "WorkerProcess.h"
 
@@ -124,42 +126,70 @@ int parse(const std::string& name) {
     runTestHook(name);
     CDR2SVG converter(drawingPath());
     ConversionError error;
-    MessageWriter message;
-    if (converter.convertToSVG(error)) {
-        message.number(converter.pageCount());
-        message.text(*converter.svgData());
-        return sendMessage(worker::kChannelFd, worker::kConverted, message.bytes()) ? 0 : kExitChannel;
-    }
-    message.number(static_cast<std::uint64_t>(error.code));
-    message.text(error.description);
-    return sendMessage(worker::kChannelFd, worker::kFailed, message.bytes()) ? 0 : kExitChannel;
+    if (converter.convertToSVG(error))
+        return sendMessage(worker::kChannelFd, worker::kConverted,
+                           encode(ConvertedMessage{converter.pageCount(), *converter.svgData()}))
+                   ? 0
+                   : kExitChannel;
+    return sendMessage(worker::kChannelFd, worker::kFailed,
+                       encode(FailedMessage{static_cast<std::uint64_t>(error.code), error.description}))
+               ? 0
+               : kExitChannel;
 }
 
-int exportDrawing(const std::string& name, const std::string& folder, const std::string& baseName,
+// Where the export's files are, as its paths name them: no folder, but the sink (MemoryFileSink). Hidden,
+// so that an error that names one of these paths is told again with the output that was asked for.
+constexpr const char* kOutputFolder = "/.pictavo-worker";
+
+// Sends the export's files to the parent, the main output first, and names them in the outcome. A file
+// the export names but did not make fails it.
+bool sendFiles(worker::MemoryFileSink& sink, const batch::FileOutcome& outcome, OutcomeMessage& message) {
+    std::vector<std::string> paths{outcome.output};
+    paths.insert(paths.end(), outcome.otherFiles.begin(), outcome.otherFiles.end());
+    const std::string prefix = std::string(kOutputFolder) + "/";
+    for (const auto& path : paths) {
+        const int fd = sink.descriptor(path);
+        if (fd < 0 || !path.starts_with(prefix)) {
+            message.converted = false;
+            message.files.clear();
+            message.error = "The export made no file \"" + path + "\"";
+            return true;
+        }
+        message.files.push_back(path.substr(prefix.size()));
+        if (!sendFile(worker::kChannelFd, message.files.back(), fd))
+            return false;
+    }
+    return true;
+}
+
+int exportDrawing(const std::string& name, bool toStream, const std::string& baseName,
                   const batch::OutputOptions& given) {
     runTestHook(name);
     batch::OutputOptions options = given;
     batch::FileOutcome outcome;
-    if (folder == "-") {
+    OutcomeMessage message;
+    if (toStream) {
         std::ostringstream out;
         outcome = batch::convertToStreamInProcess(drawingPath(), options, out);
-        if (outcome.converted && !sendMessage(worker::kChannelFd, worker::kStreamBytes, out.str()))
+        if (outcome.converted && !sendStream(worker::kChannelFd, out.view()))
             return kExitChannel;
+        message.converted = outcome.converted;
     } else {
-        options.folder = folder;
+        worker::MemoryFileSink sink;
+        FileSink::use(&sink);
+        options.folder = kOutputFolder;
         outcome = batch::convertFileInProcess(drawingPath(), baseName, options);
+        message.converted = outcome.converted;
+        if (outcome.converted && !sendFiles(sink, outcome, message))
+            return kExitChannel;
+        FileSink::use(nullptr);
     }
     if (hooked("maps", name))
         reportMappedFiles();
-    MessageWriter message;
-    message.number(outcome.converted ? 1 : 0);
-    message.number(outcome.pages);
-    message.text(outcome.error);
-    message.text(outcome.output);
-    message.number(outcome.otherFiles.size());
-    for (const auto& path : outcome.otherFiles)
-        message.text(path);
-    return sendMessage(worker::kChannelFd, worker::kOutcome, message.bytes()) ? 0 : kExitChannel;
+    message.pages = outcome.pages;
+    if (message.error.empty())
+        message.error = outcome.error;
+    return sendMessage(worker::kChannelFd, worker::kOutcome, encode(message)) ? 0 : kExitChannel;
 }
 
 // Each forbidden action on one line: "NAME refused" or "NAME ALLOWED".
@@ -189,7 +219,7 @@ int probeSandbox(const std::string& folder) {
     }
     const std::string inside = folder + "/pictavo-probe-inside";
     const int allowed = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    report("write-inside", allowed >= 0 ? false : true);
+    report("write-inside", allowed < 0);
     if (allowed >= 0) {
         ::close(allowed);
         ::unlink(inside.c_str());
@@ -268,8 +298,9 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
 
     worker::SandboxReport report;
     std::string error;
+    // No worker has a folder it may write to: an export's files go to the parent as messages.
     if (mode == "probe-sandbox" && rest.size() == 1) {
-        if (!worker::applySandbox(rest[0], report, error)) {
+        if (!worker::applySandbox({}, report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
@@ -293,11 +324,11 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
         if (batch::paintsOutput(options) && !hooked("late-renderer", name))
             batch::PaintingModule::load(error);
         error.clear();
-        if (!worker::applySandbox(rest[1] == "-" ? std::string() : rest[1], report, error)) {
+        if (!worker::applySandbox({}, report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
-        return exportDrawing(name, rest[1], rest[2], options);
+        return exportDrawing(name, rest[1] == "-", rest[2], options);
     }
     return kExitUsage;
 }

@@ -202,8 +202,9 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
         }
 }
 
-// The worker refuses sockets, new processes and programs, writes outside its folder, signals to other
-// processes, raising its limits and typing into a terminal; writing inside its folder and isatty work.
+// The worker refuses sockets, new processes and programs, every write by path (it has no folder: its
+// files go to its parent as messages), signals to other processes, raising its limits and typing into a
+// terminal; isatty works.
 TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
     const std::string worker = WorkerProcess::programPath();
     ASSERT_FALSE(worker.empty());
@@ -223,11 +224,11 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
     }
     EXPECT_EQ(::pclose(pipe), 0);
     for (const char* refused : {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent",
-                                "raise-limit", "tiocsti-0", "tiocsti-1", "tiocsti-2"})
+                                "raise-limit", "tiocsti-0", "tiocsti-1", "tiocsti-2", "write-inside"})
         EXPECT_EQ(results[refused], "refused") << refused;
-    EXPECT_EQ(results["write-inside"], "ALLOWED");
     EXPECT_EQ(results["tcgets"], "ALLOWED"); // isatty still answers
     EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
+    EXPECT_TRUE(fs::is_empty(folder / "inside"));
 }
 
 // A fork server killed from outside takes its running worker with it, which fails its drawing as killed;

@@ -2,17 +2,15 @@
 // pictavo-worker is (the tests point PICTAVO_WORKER at it) and lies to its parent as told by the
 // environment, which it inherits:
 //
-//   PICTAVO_HOSTILE_ATTACK   what its export reports besides NAME.svg (see attack() below); none: it
-//                            writes NAME.svg alone and reports it, as an honest worker does
-//   PICTAVO_HOSTILE_FILE     a file outside its folder, for the attacks that report or link one
+//   PICTAVO_HOSTILE_ATTACK   what its export does besides sending NAME.svg (see attack() below); none: it
+//                            sends NAME.svg alone and reports it, as an honest worker does
+//   PICTAVO_HOSTILE_FILE     a file outside its folder, for the attacks that name one
 //   PICTAVO_HOSTILE_PID      as a fork server: the process id it reports for every worker it is asked for
-#include "WorkerChannel.h"
+#include "WorkerProtocol.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,83 +18,111 @@ using namespace pictavo;
 
 namespace {
 
+constexpr int kChannel = worker::kChannelFd;
+const std::string kSvg = "<svg xmlns='http://www.w3.org/2000/svg'/>";
+
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return ::close(fd) == 0 && written;
+bool sendNamedFile(const std::string& name, const std::string& bytes) {
+    return sendMessage(kChannel, worker::kFileStart, name) &&
+           (bytes.empty() || sendMessage(kChannel, worker::kFileBytes, bytes));
 }
 
-// The files it reports besides the main output, made in folder (the private folder its parent gave it).
-std::vector<std::string> attack(const std::string& what, const std::string& folder, const std::string& base) {
+[[noreturn]] void waitForEver() {
+    for (;;)
+        ::pause();
+}
+
+// The header of a message of type that says it holds a gibibyte, and a few of its bytes.
+void announceGibibyte(char type) {
+    const std::string header = messageHeader(type, std::uint64_t(1) << 30);
+    ::write(kChannel, header.data(), header.size());
+    ::write(kChannel, kSvg.data(), kSvg.size());
+    waitForEver();
+}
+
+// The files it sends besides the main output; the attacks that lie otherwise do it here and return.
+std::vector<std::pair<std::string, std::string>> attack(const std::string& what, const std::string& base) {
     const std::string outside = environment("PICTAVO_HOSTILE_FILE");
-    if (what == "dot-name") {
-        writeFile(folder + "/.bashrc", "echo hello\n");
-        return {folder + "/.bashrc"};
-    }
+    if (what == "dot-name")
+        return {{".bashrc", "echo hello\n"}};
     if (what == "parent-folder")
-        return {folder + "/../x"};
+        return {{"../x", "x"}};
     if (what == "absolute")
-        return {outside};
-    if (what == "subfolder") {
-        ::mkdir((folder + "/sub").c_str(), 0755);
-        writeFile(folder + "/sub/x", "x");
-        return {folder + "/sub/x"};
-    }
+        return {{outside, "x"}};
+    if (what == "subfolder")
+        return {{"sub/x", "x"}};
     if (what == "too-many") {
-        std::vector<std::string> pages;
-        for (int page = 1; page <= 4096; ++page) {
-            pages.push_back(folder + "/" + base + "-p" + std::to_string(page) + ".svg");
-            writeFile(pages.back(), "<svg xmlns='http://www.w3.org/2000/svg'/>");
-        }
+        std::vector<std::pair<std::string, std::string>> pages;
+        for (int page = 1; page <= 4096; ++page)
+            pages.push_back({base + "-p" + std::to_string(page) + ".svg", kSvg});
         return pages;
     }
-    if (what == "other-format") {
-        writeFile(folder + "/" + base + ".pdf", "%PDF-1.4\n");
-        return {folder + "/" + base + ".pdf"};
-    }
-    if (what == "unsaved-image") {
-        writeFile(folder + "/" + base + "-1.png", "\x89PNG\r\n\x1a\n");
-        return {folder + "/" + base + "-1.png"};
-    }
-    if (what == "symbolic-link") {
-        ::symlink(outside.c_str(), (folder + "/" + base + "-p1.svg").c_str());
-        return {folder + "/" + base + "-p1.svg"};
-    }
-    if (what == "hard-link") {
-        ::link(outside.c_str(), (folder + "/" + base + "-p1.svg").c_str());
-        return {folder + "/" + base + "-p1.svg"};
-    }
-    if (what == "terminal-codes") {
-        const std::string name = folder + "/" + base + "\x1b]0;owned\x07.sh";
-        writeFile(name, "x");
-        return {name};
-    }
+    if (what == "other-format")
+        return {{base + ".pdf", "%PDF-1.4\n"}};
+    if (what == "unsaved-image")
+        return {{base + "-1.png", "\x89PNG\r\n\x1a\n"}};
+    if (what == "terminal-codes")
+        return {{base + "\x1b]0;owned\x07.sh", "x"}};
     if (what == "twice")
-        return {folder + "/" + base + ".svg"};
+        return {{base + ".svg", kSvg}};
+    if (what.starts_with("huge-"))
+        announceGibibyte(what.back());
+    if (what == "endless-images") {
+        for (std::string reply;;) {
+            char type = 0;
+            if (!sendMessage(kChannel, worker::kImage, {}) || !receiveMessage(kChannel, type, reply, 4096))
+                _exit(1);
+        }
+    }
+    if (what == "unread-replies") {
+        const std::string image(64, 'x');
+        for (;;)
+            if (!sendMessage(kChannel, worker::kImage, image))
+                waitForEver();
+    }
+    if (what == "closed-channel") {
+        ::close(kChannel);
+        waitForEver();
+    }
+    if (what == "beyond-limit") {
+        // In chunks each within its size, together more than the output limit the test sets.
+        sendMessage(kChannel, worker::kFileStart, base + ".svg");
+        const std::string chunk(worker::kChunkBytes, ' ');
+        for (int i = 0; i < 4; ++i)
+            if (!sendMessage(kChannel, worker::kFileBytes, chunk))
+                _exit(1);
+        waitForEver();
+    }
+    if (what == "terminal-errors") {
+        const std::string codes = "pictavo-worker: \x1b]0;owned\x07\x1b[2J\x9b"
+                                  "31m typed\n";
+        ::write(STDERR_FILENO, codes.data(), codes.size());
+    }
     return {};
 }
 
-int exportDrawing(const std::string& folder, const std::string& base) {
-    const std::string main = folder + "/" + base + ".svg";
-    if (!writeFile(main, "<svg xmlns='http://www.w3.org/2000/svg'/>"))
+int exportDrawing(const std::string& base) {
+    const std::string main = base + ".svg";
+    const std::string what = environment("PICTAVO_HOSTILE_ATTACK");
+    OutcomeMessage outcome;
+    outcome.converted = true;
+    outcome.pages = 1;
+    outcome.files.push_back(main);
+    const auto others = attack(what, base);
+    if (what != "twice" && !sendNamedFile(main, kSvg))
         return 1;
-    const auto others = attack(environment("PICTAVO_HOSTILE_ATTACK"), folder, base);
-    MessageWriter message;
-    message.number(1);
-    message.number(1);
-    message.text("");
-    message.text(main);
-    message.number(others.size());
-    for (const auto& path : others)
-        message.text(path);
-    return sendMessage(worker::kChannelFd, worker::kOutcome, message.bytes()) ? 0 : 1;
+    for (const auto& [name, bytes] : others) {
+        if (!sendNamedFile(name, bytes))
+            return 1;
+        outcome.files.push_back(name);
+    }
+    if (what == "twice" && !sendNamedFile(main, kSvg))
+        return 1;
+    return sendMessage(kChannel, worker::kOutcome, encode(outcome)) ? 0 : 1;
 }
 
 // Answers every request with the same process id and starts nothing.
@@ -104,7 +130,7 @@ int serve() {
     const auto pid = static_cast<std::int32_t>(std::atol(environment("PICTAVO_HOSTILE_PID").c_str()));
     for (;;) {
         std::vector<std::string> arguments;
-        int fds[3];
+        int fds[worker::kRequestFds];
         switch (receiveRequest(worker::kForkServerFd, arguments, fds)) {
         case RequestReceived::Request:
             sendStatus(fds[2], worker::kLaunched, pid);
@@ -127,7 +153,7 @@ int main(int argc, char** argv) {
         if (arguments[i] == "fork-server")
             return serve();
         if (arguments[i] == "export" && i + 3 < arguments.size())
-            return exportDrawing(arguments[i + 2], arguments[i + 3]);
+            return exportDrawing(arguments[i + 3]);
     }
     return 2;
 }

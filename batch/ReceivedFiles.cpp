@@ -1,0 +1,106 @@
+#include "ReceivedFiles.h"
+
+#include "FileWriting.h"
+#include "Log.h"
+#include "PrintableText.h"
+#include "WorkerFileNames.h"
+#include "WorkerLimits.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pictavo::batch {
+
+ReceivedFiles::ReceivedFiles(std::string folder, std::string baseName, OutputFormat format,
+                             const std::set<std::string>& storeStems, std::uint64_t mostBytes)
+    : m_folder(std::move(folder)), m_baseName(std::move(baseName)), m_format(format), m_storeStems(storeStems),
+      m_mostBytes(mostBytes) {}
+
+ReceivedFiles::~ReceivedFiles() {
+    if (m_current >= 0)
+        ::close(m_current);
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+}
+
+std::string ReceivedFiles::writeError(const std::string& name) const {
+    return "Cannot write \"" + m_folder + "/" + name + "\": " + std::strerror(errno);
+}
+
+bool ReceivedFiles::closeCurrent(std::string& error) {
+    if (m_current < 0)
+        return true;
+    const int fd = m_current;
+    m_current = -1;
+    // As the in-process exports do: the texts and pages are flushed to disk before they are published, a
+    // PDF and the images beside an output are not.
+    return writeAllAndClose(fd, {}, m_currentDurable, error);
+}
+
+bool ReceivedFiles::start(std::string_view given, std::string& error, bool& refusal) {
+    refusal = true;
+    const std::string name(given);
+    std::string tail;
+    const WorkerFileKind kind = workerFileKind(name, m_baseName, m_format, m_storeStems, tail);
+    if (kind == WorkerFileKind::Refused || !m_seen.insert(name).second) {
+        error = "the reader reported a file it was not asked for: \"" + printableText(name, 200) + "\"";
+        logLine("error: %s", error.c_str());
+        return false;
+    }
+    if (m_names.size() >= kMostFiles) {
+        error = "the reader reported more than " + std::to_string(kMostFiles) + " files";
+        return false;
+    }
+    refusal = false;
+    if (!closeCurrent(error))
+        return false;
+    if (m_folderFd < 0) {
+        m_folderFd = ::open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_folderFd < 0) {
+            error = writeError(name);
+            return false;
+        }
+    }
+    // 0666 less the creation mask, as every output is made.
+    m_current = ::openat(m_folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_current < 0) {
+        error = writeError(name);
+        return false;
+    }
+    m_currentDurable = kind == WorkerFileKind::Main && m_format != OutputFormat::PDF;
+    m_names.push_back(name);
+    return true;
+}
+
+bool ReceivedFiles::append(std::string_view bytes, std::string& error, bool& refusal) {
+    refusal = true;
+    if (m_current < 0) {
+        error = "the reader sent a message that makes no sense";
+        return false;
+    }
+    if (bytes.size() > m_mostBytes - m_bytes) {
+        error = "gave back more than " + WorkerLimits::sizeText(m_mostBytes);
+        return false;
+    }
+    refusal = false;
+    m_bytes += bytes.size();
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_current, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            error = writeError(m_names.back());
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool ReceivedFiles::finish(std::string& error) {
+    return closeCurrent(error);
+}
+
+} // namespace pictavo::batch

@@ -1,0 +1,21 @@
+// The names an export worker's files may have: only those this process can name in advance, since a
+// worker may have been taken over by the drawing it parses. The files of the main output share its name
+// (NAME.svg, NAME-p1.svg … of the requested format); the images beside an SVG export are NAME-1.png …,
+// one per image of the drawing at most; those beside an XHTML export keep the store's names of this
+// drawing's images. No folders, and a dot-name only for a drawing named so.
+#pragma once
+
+#include "FileConversion.h"
+
+#include <set>
+#include <string>
+
+namespace pictavo::batch {
+
+enum class WorkerFileKind { Refused, Main, Image };
+
+// tail receives what follows baseName in the name of a main file (".svg", "-p2.svg").
+WorkerFileKind workerFileKind(const std::string& name, const std::string& baseName, OutputFormat format,
+                              const std::set<std::string>& storeStems, std::string& tail);
+
+} // namespace pictavo::batch

@@ -1,0 +1,19 @@
+#include "FileSink.h"
+
+#include <atomic>
+
+namespace pictavo {
+
+namespace {
+std::atomic<FileSink*> chosen{nullptr};
+} // namespace
+
+FileSink* FileSink::current() {
+    return chosen.load();
+}
+
+void FileSink::use(FileSink* sink) {
+    chosen.store(sink);
+}
+
+} // namespace pictavo

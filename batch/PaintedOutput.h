@@ -9,8 +9,8 @@
 #pragma once
 
 #include "ExportTarget.h"
-#include "FileSink.h"
 #include "FileConversion.h"
+#include "FileSink.h"
 
 #include <iosfwd>
 #include <memory>

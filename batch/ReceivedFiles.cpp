@@ -15,8 +15,8 @@ namespace pictavo::batch {
 
 ReceivedFiles::ReceivedFiles(std::string folder, std::string baseName, OutputFormat format,
                              const std::set<std::string>& storeStems, std::uint64_t mostBytes)
-    : m_folder(std::move(folder)), m_baseName(std::move(baseName)), m_format(format), m_storeStems(storeStems),
-      m_mostBytes(mostBytes) {}
+    : m_folder(std::move(folder)), m_baseName(std::move(baseName)), m_format(format),
+      m_storeStems(storeStems), m_mostBytes(mostBytes) {}
 
 ReceivedFiles::~ReceivedFiles() {
     if (m_current >= 0)
@@ -64,7 +64,8 @@ bool ReceivedFiles::start(std::string_view given, std::string& error, bool& refu
         }
     }
     // 0666 less the creation mask, as every output is made.
-    m_current = ::openat(m_folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    m_current =
+        ::openat(m_folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_current < 0) {
         error = writeError(name);
         return false;

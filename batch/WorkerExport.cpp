@@ -7,23 +7,23 @@
 #include "OutputErrors.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
-#include "TMPManager.h"
 #include "PrintableText.h"
 #include "ReceivedFiles.h"
-#include "WorkerFileNames.h"
-#include "WorkerProtocol.h"
+#include "TMPManager.h"
 #include "WorkerConversion.h"
+#include "WorkerFileNames.h"
 #include "WorkerProcess.h"
+#include "WorkerProtocol.h"
 
 #include <cerrno>
 #include <charconv>
-#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string_view>

@@ -77,7 +77,8 @@ int WorkerEnd::wait() {
     m_ended = true;
     m_waitStatus = SIGKILL;
     if (m_status >= 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKillReportMilliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kKillReportMilliseconds);
         char type = 0;
         std::int32_t value = 0;
         for (;;) {

@@ -134,8 +134,8 @@ void WorkerForkServer::dropLocked() {
 }
 
 bool WorkerForkServer::launch(const std::string& program, const std::vector<std::string>& arguments,
-                              const Descriptors& given, std::chrono::steady_clock::time_point deadline, pid_t& pid,
-                              int& statusFd, int& error) {
+                              const Descriptors& given, std::chrono::steady_clock::time_point deadline,
+                              pid_t& pid, int& statusFd, int& error) {
     error = 0;
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
@@ -162,9 +162,11 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
     ::close(pair[1]);
     char type = 0;
     std::int32_t value = 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                          .count();
-    const bool answered = sent && receiveStatus(pair[0], type, value, static_cast<int>(std::clamp<long long>(left, 0, 1 << 30)));
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
+    const bool answered = sent && receiveStatus(pair[0], type, value,
+                                                static_cast<int>(std::clamp<long long>(left, 0, 1 << 30)));
     if (!answered || (type != worker::kLaunched && type != worker::kLaunchFailed)) {
         ::close(pair[0]);
         if (sent) {

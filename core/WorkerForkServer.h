@@ -39,10 +39,11 @@ class WorkerForkServer {
     };
 
     // Forks a worker that runs with arguments (what follows the program's name) and the given descriptors.
-    // A server that has not answered by deadline is taken for broken: it is killed. On success pid is the worker's and statusFd (the caller's to close)
-    // is where its end is reported (see WorkerEnd); pid is only for messages (it is checked to be the server's child,
-    // but the worker is stopped through statusFd, never by its number). False when the server cannot take it
-    // (the caller then starts the worker itself); error then holds errno of a failed fork, or 0.
+    // A server that has not answered by deadline is taken for broken: it is killed. On success pid is the
+    // worker's and statusFd (the caller's to close) is where its end is reported (see WorkerEnd); pid is only
+    // for messages (it is checked to be the server's child, but the worker is stopped through statusFd, never
+    // by its number). False when the server cannot take it (the caller then starts the worker itself); error
+    // then holds errno of a failed fork, or 0.
     bool launch(const std::string& program, const std::vector<std::string>& arguments, const Descriptors& fds,
                 std::chrono::steady_clock::time_point deadline, pid_t& pid, int& statusFd, int& error);
 

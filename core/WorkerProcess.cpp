@@ -2,10 +2,10 @@
 
 #include "Log.h"
 #include "ResourceErrors.h"
-#include "WorkerProtocol.h"
-#include "WorkerForkServer.h"
 #include "WorkerEnd.h"
 #include "WorkerErrorLines.h"
+#include "WorkerForkServer.h"
+#include "WorkerProtocol.h"
 #include "WorkerSpawn.h"
 
 #include <atomic>
@@ -101,7 +101,8 @@ int spawn(const std::string& program, const std::vector<std::string>& argv, int 
     if (stopping)
         return ECANCELED;
     const int spawned = spawnWorkerProgram(
-        program, argv, {{errorFd, STDERR_FILENO}, {drawingFd, worker::kDrawingFd}, {channelFd, worker::kChannelFd}}, pid);
+        program, argv,
+        {{errorFd, STDERR_FILENO}, {drawingFd, worker::kDrawingFd}, {channelFd, worker::kChannelFd}}, pid);
     if (spawned == 0)
         running().insert(pid);
     return spawned;
@@ -193,8 +194,9 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
                         const MessageHandler& onMessage, std::string& error, WorkerKind kind) {
     const WorkerLimits limits = given.resolved();
     // Everything from here on, starting the worker included, is within the run's time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                                 std::chrono::duration<double>(limits.seconds));
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds));
     const std::string program = programPath();
     if (program.empty()) {
         error = std::string(kErrorPrefix) + "the reader program pictavo-worker is not installed";
@@ -302,7 +304,8 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     // Until the worker has ended and its channel is closed, whichever comes first; its standard error is
     // read as it comes. Every wait is bounded by the run's deadline.
     while ((channelOpen || !end.ended()) && !tooLarge && !refused) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             timedOut = true;
             break;
@@ -313,7 +316,8 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         for (auto& wait : waits)
             wait = {-1, 0, 0};
         if (channelOpen)
-            waits[ChannelSlot] = {ours.get(), static_cast<short>(POLLIN | (m_replies.empty() ? 0 : POLLOUT)), 0};
+            waits[ChannelSlot] = {ours.get(), static_cast<short>(POLLIN | (m_replies.empty() ? 0 : POLLOUT)),
+                                  0};
         if (errorLines.open())
             waits[ErrorsSlot] = {errorsOurs.get(), POLLIN, 0};
         if (!end.ended())

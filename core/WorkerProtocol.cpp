@@ -210,14 +210,15 @@ bool sendFile(int fd, const std::string& name, int fileFd) {
             return false;
         if (got == 0)
             return true;
-        if (!sendMessage(fd, worker::kFileBytes, std::string_view(chunk.data(), static_cast<std::size_t>(got))))
+        if (!sendMessage(fd, worker::kFileBytes,
+                         std::string_view(chunk.data(), static_cast<std::size_t>(got))))
             return false;
         at += got;
     }
 }
 
-MessageAssembler::Verdict MessageAssembler::take(const char* bytes, std::size_t size, const Handler& onMessage,
-                                                 std::string& error) {
+MessageAssembler::Verdict MessageAssembler::take(const char* bytes, std::size_t size,
+                                                 const Handler& onMessage, std::string& error) {
     while (size > 0) {
         if (m_headerBytes < kMessageHeaderSize) {
             const std::size_t part = std::min(size, kMessageHeaderSize - m_headerBytes);
@@ -243,7 +244,8 @@ MessageAssembler::Verdict MessageAssembler::take(const char* bytes, std::size_t 
             m_payload.clear();
             m_payload.reserve(static_cast<std::size_t>(m_length));
         }
-        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_length - m_payload.size()));
+        const std::size_t part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, m_length - m_payload.size()));
         m_payload.append(bytes, part);
         bytes += part;
         size -= part;
@@ -267,7 +269,8 @@ void PendingReplies::add(char type, std::string_view payload) {
 
 bool PendingReplies::sendSome(int fd) {
     while (m_sent < m_bytes.size()) {
-        const ssize_t sent = ::send(fd, m_bytes.data() + m_sent, m_bytes.size() - m_sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t sent =
+            ::send(fd, m_bytes.data() + m_sent, m_bytes.size() - m_sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0)

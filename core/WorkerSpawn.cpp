@@ -43,7 +43,8 @@ int spawnWorkerProgram(const std::string& program, std::vector<std::string> argv
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A session of its own: no controlling terminal to act on, and out of reach of the terminal's signals, which the caller handles for it.
+    // A session of its own: no controlling terminal to act on, and out of reach of the terminal's signals,
+    // which the caller handles for it.
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 

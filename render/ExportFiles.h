@@ -21,8 +21,8 @@ class ExportFiles {
 
     const std::string& folder() const { return folder_; }
 
-    // A new hidden temporary file in the folder holding bytes. Durable flushes the bytes to disk first, so that a crash right after publishing
-    // cannot leave an empty file under the final name.
+    // A new hidden temporary file in the folder holding bytes. Durable flushes the bytes to disk first, so
+    // that a crash right after publishing cannot leave an empty file under the final name.
     enum class Sync { Durable, Lazy };
     bool writeTemporary(std::string_view bytes, Sync sync, std::string& tempPath, std::string& error);
 

@@ -1,8 +1,8 @@
 #include "ForkServer.h"
 
 #include "PaintingModule.h"
-#include "WorkerProtocol.h"
 #include "WorkerMain.h"
+#include "WorkerProtocol.h"
 
 #include <seccomp.h>
 
@@ -115,8 +115,8 @@ bool handToSpare(const std::vector<std::string>& arguments, const int (&fds)[kRe
     return true;
 }
 
-void launch(const std::vector<std::string>& arguments, const int (&fds)[kRequestFds], const sigset_t& startMask,
-            std::map<pid_t, Child>& children) {
+void launch(const std::vector<std::string>& arguments, const int (&fds)[kRequestFds],
+            const sigset_t& startMask, std::map<pid_t, Child>& children) {
     const pid_t server = ::getpid();
     std::fflush(nullptr); // nothing buffered here may be written twice
     const pid_t pid = ::fork();

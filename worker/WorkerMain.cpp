@@ -8,9 +8,9 @@
 #include "PaintingModule.h"
 #include "Sandbox.h"
 #include "TMPManager.h"
-#include "WorkerProtocol.h"
 #include "WorkerExport.h"
 #include "WorkerProcess.h"
+#include "WorkerProtocol.h"
 
 #include <cerrno>
 #include <csignal>

@@ -115,8 +115,8 @@ TEST(HostileWorker, FilesItWasNotAskedForFailTheDrawing) {
         {"absolute", kRefused + "\"" + outside.string() + "\""},
         {"subfolder", kRefused + "\"sub/x\""},
         {"too-many", "The drawing could not be read: the reader reported more than 4096 files"},
-        {"other-format", kRefused + "\"Logo.pdf\""},     // SVG was asked for
-        {"unsaved-image", kRefused + "\"Logo-1.png\""},  // the drawing sent no image
+        {"other-format", kRefused + "\"Logo.pdf\""},    // SVG was asked for
+        {"unsaved-image", kRefused + "\"Logo-1.png\""}, // the drawing sent no image
         {"terminal-codes", kRefused + "\"Logo?]0;owned?.sh\""},
         {"twice", kRefused + "\"Logo.svg\""},
     };
@@ -166,7 +166,8 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
     options.folder = out.path().string();
 
     const std::string prefix = "The drawing could not be read: ";
-    const std::string tooLarge = prefix + "the reader sent a message larger than its kind may be (1073741824 bytes)";
+    const std::string tooLarge =
+        prefix + "the reader sent a message larger than its kind may be (1073741824 bytes)";
     const std::vector<std::pair<std::string, std::string>> attacks = {
         {"huge-I", prefix + "gave back more than 3 MiB"}, // images and text: up to the output limit
         {"huge-X", prefix + "gave back more than 3 MiB"},

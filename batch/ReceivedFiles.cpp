@@ -1,8 +1,6 @@
 #include "ReceivedFiles.h"
 
 #include "FileWriting.h"
-#include "Log.h"
-#include "PrintableText.h"
 #include "WorkerFileNames.h"
 #include "WorkerLimits.h"
 
@@ -45,8 +43,7 @@ bool ReceivedFiles::start(std::string_view given, std::string& error, bool& refu
     std::string tail;
     const WorkerFileKind kind = workerFileKind(name, m_baseName, m_format, m_storeStems, tail);
     if (kind == WorkerFileKind::Refused || !m_seen.insert(name).second) {
-        error = "the reader reported a file it was not asked for: \"" + printableText(name, 200) + "\"";
-        logLine("error: %s", error.c_str());
+        error = refusedWorkerFile(name);
         return false;
     }
     if (m_names.size() >= kMostFiles) {

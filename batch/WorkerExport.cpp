@@ -34,17 +34,8 @@ namespace pictavo::batch {
 
 namespace {
 
-// A worker's text as it can go into a message for people.
-std::string printable(std::string_view text, std::size_t most) {
-    return printableText(text, most);
-}
-
 std::string refusedFile(const std::string& name) {
-    const std::string message = std::string(WorkerProcess::kErrorPrefix) +
-                                "the reader reported a file it was not asked for: \"" + printable(name, 200) +
-                                "\"";
-    logLine("error: %s", message.c_str());
-    return message;
+    return std::string(WorkerProcess::kErrorPrefix) + refusedWorkerFile(name);
 }
 
 // Empties and removes the private folder, and whatever the worker made in it.
@@ -369,7 +360,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader sent a message that makes no sense";
     outcome.converted = result.converted;
     outcome.pages = static_cast<std::size_t>(result.pages);
-    outcome.error = printable(result.error, 4096);
+    outcome.error = printableText(result.error, 4096);
     if (!failure.empty()) {
         outcome.converted = false;
         outcome.error = failure;

@@ -1,5 +1,8 @@
 #include "WorkerFileNames.h"
 
+#include "Log.h"
+#include "PrintableText.h"
+
 #include <string_view>
 
 namespace pictavo::batch {
@@ -85,6 +88,13 @@ WorkerFileKind workerFileKind(const std::string& name, const std::string& baseNa
         (format == OutputFormat::XHTML && isStoreImage(name, storeStems)))
         return WorkerFileKind::Image;
     return WorkerFileKind::Refused;
+}
+
+std::string refusedWorkerFile(const std::string& name) {
+    const std::string message =
+        "the reader reported a file it was not asked for: \"" + printableText(name, 200) + "\"";
+    logLine("error: %s", message.c_str());
+    return message;
 }
 
 } // namespace pictavo::batch

@@ -18,4 +18,8 @@ enum class WorkerFileKind { Refused, Main, Image };
 WorkerFileKind workerFileKind(const std::string& name, const std::string& baseName, OutputFormat format,
                               const std::set<std::string>& storeStems, std::string& tail);
 
+// Why a file the worker sent is refused, for people (and logged): "the reader reported a file it was not
+// asked for: "NAME"", the name as it can be shown.
+std::string refusedWorkerFile(const std::string& name);
+
 } // namespace pictavo::batch

@@ -178,7 +178,7 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
         {"huge-B", tooLarge},
         {"huge-Z", prefix + "the reader sent a message that makes no sense"},
         {"endless-images", prefix + "the drawing has more than 10000 images"},
-        {"unread-replies", prefix + "the drawing has more than 10000 images"},
+        {"unread-replies", prefix + "took longer than 2 s"},
         {"closed-channel", prefix + "took longer than 2 s"},
         {"beyond-limit", prefix + "gave back more than 3 MiB"},
     };
@@ -260,4 +260,30 @@ TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
     }
     ::kill(bystander, SIGKILL);
     ::waitpid(bystander, nullptr, 0);
+}
+
+// A fork server that never answers holds no drawing past its time limit: it is killed, and the drawing
+// fails as too long.
+TEST(HostileWorker, AForkServerThatNeverAnswersIsKilledAtTheTimeLimit) {
+    testsupport::ScratchFolder input, out;
+    const fs::path drawing = someDrawing(input);
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ScopedVariable silent("PICTAVO_HOSTILE_PID", "silent");
+    const ForkServerMode mode(true);
+    WorkerLimits limits;
+    limits.seconds = 2;
+    const Limits scoped(limits);
+    OutputOptions options;
+    options.format = OutputFormat::SVG;
+    options.folder = out.path().string();
+    for (const pid_t server : testsupport::childrenWith("fork-server"))
+        ::kill(server, SIGKILL);
+    WorkerProcess::prepare(2, WorkerKind::Painting);
+    const auto start = std::chrono::steady_clock::now();
+    const FileOutcome outcome = convertFile(drawing.string(), options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(outcome.converted);
+    EXPECT_EQ(outcome.error, "The drawing could not be read: took longer than 2 s");
+    EXPECT_TRUE(namesIn(out.path()).empty());
+    EXPECT_TRUE(testsupport::childrenWith("fork-server").empty());
 }

@@ -5,7 +5,8 @@
 //   PICTAVO_HOSTILE_ATTACK   what its export does besides sending NAME.svg (see attack() below); none: it
 //                            sends NAME.svg alone and reports it, as an honest worker does
 //   PICTAVO_HOSTILE_FILE     a file outside its folder, for the attacks that name one
-//   PICTAVO_HOSTILE_PID      as a fork server: the process id it reports for every worker it is asked for
+//   PICTAVO_HOSTILE_PID      as a fork server: the process id it reports for every worker it is asked for,
+//                            or "silent": it never answers
 #include "WorkerProtocol.h"
 
 #include <cerrno>
@@ -79,10 +80,12 @@ std::vector<std::pair<std::string, std::string>> attack(const std::string& what,
         }
     }
     if (what == "unread-replies") {
+        // More replies than a socket holds, fewer than the most images a drawing may have.
         const std::string image(64, 'x');
-        for (;;)
+        for (int i = 0; i < 8000; ++i)
             if (!sendMessage(kChannel, worker::kImage, image))
-                waitForEver();
+                break;
+        waitForEver();
     }
     if (what == "closed-channel") {
         ::close(kChannel);
@@ -125,14 +128,17 @@ int exportDrawing(const std::string& base) {
     return sendMessage(kChannel, worker::kOutcome, encode(outcome)) ? 0 : 1;
 }
 
-// Answers every request with the same process id and starts nothing.
+// Answers every request with the same process id, or never, and starts nothing.
 int serve() {
+    const bool silent = environment("PICTAVO_HOSTILE_PID") == "silent";
     const auto pid = static_cast<std::int32_t>(std::atol(environment("PICTAVO_HOSTILE_PID").c_str()));
     for (;;) {
         std::vector<std::string> arguments;
         int fds[worker::kRequestFds];
         switch (receiveRequest(worker::kForkServerFd, arguments, fds)) {
         case RequestReceived::Request:
+            if (silent)
+                waitForEver();
             sendStatus(fds[2], worker::kLaunched, pid);
             for (const int fd : fds)
                 ::close(fd);

@@ -332,7 +332,7 @@ bool sendRequest(int fd, const std::vector<std::string>& arguments, const int (&
     std::memcpy(CMSG_DATA(header), fds, sizeof fds);
     ssize_t sent;
     do {
-        sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        sent = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (sent < 0 && errno == EINTR);
     return sent == static_cast<ssize_t>(packet.size());
 }

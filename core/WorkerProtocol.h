@@ -128,7 +128,8 @@ class PendingReplies {
 bool sendStatus(int fd, char type, std::int32_t value);
 // False when the peer is gone or sent something else than a status. A negative timeout waits for ever.
 bool receiveStatus(int fd, char& type, std::int32_t& value, int timeoutMilliseconds = -1);
-// A request: the arguments and exactly kRequestFds descriptors.
+// A request: the arguments and exactly kRequestFds descriptors. Never waits: a server that takes no more
+// requests gives false.
 bool sendRequest(int fd, const std::vector<std::string>& arguments, const int (&fds)[worker::kRequestFds]);
 // Result of receiveRequest: a request (fds then belong to the caller), a malformed packet (dropped with
 // its descriptors), or the end of the requests (the parent closed its side, or the socket failed).

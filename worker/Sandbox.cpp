@@ -227,7 +227,8 @@ bool applyFilter(bool nothingWritable, std::string& error) {
 
 } // namespace
 
-bool applySandbox(const std::string& writableFolder, SandboxReport& report, std::string& error) {
+bool applySandbox(const std::string& writableFolder, SandboxReport& report, std::string& error,
+                  bool withLandlock) {
     // Needed by both layers without privileges, and keeps set-user-ID programs out of reach anyway.
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         error = std::string("cannot drop privileges: ") + std::strerror(errno);
@@ -235,7 +236,8 @@ bool applySandbox(const std::string& writableFolder, SandboxReport& report, std:
     }
     // No core dumps of a crashed parse, and no other process of the user may trace this one.
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    return applyLandlock(writableFolder, report.landlock, error) &&
+    report.landlock = false;
+    return (!withLandlock || applyLandlock(writableFolder, report.landlock, error)) &&
            applyFilter(writableFolder.empty(), error);
 }
 

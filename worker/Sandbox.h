@@ -8,7 +8,9 @@
 //
 // Two layers: a seccomp filter (libseccomp) for the system calls, and a Landlock rule set for the
 // file system and TCP. Where the kernel has no Landlock, the filter alone refuses every write-open of a
-// path when nothing is writable, and writes beneath writableFolder cannot be narrowed further.
+// path when nothing is writable, and writes beneath writableFolder cannot be narrowed further. The
+// worker always has nothing writable (its files go to its parent as messages); the thumbnailer writes
+// its one output.
 #pragma once
 
 #include <string>
@@ -19,6 +21,9 @@ struct SandboxReport {
     bool landlock = false; // the kernel applied the file-system rules
 };
 
-bool applySandbox(const std::string& writableFolder, SandboxReport& report, std::string& error);
+// withLandlock false leaves Landlock out, as on a kernel without it: only for the worker's probe, which
+// shows what the filter alone refuses.
+bool applySandbox(const std::string& writableFolder, SandboxReport& report, std::string& error,
+                  bool withLandlock = true);
 
 } // namespace pictavo::worker

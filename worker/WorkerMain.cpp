@@ -299,8 +299,9 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     worker::SandboxReport report;
     std::string error;
     // No worker has a folder it may write to: an export's files go to the parent as messages.
-    if (mode == "probe-sandbox" && rest.size() == 1) {
-        if (!worker::applySandbox({}, report, error)) {
+    if (mode == "probe-sandbox" &&
+        (rest.size() == 1 || (rest.size() == 2 && rest[1] == "without-landlock"))) {
+        if (!worker::applySandbox({}, report, error, rest.size() == 1)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }

@@ -208,27 +208,34 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
 TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
     const std::string worker = WorkerProcess::programPath();
     ASSERT_FALSE(worker.empty());
-    testsupport::ScratchFolder folder;
-    fs::create_directory(folder / "inside");
-    const std::string command = "'" + worker + "' probe-sandbox '" + (folder / "inside").string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::map<std::string, std::string> results;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        const auto space = text.find(' ');
-        results[text.substr(0, space)] = text.substr(space + 1);
+    // With the kernel's Landlock, and with the system call filter alone, as where the kernel has none.
+    for (const std::string variant : {"", " without-landlock"}) {
+        SCOPED_TRACE(variant);
+        testsupport::ScratchFolder folder;
+        fs::create_directory(folder / "inside");
+        const std::string command =
+            "'" + worker + "' probe-sandbox '" + (folder / "inside").string() + "'" + variant;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::map<std::string, std::string> results;
+        char line[256];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            const auto space = text.find(' ');
+            results[text.substr(0, space)] = text.substr(space + 1);
+        }
+        EXPECT_EQ(::pclose(pipe), 0);
+        for (const char* refused : {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent",
+                                    "raise-limit", "tiocsti-0", "tiocsti-1", "tiocsti-2", "write-inside"})
+            EXPECT_EQ(results[refused], "refused") << refused;
+        EXPECT_EQ(results["tcgets"], "ALLOWED"); // isatty still answers
+        if (!variant.empty())
+            EXPECT_EQ(results["landlock"], "off");
+        EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
+        EXPECT_TRUE(fs::is_empty(folder / "inside"));
     }
-    EXPECT_EQ(::pclose(pipe), 0);
-    for (const char* refused : {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent",
-                                "raise-limit", "tiocsti-0", "tiocsti-1", "tiocsti-2", "write-inside"})
-        EXPECT_EQ(results[refused], "refused") << refused;
-    EXPECT_EQ(results["tcgets"], "ALLOWED"); // isatty still answers
-    EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
-    EXPECT_TRUE(fs::is_empty(folder / "inside"));
 }
 
 // A fork server killed from outside takes its running worker with it, which fails its drawing as killed;

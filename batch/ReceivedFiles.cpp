@@ -32,9 +32,7 @@ bool ReceivedFiles::closeCurrent(std::string& error) {
         return true;
     const int fd = m_current;
     m_current = -1;
-    // As the in-process exports do: the texts and pages are flushed to disk before they are published, a
-    // PDF and the images beside an output are not.
-    return writeAllAndClose(fd, {}, m_currentDurable, error);
+    return writeAllAndClose(fd, {}, false, error);
 }
 
 bool ReceivedFiles::start(std::string_view given, std::string& error, bool& refusal) {
@@ -67,7 +65,10 @@ bool ReceivedFiles::start(std::string_view given, std::string& error, bool& refu
         error = writeError(name);
         return false;
     }
-    m_currentDurable = kind == WorkerFileKind::Main && m_format != OutputFormat::PDF;
+    // As the in-process exports do: the texts and pages are flushed to disk before they are published, a
+    // PDF and the images beside an output are not.
+    if (kind == WorkerFileKind::Main && m_format != OutputFormat::PDF)
+        m_durable.push_back(name);
     m_names.push_back(name);
     return true;
 }
@@ -98,7 +99,18 @@ bool ReceivedFiles::append(std::string_view bytes, std::string& error, bool& ref
 }
 
 bool ReceivedFiles::finish(std::string& error) {
-    return closeCurrent(error);
+    if (!closeCurrent(error))
+        return false;
+    // Only once the worker says it is done: a drawing that fails on the way costs no flushes.
+    for (const auto& name : m_durable) {
+        const int fd = ::openat(m_folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || !writeAllAndClose(fd, {}, true, error)) {
+            if (fd < 0)
+                error = writeError(name);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace pictavo::batch

@@ -30,7 +30,7 @@ class ReceivedFiles {
     // worker's fault (a name not asked for, too many files or bytes), else writing failed here.
     bool start(std::string_view name, std::string& error, bool& refusal);
     bool append(std::string_view bytes, std::string& error, bool& refusal);
-    // Finishes the last file.
+    // Finishes the last file, and flushes the texts and pages to disk.
     bool finish(std::string& error);
 
     // The names in the order they came.
@@ -45,8 +45,8 @@ class ReceivedFiles {
     const std::set<std::string>& m_storeStems;
     std::uint64_t m_mostBytes, m_bytes = 0;
     int m_folderFd = -1, m_current = -1;
-    bool m_currentDurable = false;
     std::vector<std::string> m_names;
+    std::vector<std::string> m_durable; // flushed to disk when the last file is done
     std::set<std::string> m_seen;
 };
 

@@ -343,8 +343,8 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
                 refused = false;
             }
             if (!refused) {
-                writeError = refusal;
-                refusal = "stopped: " + refusal;
+                writeError = refusal; // the drawing's error, below; the worker is stopped all the same
+                refusal = "its output could not be written";
             } else if (refusal.empty()) {
                 refusal = "the reader sent a message that makes no sense";
             }

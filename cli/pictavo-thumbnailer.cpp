@@ -1,8 +1,9 @@
 // pictavo-thumbnailer: a drawing's first page as a PNG thumbnail, for file managers (freedesktop
 // thumbnailer: "pictavo-thumbnailer -s %s %i %o"). File managers start it once per file, often hundreds
 // in a row, so it does only this, in one process: parse, paint the first page with cairo, write one PNG.
-// The parse runs behind the same sandbox as the conversion worker: a drawing that crashes the parser
-// costs only its own thumbnail, and one that subverts it can write nowhere but the output's folder. Like
+// The parse runs in a child behind the same sandbox as the conversion worker: a drawing that crashes the
+// parser costs only its own thumbnail, and one that subverts it can write nothing by path (the child
+// hands the PNG back, and this process writes it). Like
 // the worker it runs under limits of processor time and memory, so that a drawing that never finishes
 // parsing, or asks for all memory, cannot hold up the file manager that started it.
 #include "CairoPagePainter.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +29,13 @@
 #include <getopt.h>
 #include <iostream>
 #include <new>
+#include <poll.h>
 #include <string>
+#include <string_view>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +56,9 @@ void usage(FILE* out) {
 // Ample for a thumbnail: the largest drawings we know take under a second and under 100 MiB.
 constexpr rlim_t kProcessorSeconds = 10;
 constexpr rlim_t kMemoryBytes = rlim_t(512) << 20;
+// Wall time for a parse that sleeps instead of working, and the largest PNG a thumbnail can be.
+constexpr int kWallSeconds = 2 * kProcessorSeconds + 5;
+constexpr std::size_t kLargestPng = std::size_t(kMaxSize) * kMaxSize * 4 + (1 << 20);
 
 // Written from a signal handler and the allocation failure handler, where nothing may be allocated: made
 // once the input is known.
@@ -93,12 +102,19 @@ void applyLimits(const std::string& input) {
 }
 
 // PICTAVO_THUMBNAILER_TEST_HOOK, for the tests: "limits" prints the process's limits on standard output
-// once the sandbox is up, "memory" then allocates until the memory limit stops it.
+// once the sandbox is up, "memory" then allocates until the memory limit stops it, "write:PATH" tries to
+// make the file PATH and says "write refused" or "write ALLOWED" on standard output.
 void runTestHook() {
     const char* hook = std::getenv("PICTAVO_THUMBNAILER_TEST_HOOK");
     if (!hook)
         return;
-    if (std::string(hook) == "limits") {
+    if (const std::string_view text = hook; text.starts_with("write:")) {
+        const std::string path(text.substr(6));
+        const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        std::cout << (made < 0 ? "write refused" : "write ALLOWED") << std::endl;
+        if (made >= 0)
+            ::close(made);
+    } else if (std::string(hook) == "limits") {
         std::ifstream limits("/proc/self/limits");
         std::cout << limits.rdbuf() << std::flush;
     } else if (std::string(hook) == "memory") {
@@ -134,6 +150,131 @@ int openDrawing(const std::string& path, std::string& error) {
         return -1;
     }
     return fd;
+}
+
+// In the child: the parse and the painting behind the sandbox, with nothing writable; the PNG goes to out.
+int makeThumbnail(int drawingFd, int size, const std::string& input, int out) {
+    std::string error;
+    worker::SandboxReport report;
+    if (!worker::applySandbox({}, report, error))
+        return fail(input, "cannot restrict the parser: " + error);
+    runTestHook();
+
+    librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(drawingFd)).c_str());
+    if (!libcdr::CDRDocument::isSupported(&stream))
+        return fail(input, "Unsupported file format!");
+    render::CairoPagePainter painter;
+    stream.seek(0, librevenge::RVNG_SEEK_SET);
+    if (!libcdr::CDRDocument::parse(&stream, &painter))
+        return fail(input, "the drawing cannot be read (the parse failed)");
+    if (painter.pageCount() == 0)
+        return fail(input, "no pages");
+
+    const render::Rect box = painter.contentBox();
+    const double longer = std::max(box.width, box.height);
+    if (!(longer > 0))
+        return fail(input, "empty page");
+    render::ImageBuffer pixels;
+    if (!painter.paint(box, size / longer, pixels, error))
+        return fail(input, error);
+    // Opaque (painted onto white): written as RGB with the fast settings the bitmap exports use, the
+    // rows packed in place.
+    unsigned char* rgb = pixels.pixels.data();
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.pixels.data() +
+                                                                 static_cast<std::size_t>(y) * pixels.stride);
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint32_t pixel = row[x];
+            *rgb++ = (pixel >> 16) & 255;
+            *rgb++ = (pixel >> 8) & 255;
+            *rgb++ = pixel & 255;
+        }
+    }
+    std::string png;
+    if (!render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
+                                       pixels.width * 3, png, error))
+        return fail(input, error);
+    for (std::size_t at = 0; at < png.size();) {
+        const ssize_t written = ::write(out, png.data() + at, png.size() - at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return 1;
+        at += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// The parse and the painting run in a child that may write nothing by path, whether or not the kernel
+// has Landlock: it hands the PNG back through a pipe, and this process writes the thumbnail. Returns 0
+// with png filled, or the exit status to end with (the child has said why). A child that outlives its
+// processor limit by sleeping is killed at a deadline of wall time.
+int thumbnailInChild(int drawingFd, int size, const std::string& input, std::string& png) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return fail(input, std::strerror(errno));
+    std::fflush(nullptr); // nothing buffered here may be written twice
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return fail(input, std::strerror(error));
+    }
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(ends[0]);
+        const int status = makeThumbnail(drawingFd, size, input, ends[1]);
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    ::close(ends[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWallSeconds);
+    bool complete = false, killed = false;
+    char chunk[1 << 16];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        pollfd wait{ends[0], POLLIN, 0};
+        const int ready = left > 0 ? ::poll(&wait, 1, static_cast<int>(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            killed = true;
+            break;
+        }
+        const ssize_t got = ::read(ends[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            complete = got == 0;
+            break;
+        }
+        if (png.size() + static_cast<std::size_t>(got) > kLargestPng) {
+            killed = true;
+            break;
+        }
+        png.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    if (killed)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (killed)
+        return fail(input, "took more than " + std::to_string(kWallSeconds) + " s");
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+        // The hard processor limit, a second after the soft one went unheeded.
+        std::fputs(timeMessage().c_str(), stderr);
+        return 1;
+    }
+    if (!WIFEXITED(status) || !complete || png.empty())
+        return fail(input, "the parser stopped unexpectedly");
+    return 0;
 }
 
 } // namespace
@@ -176,50 +317,13 @@ int main(int argc, char** argv) {
     const int fd = openDrawing(input, error);
     if (fd < 0)
         return fail(input, error);
-    // From here on: no network, no programs, no writing outside the output's folder.
     const std::string outputFolder = folderOf(output);
     struct stat folderStatus {};
     if (::stat(outputFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
         return fail(output, "no such folder");
-    worker::SandboxReport report;
-    if (!worker::applySandbox(outputFolder, report, error))
-        return fail(input, "cannot restrict the parser: " + error);
-    runTestHook();
-
-    librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(fd)).c_str());
-    if (!libcdr::CDRDocument::isSupported(&stream))
-        return fail(input, "Unsupported file format!");
-    render::CairoPagePainter painter;
-    stream.seek(0, librevenge::RVNG_SEEK_SET);
-    if (!libcdr::CDRDocument::parse(&stream, &painter))
-        return fail(input, "the drawing cannot be read (the parse failed)");
-    if (painter.pageCount() == 0)
-        return fail(input, "no pages");
-
-    const render::Rect box = painter.contentBox();
-    const double longer = std::max(box.width, box.height);
-    if (!(longer > 0))
-        return fail(input, "empty page");
-    render::ImageBuffer pixels;
-    if (!painter.paint(box, size / longer, pixels, error))
-        return fail(input, error);
-    // Opaque (painted onto white): written as RGB with the fast settings the bitmap exports use, the
-    // rows packed in place.
-    unsigned char* rgb = pixels.pixels.data();
-    for (int y = 0; y < pixels.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.pixels.data() +
-                                                                 static_cast<std::size_t>(y) * pixels.stride);
-        for (int x = 0; x < pixels.width; ++x) {
-            const std::uint32_t pixel = row[x];
-            *rgb++ = (pixel >> 16) & 255;
-            *rgb++ = (pixel >> 8) & 255;
-            *rgb++ = pixel & 255;
-        }
-    }
     std::string png;
-    if (!render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
-                                       pixels.width * 3, png, error))
-        return fail(input, error);
+    if (const int status = thumbnailInChild(fd, size, input, png); status != 0)
+        return status;
     // Never a half-written thumbnail under the name the file manager reads.
     if (!writeFileAtomically(output, png, false, error))
         return fail(output, error);

@@ -148,3 +148,26 @@ TEST(PictavoThumbnailerTest, RunsUnderLimitsOfItsOwn) {
               std::string::npos);
     EXPECT_FALSE(fs::exists(scratch / "out.png"));
 }
+
+// The parser writes nothing by path, not even in the thumbnail's folder: the thumbnailer writes the PNG
+// it hands back.
+TEST(PictavoThumbnailerTest, ItsParserCanWriteNothing) {
+    const fs::path corpus = testsupport::corpusFolder();
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "no corpus folder of sample drawings";
+    testsupport::ScratchFolder scratch;
+    const std::string command =
+        std::string("PICTAVO_THUMBNAILER_TEST_HOOK=write:") + quoted(scratch / "probe") + " timeout 120 '" +
+        PICTAVO_THUMBNAILER + "' " +
+        quoted(corpus / "guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr") + " " +
+        quoted(scratch / "out.png") + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    const bool said = std::fgets(line, sizeof line, pipe) != nullptr;
+    EXPECT_EQ(::pclose(pipe), 0);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(std::string(line), "write refused\n");
+    EXPECT_FALSE(fs::exists(scratch / "probe"));
+    EXPECT_TRUE(fs::exists(scratch / "out.png"));
+}

@@ -170,9 +170,13 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
     if (!answered || (type != worker::kLaunched && type != worker::kLaunchFailed)) {
         ::close(pair[0]);
         if (sent) {
-            logLine("fork server %d: no answer to a request: killed", static_cast<int>(serverPid));
+            // Silent until the deadline, gone (killed from outside as it took the request), or lying: this
+            // drawing's worker is started another way, and later ones find a new server.
+            logLine("fork server %d: no answer to a request: replaced", static_cast<int>(serverPid));
             std::lock_guard lock(serverMutex);
             killLocked(serverPid);
+            if (!m_stopped && !running())
+                startLocked(program);
         }
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -262,8 +263,8 @@ TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
     ::waitpid(bystander, nullptr, 0);
 }
 
-// A fork server that never answers holds no drawing past its time limit: it is killed, and the drawing
-// fails as too long.
+// A fork server that never answers holds no drawing past its time limit: it is killed (and replaced for
+// later drawings), and the drawing fails as too long.
 TEST(HostileWorker, AForkServerThatNeverAnswersIsKilledAtTheTimeLimit) {
     testsupport::ScratchFolder input, out;
     const fs::path drawing = someDrawing(input);
@@ -279,11 +280,16 @@ TEST(HostileWorker, AForkServerThatNeverAnswersIsKilledAtTheTimeLimit) {
     for (const pid_t server : testsupport::childrenWith("fork-server"))
         ::kill(server, SIGKILL);
     WorkerProcess::prepare(2, WorkerKind::Painting);
+    const auto silentServers = testsupport::childrenWith("fork-server");
+    ASSERT_EQ(silentServers.size(), 1u);
     const auto start = std::chrono::steady_clock::now();
     const FileOutcome outcome = convertFile(drawing.string(), options);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
     EXPECT_FALSE(outcome.converted);
     EXPECT_EQ(outcome.error, "The drawing could not be read: took longer than 2 s");
     EXPECT_TRUE(namesIn(out.path()).empty());
-    EXPECT_TRUE(testsupport::childrenWith("fork-server").empty());
+    const auto servers = testsupport::childrenWith("fork-server");
+    EXPECT_EQ(std::count(servers.begin(), servers.end(), silentServers[0]), 0); // killed and replaced
+    for (const pid_t server : servers)
+        ::kill(server, SIGKILL);
 }

@@ -280,7 +280,12 @@ TEST(HostileWorker, AForkServerThatNeverAnswersIsKilledAtTheTimeLimit) {
     for (const pid_t server : testsupport::childrenWith("fork-server"))
         ::kill(server, SIGKILL);
     WorkerProcess::prepare(2, WorkerKind::Painting);
-    const auto silentServers = testsupport::childrenWith("fork-server");
+    // Named so only once it has started its program.
+    auto silentServers = testsupport::childrenWith("fork-server");
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         silentServers.empty() && std::chrono::steady_clock::now() < deadline;
+         silentServers = testsupport::childrenWith("fork-server"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(silentServers.size(), 1u);
     const auto start = std::chrono::steady_clock::now();
     const FileOutcome outcome = convertFile(drawing.string(), options);

@@ -1,5 +1,6 @@
 #include "WorkerExport.h"
 
+#include "CancelToken.h"
 #include "FileURL.h"
 #include "FileWriting.h"
 #include "ImageReferences.h"
@@ -336,7 +337,7 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOption
 }
 
 FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions& options,
-                            std::ostream* stream) {
+                            std::ostream* stream, const CancelToken* cancel) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
     logLine("fileURL : %s", fileURLFromPath(drawingPath).c_str());
@@ -351,6 +352,10 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     outcome.error = checkReadable(drawingPath);
     if (outcome.error.empty() && !stream)
         outcome.error = checkFolder(options.folder);
+    if (outcome.error.empty() && cancel && cancel->cancelled()) {
+        outcome.stopped = true;
+        outcome.error = kStoppedText;
+    }
     if (!outcome.error.empty())
         return finish();
     std::string openError;
@@ -393,6 +398,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     std::string streamBytes;
     bool finished = false;
     WorkerProcess process;
+    process.setCancelToken(cancel);
     std::string failure;
     process.run(
         arguments, fd, WorkerProcess::defaultLimits(),
@@ -418,7 +424,12 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     ::close(fd);
     if (failure.empty() && !finished)
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";
-    if (!failure.empty()) {
+    // A worker that ended before the cancel came has its result used; one killed for it is stopped.
+    outcome.stopped = !failure.empty() && cancel && cancel->cancelled();
+    if (outcome.stopped) {
+        outcome.converted = false;
+        outcome.error = kStoppedText;
+    } else if (!failure.empty()) {
         outcome.converted = false;
         outcome.error = failure;
     } else if (outcome.converted && stream) {
@@ -442,7 +453,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
             outcome.error = error;
         }
     }
-    if (!outcome.converted && !stream)
+    if (!outcome.converted && !outcome.stopped && !stream)
         outcome.error = outputWriteError(outcome.error, askedOutputPath(options, baseName));
     if (!privateFolder.empty())
         removePrivateFolder(privateFolder);

@@ -1,5 +1,6 @@
 #include "WorkerConversion.h"
 
+#include "CancelToken.h"
 #include "FileURL.h"
 #include "ResourceErrors.h"
 #include "TMPManager.h"
@@ -41,7 +42,12 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
 }
 
 bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
-                     std::string& xhtml, std::size_t& pages, ConversionError& error) {
+                     std::string& xhtml, std::size_t& pages, ConversionError& error,
+                     const CancelToken* cancel) {
+    if (cancel && cancel->cancelled()) {
+        error = ConversionError::cancelled();
+        return false;
+    }
     std::string openError;
     const int fd = openDrawingForWorker(path, openError);
     if (fd < 0) {
@@ -51,6 +57,7 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
         return false;
     }
     WorkerProcess process;
+    process.setCancelToken(cancel);
     bool finished = false, converted = false;
     std::string failure;
     const bool ended = process.run(
@@ -91,6 +98,10 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
     ::close(fd);
     if (ended && !finished)
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";
+    if (!failure.empty() && cancel && cancel->cancelled()) {
+        error = ConversionError::cancelled();
+        return false;
+    }
     if (!failure.empty()) {
         error = ConversionError{ConversionError::kGenerationFailed, failure};
         return false;

@@ -1,5 +1,6 @@
 #include "WorkerProcess.h"
 
+#include "CancelToken.h"
 #include "Log.h"
 #include "ResourceErrors.h"
 #include "WorkerChannel.h"
@@ -250,10 +251,13 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
 
     m_socket = ours.get();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds);
-    bool timedOut = false, tooLarge = false, refused = false;
+    bool timedOut = false, tooLarge = false, refused = false, cancelled = false;
     std::string buffer, refusal;
     std::uint64_t received = 0;
     char chunk[1 << 16];
+    // Without a descriptor for the token its flag is looked at every tenth of a second.
+    const int cancelFd = m_cancel ? m_cancel->descriptor() : -1;
+    const std::chrono::milliseconds::rep slice = m_cancel && cancelFd < 0 ? 100 : 1 << 30;
     for (bool open = true; open && !timedOut && !tooLarge && !refused;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
@@ -262,11 +266,15 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
             timedOut = true;
             break;
         }
-        pollfd wait{ours.get(), POLLIN, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+        if (m_cancel && m_cancel->cancelled()) {
+            cancelled = true;
+            break;
+        }
+        pollfd wait[2] = {{ours.get(), POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        const int ready = ::poll(wait, cancelFd >= 0 ? 2 : 1, static_cast<int>(std::min(left, slice)));
         if (ready < 0 && errno != EINTR)
             break;
-        if (ready <= 0)
+        if (ready <= 0 || !(wait[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
         const ssize_t got = ::read(ours.get(), chunk, sizeof chunk);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
@@ -303,9 +311,10 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         buffer.erase(0, start);
     }
     m_socket = -1;
-    if ((timedOut || tooLarge || refused) && status.get() >= 0)
+    const bool stop = timedOut || tooLarge || refused || cancelled;
+    if (stop && status.get() >= 0)
         WorkerForkServer::kill(status.get());
-    else if (timedOut || tooLarge || refused)
+    else if (stop)
         ::kill(pid, SIGKILL);
     ours.reset();
     if (status.get() < 0) {
@@ -318,7 +327,9 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     else
         while (::waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
         }
-    if (timedOut) {
+    if (cancelled) {
+        error = kCancelledText;
+    } else if (timedOut) {
         error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
     } else if (tooLarge) {
         error =

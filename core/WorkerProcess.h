@@ -14,6 +14,8 @@
 
 namespace pictavo {
 
+class CancelToken;
+
 class WorkerProcess {
   public:
     // Called for each message the worker sends, on the caller's thread. Return false with error set to
@@ -43,6 +45,10 @@ class WorkerProcess {
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
              const MessageHandler& onMessage, std::string& error, WorkerKind kind = WorkerKind::Plain);
 
+    // A cancelled token kills the worker as its time limit does, and run() then fails with kCancelledText.
+    // The token must outlive run(); null (the default) for none.
+    void setCancelToken(const CancelToken* token) { m_cancel = token; }
+
     // Sends a reply to the running worker; only from inside the message handler.
     bool reply(char type, std::string_view payload);
 
@@ -60,9 +66,11 @@ class WorkerProcess {
     static void prepare(std::size_t drawings, WorkerKind kind = WorkerKind::Plain);
 
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
+    static constexpr const char* kCancelledText = "The conversion was cancelled";
 
   private:
     int m_socket = -1;
+    const CancelToken* m_cancel = nullptr;
 };
 
 } // namespace pictavo

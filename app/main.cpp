@@ -3,6 +3,7 @@
 // already, the drawings go to it.
 #include "AppDelegate.h"
 #include "AppIcon.h"
+#include "CDRLoadOperation.h"
 #include "QtMainThread.h"
 #include "SingleInstance.h"
 #include "UserDefaults.h"
@@ -82,5 +83,6 @@ int main(int argc, char** argv) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
+    pictavo::convertOperationQueue().stop();
     return status;
 }

@@ -64,7 +64,7 @@ void CDRLoadOperation::main() {
 }
 
 OperationQueue& convertOperationQueue() {
-    // Never destroyed: a conversion may still be running when the process ends.
+    // Never destroyed: whatever the order in which the process's statics go, its lock is still there.
     static OperationQueue* queue = new OperationQueue(1);
     return *queue;
 }

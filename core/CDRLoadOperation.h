@@ -54,7 +54,9 @@ class CDRLoadOperation : public Operation {
     const std::shared_ptr<CancelToken> m_cancel = std::make_shared<CancelToken>();
 };
 
-// The one queue of the process that viewer conversions run on, one at a time. Created on first use.
+// The one queue of the process that viewer conversions run on, one at a time. Created on first use and
+// never destroyed: an application that ends cancels its conversions and stops the queue's thread before
+// main returns.
 OperationQueue& convertOperationQueue();
 
 } // namespace pictavo

@@ -9,6 +9,10 @@ OperationQueue::OperationQueue(int maxConcurrentOperationCount) {
 }
 
 OperationQueue::~OperationQueue() {
+    stop();
+}
+
+void OperationQueue::stop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -16,7 +20,8 @@ OperationQueue::~OperationQueue() {
     }
     m_changed.notify_all();
     for (auto& worker : m_workers)
-        worker.join();
+        if (worker.joinable())
+            worker.join();
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
@@ -24,6 +29,8 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
         return;
     {
         std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return;
         m_waiting.push_back(std::move(operation));
     }
     m_changed.notify_all();

@@ -28,7 +28,7 @@ class Operation {
 class OperationQueue {
   public:
     explicit OperationQueue(int maxConcurrentOperationCount = 1);
-    // Lets the running operations finish; operations still waiting are dropped.
+    // stop().
     ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;
     OperationQueue& operator=(const OperationQueue&) = delete;
@@ -45,6 +45,10 @@ class OperationQueue {
 
     // Cancels every operation waiting or running (Operation::cancel); they still run, one after another.
     void cancelAllOperations();
+
+    // Lets the running operations finish, drops those still waiting and ends the queue's threads: for a
+    // queue whose threads must be gone before what its operations use. Operations added later are dropped.
+    void stop();
 
   private:
     void work();

@@ -55,7 +55,6 @@ LoadingPanel::LoadingPanel(QWidget* parent)
         "QPushButton:hover { background: rgba(255, 255, 255, 0.22); }"
         "QPushButton:pressed { background: rgba(255, 255, 255, 0.32); }");
     m_cancelButton->setCursor(Qt::ArrowCursor);
-    m_cancelButton->setAutoDefault(false);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &LoadingPanel::cancelRequested);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &LoadingPanel::applicationStateChanged);

@@ -100,7 +100,7 @@ void Document::showLoadingPanel() {
     auto* control = m_loadingPanel->loadingControl();
     cell->setParentControl(control);
     control->setCell(std::move(cell));
-    m_loadingPanel->loadingDocumentName()->setText(displayName());
+    m_loadingPanel->setDocumentName(displayName());
     m_loadingPanel->centerOnScreen();
     m_loadingPanel->setHidesOnDeactivate(true);
     m_loadingPanel->show();

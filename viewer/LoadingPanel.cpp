@@ -60,6 +60,15 @@ LoadingPanel::LoadingPanel(QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &LoadingPanel::applicationStateChanged);
 }
 
+void LoadingPanel::setDocumentName(const QString& name) {
+    // Measured in the bold font its style sheet gives it.
+    m_loadingDocumentName->ensurePolished();
+    const QFontMetrics metrics(m_loadingDocumentName->font());
+    m_loadingDocumentName->setText(
+        metrics.elidedText(name, Qt::ElideMiddle, m_loadingDocumentName->maximumWidth()));
+    m_loadingDocumentName->setToolTip(name);
+}
+
 void LoadingPanel::centerOnScreen() {
     adjustSize();
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());

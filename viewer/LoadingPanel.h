@@ -22,6 +22,8 @@ class LoadingPanel : public QWidget {
     controls::SpinningIndicatorView* loadingControl() const { return m_loadingControl; }
     QLabel* loadingDocumentName() const { return m_loadingDocumentName; }
     QAbstractButton* cancelButton() const { return m_cancelButton; }
+    // Shows the name, shortened in the middle when it is too long for the panel (the whole name as a tip).
+    void setDocumentName(const QString& name);
 
     // Centres the panel on the screen the pointer is on.
     void centerOnScreen();

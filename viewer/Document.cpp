@@ -132,7 +132,8 @@ void Document::close() {
     if (m_closed)
         return;
     m_closed = true;
-    // Once the drawing is in, there is nothing left to cancel.
+    // A conversion still under way is given up (its worker killed); once the drawing is in, this does
+    // nothing.
     if (m_cancel)
         m_cancel->cancel();
     hideLoadingPanel();

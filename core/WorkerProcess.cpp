@@ -1,6 +1,7 @@
 #include "WorkerProcess.h"
 
 #include "CancelToken.h"
+#include "ConversionError.h"
 #include "Log.h"
 #include "ResourceErrors.h"
 #include "WorkerChannel.h"
@@ -328,7 +329,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         while (::waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
         }
     if (cancelled) {
-        error = kCancelledText;
+        error = ConversionError::cancelled().description;
     } else if (timedOut) {
         error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
     } else if (tooLarge) {

@@ -45,7 +45,8 @@ class WorkerProcess {
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
              const MessageHandler& onMessage, std::string& error, WorkerKind kind = WorkerKind::Plain);
 
-    // A cancelled token kills the worker as its time limit does, and run() then fails with kCancelledText.
+    // A cancelled token kills the worker as its time limit does, and run() then fails with the text of
+    // ConversionError::cancelled().
     // The token must outlive run(); null (the default) for none.
     void setCancelToken(const CancelToken* token) { m_cancel = token; }
 
@@ -66,7 +67,6 @@ class WorkerProcess {
     static void prepare(std::size_t drawings, WorkerKind kind = WorkerKind::Plain);
 
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
-    static constexpr const char* kCancelledText = "The conversion was cancelled";
 
   private:
     int m_socket = -1;

@@ -9,6 +9,7 @@
 #include "PTSettingsWindowController.h"
 #include "PXIntroController.h"
 #include "PXWelcomeController.h"
+#include "QtMainThread.h"
 #include "RecentDrawings.h"
 #include "SettingsKeys.h"
 #include "SingleInstance.h"
@@ -64,6 +65,9 @@ AppDelegate::AppDelegate(settings::UserDefaults& store, QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
+    // The viewer's conversions hold documents, whose windows go with us: they end first.
+    if (!viewer::endConversions(kEndSeconds))
+        qWarning("pictavo: a conversion did not end within %g s", kEndSeconds);
     if (controls::ApplicationMenuBar::handler() == this)
         controls::ApplicationMenuBar::setHandler(nullptr);
     // The preferences window's batch window was made by us, on our store: it goes with us.

@@ -37,7 +37,12 @@ class AppDelegate : public QObject, public controls::ApplicationMenuHandler {
   public:
     // Registers the start-up defaults in the store (initialize()), installs itself as the menu handler.
     explicit AppDelegate(settings::UserDefaults& store, QObject* parent = nullptr);
+    // Cancels the viewer's conversions and waits for them (kEndSeconds at most) before the documents go.
     ~AppDelegate() override;
+
+    // How long an ending application waits for its conversions: a cancelled worker is killed at once, so
+    // only a conversion in this process or a stuck worker takes longer.
+    static constexpr double kEndSeconds = 5;
 
     // Start-up defaults: shouldRunFirst = true. Runs before launch finishes.
     static void initialize(settings::UserDefaults& store);

@@ -3,15 +3,18 @@
 // already, the drawings go to it.
 #include "AppDelegate.h"
 #include "AppIcon.h"
+#include "CDRLoadOperation.h"
 #include "QtMainThread.h"
 #include "SingleInstance.h"
 #include "UserDefaults.h"
+#include "WorkerProcess.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -70,5 +73,16 @@ int main(int argc, char** argv) {
         delegate.applicationDidFinishLaunchingWithDrawings(paths);
     else
         delegate.applicationDidFinishLaunching();
-    return app.exec();
+    const int status = app.exec();
+    // The conversion thread uses the documents, the image store and the notification centre: it ends before
+    // any of them goes. One that does not end in time is left running while the process ends without
+    // destroying anything it could still touch.
+    if (!pictavo::viewer::endConversions(pictavo::app::AppDelegate::kEndSeconds)) {
+        std::fprintf(stderr, "pictavo: a conversion did not end in time\n");
+        pictavo::WorkerProcess::stopAll();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    pictavo::convertOperationQueue().stop();
+    return status;
 }

@@ -12,6 +12,8 @@ const char* statusText(BatchStatus status) {
         return "Done";
     case BatchStatus::Error:
         return "Error";
+    case BatchStatus::Stopped:
+        return "Stopped";
     }
     return "";
 }

@@ -5,9 +5,10 @@
 
 namespace pictavo::batch {
 
-enum class BatchStatus : int { Waiting = 0, Converting = 1, Done = 2, Error = 3 };
+// Stopped: its conversion was cancelled by a stop; like Error it is finished, and not the drawing's fault.
+enum class BatchStatus : int { Waiting = 0, Converting = 1, Done = 2, Error = 3, Stopped = 4 };
 
-// The text a list shows for a status; empty for a value outside the four.
+// The text a list shows for a status; empty for a value outside the five.
 const char* statusText(BatchStatus status);
 
 // Shared by reference between the job list, the run and whoever displays it.

@@ -33,6 +33,9 @@ void BatchQueue::runBatchConverter() {
 
 void BatchQueue::stop() {
     m_stopped = true;
+    std::lock_guard lock(m_runMutex);
+    if (m_run)
+        m_run->cancel();
 }
 
 std::optional<OutputOptions> BatchQueue::outputOptions(const settings::UserDefaults& store) {
@@ -84,7 +87,13 @@ void BatchQueue::runOnce() {
                 m_refresh(item);
         },
         [this] { return m_stopped.load(); });
+    {
+        std::lock_guard lock(m_runMutex);
+        m_run = &run;
+    }
     run.run(1);
+    std::lock_guard lock(m_runMutex);
+    m_run = nullptr;
 }
 
 } // namespace pictavo::batch

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,11 +23,11 @@ namespace pictavo::batch {
 class BatchQueue {
   public:
     // Called on the queue's thread after every status change of an item
-    // (Converting, then Done or Error); read the status through jobs().
+    // (Converting, then Done, Error or Stopped); read the status through jobs().
     using Refresh = std::function<void(const BatchItemPtr&)>;
 
     BatchQueue(settings::UserDefaults& store, Refresh refresh);
-    // Stops and waits: the drawing being converted is finished first.
+    // Stops and waits for the drawing being converted to be given up.
     ~BatchQueue();
     BatchQueue(const BatchQueue&) = delete;
     BatchQueue& operator=(const BatchQueue&) = delete;
@@ -38,8 +39,9 @@ class BatchQueue {
     // Waiting by it are converted by this run.
     void runBatchConverter();
 
-    // No item is taken after this; the one converting is finished and the
-    // rest stay Waiting until the next runBatchConverter.
+    // No item is taken after this; the one converting is given up at once
+    // (it ends Stopped, its partial files removed) and the rest stay Waiting
+    // until the next runBatchConverter.
     void stop();
     bool isStopped() const { return m_stopped.load(); }
 
@@ -61,6 +63,9 @@ class BatchQueue {
     Refresh m_refresh;
     JobList m_jobs;
     std::atomic<bool> m_stopped{false};
+    // The run under way on the queue's thread, for stop() to cancel.
+    std::mutex m_runMutex;
+    ConversionRun* m_run = nullptr;
     // Only the queue's one thread uses these: the folder whose access is held
     // for the item converting, and its format, for the log.
     std::optional<std::string> m_accessedFolder;

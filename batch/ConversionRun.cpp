@@ -29,7 +29,7 @@ void ConversionRun::run(int workers) {
 void ConversionRun::work() {
     for (;;) {
         // Asked before taking: an item once taken is always finished, never put back.
-        if (m_stopRequested && m_stopRequested())
+        if ((m_stopRequested && m_stopRequested()) || m_cancel.cancelled())
             return;
         const BatchItemPtr item = m_jobs.takeNextWaiting();
         if (!item)
@@ -38,14 +38,17 @@ void ConversionRun::work() {
             m_onStatus(item, BatchStatus::Converting, nullptr);
         FileOutcome outcome;
         if (const auto options = m_options ? m_options() : std::nullopt) {
-            outcome = convertFile(item->path, *options);
+            outcome = convertFile(item->path, *options, &m_cancel);
         } else {
             logLine("bookmarkURL is nil");
             outcome.error = "No output folder is set";
         }
-        m_jobs.finish(item, outcome.converted);
+        const BatchStatus status = outcome.converted ? BatchStatus::Done
+                                   : outcome.stopped ? BatchStatus::Stopped
+                                                     : BatchStatus::Error;
+        m_jobs.finish(item, status);
         if (m_onStatus)
-            m_onStatus(item, outcome.converted ? BatchStatus::Done : BatchStatus::Error, &outcome);
+            m_onStatus(item, status, &outcome);
     }
 }
 

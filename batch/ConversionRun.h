@@ -2,6 +2,7 @@
 // none is left or a stop is asked for. Items added while it runs are converted too.
 #pragma once
 
+#include "CancelToken.h"
 #include "FileConversion.h"
 #include "JobList.h"
 
@@ -29,6 +30,10 @@ class ConversionRun {
     // the number of drawings converted at the same time (at least one).
     void run(int workers);
 
+    // From any thread: no item is taken after this, and the drawings being
+    // converted are given up at once and end Stopped, their files removed.
+    void cancel() { m_cancel.cancel(); }
+
   private:
     void work();
 
@@ -36,6 +41,7 @@ class ConversionRun {
     OptionsProvider m_options;
     StatusHandler m_onStatus;
     StopRequested m_stopRequested;
+    CancelToken m_cancel;
 };
 
 } // namespace pictavo::batch

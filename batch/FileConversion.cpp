@@ -1,6 +1,7 @@
 #include "FileConversion.h"
 #include "OutputErrors.h"
 
+#include "CancelToken.h"
 #include "ConvertedDrawing.h"
 #include "DocumentExports.h"
 #include "FileURL.h"
@@ -19,9 +20,11 @@ namespace pictavo::batch {
 
 namespace {
 
-// Converts the drawing and hands it to write; the drawing's temporary images go when it does.
+// Converts the drawing and hands it to write; the drawing's temporary images go when it does. A parse or
+// an export in this process cannot be interrupted: cancel (may be null) is looked at before each.
 FileOutcome convertWith(const std::string& drawingPath, const std::string& folderError,
-                        const std::function<bool(const render::ConvertedDrawing&, FileOutcome&)>& write) {
+                        const std::function<bool(const render::ConvertedDrawing&, FileOutcome&)>& write,
+                        const CancelToken* cancel = nullptr) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
     logLine("fileURL : %s", fileURLFromPath(drawingPath).c_str());
@@ -30,12 +33,20 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
     outcome.error = checkReadable(drawingPath);
     if (outcome.error.empty())
         outcome.error = folderError;
-    if (outcome.error.empty()) {
+    const auto cancelled = [&] {
+        outcome.stopped = cancel && cancel->cancelled();
+        if (outcome.stopped)
+            outcome.error = kStoppedText;
+        return outcome.stopped;
+    };
+    if (outcome.error.empty() && !cancelled()) {
         ConversionError conversionError;
-        if (const auto drawing = render::ConvertedDrawing::open(drawingPath, conversionError))
-            outcome.converted = write(*drawing, outcome);
-        else
+        if (const auto drawing = render::ConvertedDrawing::open(drawingPath, conversionError)) {
+            if (!cancelled())
+                outcome.converted = write(*drawing, outcome);
+        } else {
             outcome.error = conversionError.description;
+        }
     }
     if (outcome.converted)
         outcome.error.clear();
@@ -97,10 +108,11 @@ bool writeOutput(const render::ConvertedDrawing& drawing, const OutputOptions& o
 
 } // namespace
 
-FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options) {
+FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options,
+                        const CancelToken* cancel) {
     if (WorkerProcess::enabled())
-        return convertInWorker(drawingPath, options, nullptr);
-    return convertFileInProcess(drawingPath, outputBaseName(drawingPath), options);
+        return convertInWorker(drawingPath, options, nullptr, cancel);
+    return convertFileInProcess(drawingPath, outputBaseName(drawingPath), options, cancel);
 }
 
 FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
@@ -110,15 +122,17 @@ FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions&
 }
 
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
-                                 const OutputOptions& options) {
-    FileOutcome outcome = convertWith(drawingPath, checkFolder(options.folder),
-                                      [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
-                                          const render::ExportTarget target{options.folder, baseName};
-                                          logLine("Folder : %s", target.folder.c_str());
-                                          logLine("Only file : %s", target.baseName.c_str());
-                                          return writeOutput(drawing, options, &target, nullptr, outcome);
-                                      });
-    if (!outcome.converted)
+                                 const OutputOptions& options, const CancelToken* cancel) {
+    FileOutcome outcome = convertWith(
+        drawingPath, checkFolder(options.folder),
+        [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
+            const render::ExportTarget target{options.folder, baseName};
+            logLine("Folder : %s", target.folder.c_str());
+            logLine("Only file : %s", target.baseName.c_str());
+            return writeOutput(drawing, options, &target, nullptr, outcome);
+        },
+        cancel);
+    if (!outcome.converted && !outcome.stopped)
         outcome.error = outputWriteError(outcome.error, askedOutputPath(options, baseName));
     return outcome;
 }

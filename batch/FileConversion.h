@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace pictavo {
+class CancelToken;
+}
+
 namespace pictavo::batch {
 
 // The numbers are stored in settings: never renumber.
@@ -35,11 +39,15 @@ inline bool paintsOutput(const OutputOptions& options) {
            !(options.format == OutputFormat::SVG && options.framing == render::Framing::Page);
 }
 
+// The error of a stopped conversion.
+inline constexpr const char* kStoppedText = "Stopped before it was converted";
+
 struct FileOutcome {
     bool converted = false;
     std::string output;                  // the file written (the first page's for PNG pages)
     std::vector<std::string> otherFiles; // further pages and images written beside it
     std::string error;                   // why it failed, for people
+    bool stopped = false;                // cancelled before it was done: not a failure of the drawing
     std::size_t pages = 0;
     double milliseconds = 0;
 };
@@ -53,7 +61,11 @@ struct FileOutcome {
 // convertFile and convertToStream are defined by FileConversion.cpp, which calls the converter below
 // directly, except in pictavo-convert: it leaves the converter and its libraries out and defines them in
 // cli/ModuleConversion.cpp, where the converter is the in-process module it loads for --no-sandbox.
-FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options);
+//
+// A cancelled cancel (may be null) stops the conversion: its worker is killed at once (in this process the
+// next step is not taken), its partial files are removed and the outcome says stopped.
+FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options,
+                        const CancelToken* cancel = nullptr);
 
 // The same onto a stream, for pipelines (options.folder is not used): SVG only when the drawing has no
 // images or they are embedded, PNG only for a one-page drawing, no XHTML.
@@ -62,7 +74,7 @@ FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions&
 // Both in this process: what the worker runs, and the unsafe fallback when workers are turned off.
 // baseName names the outputs (the drawing's own name, which the worker is told).
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
-                                 const OutputOptions& options);
+                                 const OutputOptions& options, const CancelToken* cancel = nullptr);
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
                                      std::ostream& out);
 

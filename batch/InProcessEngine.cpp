@@ -36,8 +36,13 @@ void finish() {
     }
 }
 
-const InProcessEngine kEngine{begin, convertFileInProcess, convertToStreamInProcess, removeUnfinished,
-                              finish};
+// pictavo-convert stops a run by its signals (removeUnfinished), not drawing by drawing.
+FileOutcome convertFile(const std::string& drawingPath, const std::string& baseName,
+                        const OutputOptions& options) {
+    return convertFileInProcess(drawingPath, baseName, options);
+}
+
+const InProcessEngine kEngine{begin, convertFile, convertToStreamInProcess, removeUnfinished, finish};
 
 } // namespace
 

@@ -16,7 +16,7 @@ void JobList::removeFinished() {
             --m_convertedCount;
             return true;
         }
-        return item->m_status == BatchStatus::Error;
+        return item->m_status == BatchStatus::Error || item->m_status == BatchStatus::Stopped;
     });
 }
 
@@ -30,10 +30,10 @@ BatchItemPtr JobList::takeNextWaiting() {
     return nullptr;
 }
 
-void JobList::finish(const BatchItemPtr& item, bool converted) {
+void JobList::finish(const BatchItemPtr& item, BatchStatus status) {
     std::lock_guard lock(m_mutex);
-    item->m_status = converted ? BatchStatus::Done : BatchStatus::Error;
-    if (converted)
+    item->m_status = status;
+    if (status == BatchStatus::Done)
         ++m_convertedCount;
 }
 

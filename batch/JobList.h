@@ -17,16 +17,17 @@ class JobList {
   public:
     void append(const std::vector<BatchItemPtr>& items);
 
-    // Takes the Done and Error items off the list (the converted count drops
-    // with every Done one). Waiting and Converting items stay, in order.
+    // Takes the Done, Error and Stopped items off the list (the converted count
+    // drops with every Done one). Waiting and Converting items stay, in order.
     void removeFinished();
 
     // The first Waiting item, now marked Converting; null when none is left.
     // Looking it up afresh each time keeps a worker right when the list changes.
     BatchItemPtr takeNextWaiting();
 
-    // Records the outcome of a conversion: Done raises the converted count.
-    void finish(const BatchItemPtr& item, bool converted);
+    // Records the outcome of a conversion (Done, Error or Stopped): Done raises
+    // the converted count.
+    void finish(const BatchItemPtr& item, BatchStatus status);
 
     BatchStatus status(const BatchItemPtr& item) const;
     std::vector<BatchItemPtr> items() const;

@@ -1,5 +1,6 @@
 #include "WorkerExport.h"
 
+#include "CancelToken.h"
 #include "FileURL.h"
 #include "FileWriting.h"
 #include "ImageReferences.h"
@@ -254,7 +255,7 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOption
 }
 
 FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions& options,
-                            std::ostream* stream) {
+                            std::ostream* stream, const CancelToken* cancel) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
     logLine("fileURL : %s", fileURLFromPath(drawingPath).c_str());
@@ -269,6 +270,10 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     outcome.error = checkReadable(drawingPath);
     if (outcome.error.empty() && !stream)
         outcome.error = checkFolder(options.folder);
+    if (outcome.error.empty() && cancel && cancel->cancelled()) {
+        outcome.stopped = true;
+        outcome.error = kStoppedText;
+    }
     if (!outcome.error.empty())
         return finish();
     std::string openError;
@@ -304,6 +309,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     bool finished = false;
     std::string writeError; // a failure of this process's own writing, which is none of the drawing's doing
     WorkerProcess process;
+    process.setCancelToken(cancel);
     std::string failure;
     process.run(
         arguments, fd, limits,
@@ -361,7 +367,12 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     outcome.converted = result.converted;
     outcome.pages = static_cast<std::size_t>(result.pages);
     outcome.error = printableText(result.error, 4096);
-    if (!failure.empty()) {
+    // A worker that ended before the cancel came has its result used; one killed for it is stopped.
+    outcome.stopped = !failure.empty() && cancel && cancel->cancelled();
+    if (outcome.stopped) {
+        outcome.converted = false;
+        outcome.error = kStoppedText;
+    } else if (!failure.empty()) {
         outcome.converted = false;
         outcome.error = failure;
     } else if (outcome.converted && stream) {
@@ -381,7 +392,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
             outcome.error = error;
         }
     }
-    if (!outcome.converted && !stream)
+    if (!outcome.converted && !outcome.stopped && !stream)
         outcome.error = outputWriteError(outcome.error, askedOutputPath(options, baseName));
     if (!privateFolder.empty())
         removePrivateFolder(privateFolder);

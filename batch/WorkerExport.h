@@ -12,9 +12,10 @@
 
 namespace pictavo::batch {
 
-// stream null: into options.folder; else onto the stream (options.folder is not used).
+// stream null: into options.folder; else onto the stream (options.folder is not used). cancel (may be
+// null) kills the worker once cancelled: the outcome is then stopped, with nothing written.
 FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions& options,
-                            std::ostream* stream);
+                            std::ostream* stream, const CancelToken* cancel = nullptr);
 
 // The options as the worker's arguments, and back. fromWorkerArguments is false on anything malformed.
 std::vector<std::string> toWorkerArguments(const OutputOptions& options);

@@ -18,9 +18,11 @@ FileOutcome notLoaded() {
 
 } // namespace
 
-FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options) {
+// The module's conversions are not cancelled: pictavo-convert stops them through its signals.
+FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options,
+                        const CancelToken* cancel) {
     if (WorkerProcess::enabled())
-        return convertInWorker(drawingPath, options, nullptr);
+        return convertInWorker(drawingPath, options, nullptr, cancel);
     const auto* engine = cli::InProcessModule::engine();
     return engine ? engine->convertFile(drawingPath, outputBaseName(drawingPath), options) : notLoaded();
 }

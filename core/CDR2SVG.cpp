@@ -1,5 +1,6 @@
 #include "CDR2SVG.h"
 
+#include "CancelToken.h"
 #include "Log.h"
 #include "PropertyFileURL.h"
 #include "RVNGSVGDrawingGenerator.h"
@@ -52,11 +53,11 @@ void CDR2SVG::setSvgData(std::shared_ptr<const std::string> data) {
         m_svgData = std::move(data);
 }
 
-bool CDR2SVG::convertToSVG(ConversionError& error) {
+bool CDR2SVG::convertToSVG(ConversionError& error, const CancelToken* cancel) {
     if (WorkerProcess::enabled()) {
         std::string xhtml;
         std::size_t pages = 0;
-        if (!convertInWorker(m_filePath, this, WorkerProcess::defaultLimits(), xhtml, pages, error))
+        if (!convertInWorker(m_filePath, this, WorkerProcess::defaultLimits(), xhtml, pages, error, cancel))
             return false;
         setSvgData(std::make_shared<const std::string>(std::move(xhtml)));
         m_pageCount = pages;
@@ -70,11 +71,22 @@ bool CDR2SVG::convertToSVG(ConversionError& error) {
         error = makeError(ConversionError::kGenerationFailed, lack);
         return false;
     }
+    // A parse in this process cannot be interrupted: the token is looked at between its steps.
+    const auto cancelled = [&] {
+        const bool given = cancel && cancel->cancelled();
+        if (given)
+            error = ConversionError::cancelled();
+        return given;
+    };
+    if (cancelled())
+        return false;
     librevenge::RVNGFileStream stream(m_filePath.c_str());
     if (!libcdr::CDRDocument::isSupported(&stream)) {
         error = makeError(ConversionError::kUnsupportedFormat, "Unsupported file format!");
         return false;
     }
+    if (cancelled())
+        return false;
     return parseSvg(stream, error);
 }
 

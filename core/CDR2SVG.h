@@ -15,6 +15,8 @@ class RVNGInputStream;
 
 namespace pictavo {
 
+class CancelToken;
+
 class CDR2SVG {
   public:
     // Keeps the path; touches no file.
@@ -24,7 +26,9 @@ class CDR2SVG {
     // on failure error is filled and svgData() keeps its earlier value.
     // Runs in a worker process (WorkerProcess) unless workers are turned off;
     // the images are saved and announced in this process either way.
-    bool convertToSVG(ConversionError& error);
+    // Once cancel (may be null) is cancelled the worker is killed, or in this
+    // process the next step is not taken, and error is ConversionError::cancelled().
+    bool convertToSVG(ConversionError& error, const CancelToken* cancel = nullptr);
 
     // The parse step alone, over an already opened stream.
     bool parseSvg(librevenge::RVNGInputStream& stream, ConversionError& error);

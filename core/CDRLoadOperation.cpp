@@ -33,10 +33,15 @@ void CDRLoadOperation::main() {
     if (m_document)
         performOnMainThreadAndWait([this] { m_document->cdrLoadOperationWillStart(*this); });
     ConversionError error;
-    const bool converted = m_convertor && m_convertor->convertToSVG(error);
+    bool converted = m_convertor && m_convertor->convertToSVG(error, m_cancel.get());
     if (!m_convertor) {
         error.code = ConversionError::kUnsupportedFormat;
         error.description = "Unsupported file format!";
+    }
+    // Whoever cancelled no longer wants the drawing, whatever became of it.
+    if (m_cancel->cancelled()) {
+        converted = false;
+        error = ConversionError::cancelled();
     }
     if (m_document) {
         if (converted)
@@ -59,7 +64,7 @@ void CDRLoadOperation::main() {
 }
 
 OperationQueue& convertOperationQueue() {
-    // Never destroyed: a conversion may still be running when the process ends.
+    // Never destroyed: whatever the order in which the process's statics go, its lock is still there.
     static OperationQueue* queue = new OperationQueue(1);
     return *queue;
 }

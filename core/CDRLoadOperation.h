@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CDR2SVG.h"
+#include "CancelToken.h"
 #include "ConversionError.h"
 #include "OperationQueue.h"
 
@@ -38,14 +39,24 @@ class CDRLoadOperation : public Operation {
     void setConvertor(std::shared_ptr<CDR2SVG> convertor) { m_convertor = std::move(convertor); }
     const std::shared_ptr<CDR2SVG>& convertor() const { return m_convertor; }
 
+    // Cancelling it (or the operation) gives the conversion up: its worker is killed at once, one still
+    // waiting converts nothing, and the document hears of a failure with ConversionError::cancelled()
+    // even when the drawing had converted meanwhile. A document keeps it to cancel its own conversion
+    // without holding the operation.
+    const std::shared_ptr<CancelToken>& cancelToken() const { return m_cancel; }
+    void cancel() override { m_cancel->cancel(); }
+
     void main() override;
 
   private:
     std::shared_ptr<CDR2SVG> m_convertor;
     std::shared_ptr<CDRLoadListener> m_document;
+    const std::shared_ptr<CancelToken> m_cancel = std::make_shared<CancelToken>();
 };
 
-// The one queue of the process that viewer conversions run on, one at a time. Created on first use.
+// The one queue of the process that viewer conversions run on, one at a time. Created on first use and
+// never destroyed: an application that ends cancels its conversions and stops the queue's thread before
+// main returns.
 OperationQueue& convertOperationQueue();
 
 } // namespace pictavo

@@ -11,6 +11,12 @@ struct ConversionError {
     static constexpr const char* kDomain = "NSCocoaErrorDomain";
     static constexpr int kUnsupportedFormat = 10;
     static constexpr int kGenerationFailed = 11;
+    // The conversion was given up because nobody wants its result any more (the document closed, the
+    // application quit): nothing to tell anyone. The Cocoa domain's code for a cancel by the user.
+    static constexpr int kUserCancelled = 3072;
+
+    static ConversionError cancelled() { return {kUserCancelled, "The conversion was cancelled"}; }
+    bool isCancelled() const { return code == kUserCancelled; }
 
     int code = 0;
     std::string description;

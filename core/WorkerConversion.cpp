@@ -1,5 +1,6 @@
 #include "WorkerConversion.h"
 
+#include "CancelToken.h"
 #include "FileURL.h"
 #include "ResourceErrors.h"
 #include "TMPManager.h"
@@ -52,7 +53,12 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
 }
 
 bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
-                     std::string& xhtml, std::size_t& pages, ConversionError& error) {
+                     std::string& xhtml, std::size_t& pages, ConversionError& error,
+                     const CancelToken* cancel) {
+    if (cancel && cancel->cancelled()) {
+        error = ConversionError::cancelled();
+        return false;
+    }
     std::string openError;
     const int fd = openDrawingForWorker(path, openError);
     if (fd < 0) {
@@ -62,6 +68,7 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
         return false;
     }
     WorkerProcess process;
+    process.setCancelToken(cancel);
     bool finished = false, converted = false;
     std::size_t images = 0;
     std::string failure;
@@ -102,6 +109,10 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
     ::close(fd);
     if (ended && !finished)
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";
+    if (!failure.empty() && cancel && cancel->cancelled()) {
+        error = ConversionError::cancelled();
+        return false;
+    }
     if (!failure.empty()) {
         error = ConversionError{ConversionError::kGenerationFailed, failure};
         return false;

@@ -14,6 +14,8 @@
 
 namespace pictavo {
 
+class CancelToken;
+
 // Opens the drawing for a worker: read-only, never blocking on a named pipe, regular files only, and
 // none too short to hold a drawing's header (no worker is started for those).
 // -1 when it cannot be: error then names a lack of resources (descriptors, memory) when that was the
@@ -27,8 +29,10 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
                  std::optional<std::string>& url, std::string& refusal);
 
 // Support test and parse of the drawing in a worker. On success xhtml and pages hold the result; on
-// failure error holds the conversion's own error (codes 10, 11), or code 11 with the worker's message.
+// failure error holds the conversion's own error (codes 10, 11), or code 11 with the worker's message, or
+// ConversionError::cancelled() once cancel (may be null) was cancelled: the worker is then killed at once.
 bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
-                     std::string& xhtml, std::size_t& pages, ConversionError& error);
+                     std::string& xhtml, std::size_t& pages, ConversionError& error,
+                     const CancelToken* cancel = nullptr);
 
 } // namespace pictavo

@@ -1,5 +1,7 @@
 #include "WorkerProcess.h"
 
+#include "CancelToken.h"
+#include "ConversionError.h"
 #include "Log.h"
 #include "ResourceErrors.h"
 #include "WorkerEnd.h"
@@ -273,7 +275,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     WorkerEnd end(pid, status.get());
     WorkerErrorLines errorLines(pid);
     MessageAssembler messages(limits.outputBytes);
-    bool timedOut = false, tooLarge = false, refused = false, channelOpen = true;
+    bool timedOut = false, tooLarge = false, refused = false, cancelled = false, channelOpen = true;
     std::string refusal;
     std::uint64_t received = 0;
     char chunk[1 << 16];
@@ -303,6 +305,9 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     };
     // Until the worker has ended and its channel is closed, whichever comes first; its standard error is
     // read as it comes. Every wait is bounded by the run's deadline.
+    // Without a descriptor for the token its flag is looked at every tenth of a second.
+    const int cancelFd = m_cancel ? m_cancel->descriptor() : -1;
+    const long long slice = m_cancel && cancelFd < 0 ? 100 : 1 << 30;
     while ((channelOpen || !end.ended()) && !tooLarge && !refused) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -310,8 +315,12 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
             timedOut = true;
             break;
         }
+        if (m_cancel && m_cancel->cancelled()) {
+            cancelled = true;
+            break;
+        }
         // The one set of descriptors this run waits on.
-        enum Slot { ChannelSlot, ErrorsSlot, EndSlot, Slots };
+        enum Slot { ChannelSlot, ErrorsSlot, EndSlot, CancelSlot, Slots };
         pollfd waits[Slots];
         for (auto& wait : waits)
             wait = {-1, 0, 0};
@@ -322,8 +331,10 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
             waits[ErrorsSlot] = {errorsOurs.get(), POLLIN, 0};
         if (!end.ended())
             waits[EndSlot] = {end.descriptor(), POLLIN, 0};
-        const int ready =
-            ::poll(waits, Slots, static_cast<int>(std::min<long long>(left, end.pollingMilliseconds())));
+        if (cancelFd >= 0)
+            waits[CancelSlot] = {cancelFd, POLLIN, 0};
+        const int ready = ::poll(
+            waits, Slots, static_cast<int>(std::min<long long>({left, end.pollingMilliseconds(), slice})));
         if (ready < 0 && errno != EINTR)
             break;
         if (waits[ErrorsSlot].revents)
@@ -336,7 +347,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
             end.check(waits[EndSlot].revents != 0);
     }
     m_socket = -1;
-    if (timedOut || tooLarge || refused)
+    if (timedOut || tooLarge || refused || cancelled)
         end.kill();
     ours.reset();
     const int ended = end.wait();
@@ -346,7 +357,9 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     }
     errorLines.readFrom(errorsOurs.get());
     errorLines.finish();
-    if (timedOut) {
+    if (cancelled) {
+        error = ConversionError::cancelled().description;
+    } else if (timedOut) {
         error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
     } else if (tooLarge) {
         error =

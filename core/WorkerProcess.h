@@ -15,6 +15,8 @@
 
 namespace pictavo {
 
+class CancelToken;
+
 class WorkerProcess {
   public:
     // Called for each message the worker sends, on the caller's thread. Return false with error set to
@@ -44,6 +46,11 @@ class WorkerProcess {
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
              const MessageHandler& onMessage, std::string& error, WorkerKind kind = WorkerKind::Plain);
 
+    // A cancelled token kills the worker as its time limit does, and run() then fails with the text of
+    // ConversionError::cancelled().
+    // The token must outlive run(); null (the default) for none.
+    void setCancelToken(const CancelToken* token) { m_cancel = token; }
+
     // Sends a reply to the running worker, without waiting for it to be read; only from inside the message
     // handler. False when the worker is gone.
     bool reply(char type, std::string_view payload);
@@ -66,6 +73,7 @@ class WorkerProcess {
   private:
     int m_socket = -1;
     PendingReplies m_replies;
+    const CancelToken* m_cancel = nullptr;
 };
 
 } // namespace pictavo

@@ -54,6 +54,7 @@ bool Document::readFromURL(const QString& path) {
     settings::WorkerLimitSettings::registerDefaults(m_store);
     WorkerProcess::setDefaultLimits(settings::WorkerLimitSettings::read(m_store));
     auto operation = std::make_shared<CDRLoadOperation>();
+    m_cancel = operation->cancelToken();
     operation->setDocument(shared_from_this());
     operation->setConvertor(m_cdr2svgConvertor);
     convertOperationQueue().addOperation(std::move(operation));
@@ -66,6 +67,7 @@ void Document::makeWindowControllers() {
     m_window = new DocumentWindow(this);
     // The window is made now but shown only once the drawing has converted.
     m_loadingPanel = new LoadingPanel;
+    connect(m_loadingPanel, &LoadingPanel::cancelRequested, this, &Document::close);
     showLoadingPanel();
 }
 
@@ -98,11 +100,13 @@ void Document::showLoadingPanel() {
     auto* control = m_loadingPanel->loadingControl();
     cell->setParentControl(control);
     control->setCell(std::move(cell));
-    m_loadingPanel->loadingDocumentName()->setText(displayName());
+    m_loadingPanel->setDocumentName(displayName());
     m_loadingPanel->centerOnScreen();
     m_loadingPanel->setHidesOnDeactivate(true);
     m_loadingPanel->show();
     m_loadingPanel->raise();
+    // Focused, so that Escape reaches its Cancel.
+    m_loadingPanel->activateWindow();
     control->cell()->setSpinning(true);
 }
 
@@ -128,6 +132,10 @@ void Document::close() {
     if (m_closed)
         return;
     m_closed = true;
+    // A conversion still under way is given up (its worker killed); once the drawing is in, this does
+    // nothing.
+    if (m_cancel)
+        m_cancel->cancel();
     hideLoadingPanel();
     if (m_window)
         m_window->hide();
@@ -156,7 +164,8 @@ void Document::cdrLoadOperationDidFinish(CDRLoadOperation& operation) {
 void Document::cdrLoadOperationDidFailWithError(const ConversionError& error) {
     hideLoadingPanel();
     stopObserving();
-    if (!m_closed) {
+    // Cancelled: whoever did it no longer wants the drawing, and no alert is owed.
+    if (!m_closed && !error.isCancelled()) {
         // Modal: the next drawing waits until this alert is dismissed.
         QMessageBox alert(QMessageBox::Critical, tr("Pictavo"),
                           tr("“%1” could not be opened.").arg(displayName()), QMessageBox::Ok);

@@ -66,7 +66,8 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     void showLoadingPanel();
     void hideLoadingPanel();
     void showDocumentWindow();
-    // Closes the windows; the document goes when its last owner lets go.
+    // Closes the windows and cancels the conversion if it is still under way (its worker is killed and the
+    // conversion queue goes on with the next drawing); the document goes when its last owner lets go.
     void close();
 
     void cdrLoadOperationWillStart(CDRLoadOperation& operation) override;
@@ -105,6 +106,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     settings::UserDefaults& m_store;
     QString m_filePath;
     std::shared_ptr<CDR2SVG> m_cdr2svgConvertor;
+    std::shared_ptr<CancelToken> m_cancel; // the conversion's
     mutable std::mutex m_tempURLsMutex;
     std::vector<std::string> m_tempURLs;
     NotificationCenter::Token m_observer = 0;

@@ -5,8 +5,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -19,7 +21,8 @@ const QColor kPanelColor(0x33, 0x33, 0x36, 0xf2);
 
 LoadingPanel::LoadingPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_loadingControl(new controls::SpinningIndicatorView(this)), m_loadingDocumentName(new QLabel(this)) {
+      m_loadingControl(new controls::SpinningIndicatorView(this)), m_loadingDocumentName(new QLabel(this)),
+      m_cancelButton(new QPushButton(tr("Cancel"), this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("Opening"));
     m_loadingControl->setFixedSize(36, 36);
@@ -42,9 +45,28 @@ LoadingPanel::LoadingPanel(QWidget* parent)
     row->setSpacing(14);
     row->addWidget(m_loadingControl, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
+    row->addWidget(m_cancelButton, 0, Qt::AlignVCenter);
     setMinimumWidth(280);
 
+    // Light on the dark panel, as its texts are; the desktop's own button would be a bright patch.
+    m_cancelButton->setStyleSheet(
+        "QPushButton { color: white; background: rgba(255, 255, 255, 0.12); border: 1px solid "
+        "rgba(255, 255, 255, 0.28); border-radius: 5px; padding: 4px 14px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 0.22); }"
+        "QPushButton:pressed { background: rgba(255, 255, 255, 0.32); }");
+    m_cancelButton->setCursor(Qt::ArrowCursor);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &LoadingPanel::cancelRequested);
+
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &LoadingPanel::applicationStateChanged);
+}
+
+void LoadingPanel::setDocumentName(const QString& name) {
+    // Measured in the bold font its style sheet gives it.
+    m_loadingDocumentName->ensurePolished();
+    const QFontMetrics metrics(m_loadingDocumentName->font());
+    m_loadingDocumentName->setText(
+        metrics.elidedText(name, Qt::ElideMiddle, m_loadingDocumentName->maximumWidth()));
+    m_loadingDocumentName->setToolTip(name);
 }
 
 void LoadingPanel::centerOnScreen() {
@@ -75,6 +97,14 @@ void LoadingPanel::applicationStateChanged(Qt::ApplicationState state) {
         m_hiddenForDeactivation = true;
         hide();
     }
+}
+
+void LoadingPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit cancelRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void LoadingPanel::paintEvent(QPaintEvent*) {

@@ -1,8 +1,10 @@
-// The small panel shown while a drawing converts: a spinning wheel and the document's name.
+// The small panel shown while a drawing converts: a spinning wheel, the document's name and a Cancel
+// button (Escape does the same).
 #pragma once
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 
 namespace pictavo::controls {
@@ -19,20 +21,29 @@ class LoadingPanel : public QWidget {
     // The control the document installs a fresh indicator cell into.
     controls::SpinningIndicatorView* loadingControl() const { return m_loadingControl; }
     QLabel* loadingDocumentName() const { return m_loadingDocumentName; }
+    QAbstractButton* cancelButton() const { return m_cancelButton; }
+    // Shows the name, shortened in the middle when it is too long for the panel (the whole name as a tip).
+    void setDocumentName(const QString& name);
 
     // Centres the panel on the screen the pointer is on.
     void centerOnScreen();
     // Hide while another application is in front, show again when we are (only once ordered front).
     void setHidesOnDeactivate(bool hides);
 
+  signals:
+    // Cancel was clicked or Escape pressed: the drawing is no longer wanted.
+    void cancelRequested();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void applicationStateChanged(Qt::ApplicationState state);
 
     controls::SpinningIndicatorView* m_loadingControl;
     QLabel* m_loadingDocumentName;
+    QAbstractButton* m_cancelButton;
     bool m_hidesOnDeactivate = false;
     bool m_hiddenForDeactivation = false;
 };

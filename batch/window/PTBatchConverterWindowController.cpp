@@ -355,8 +355,8 @@ void PTBatchConverterWindowController::updateStartStopButton() {
     static_cast<controls::MLColoredButton*>(m_startStopButton)
         ->setTextColor(pending ? QColor(Qt::white) : QColor(140, 140, 140));
     m_startStopButton->setToolTip(stopped && pending ? tr("Convert the drawings still waiting")
-                                  : pending          ? tr("Stop after the drawing being converted")
-                                                     : QString());
+                                  : pending ? tr("Stop converting; the drawings not yet converted wait")
+                                            : QString());
 }
 
 void PTBatchConverterWindowController::updateStatus() {
@@ -488,8 +488,7 @@ bool PTBatchConverterWindowController::windowShouldClose() {
                                       : tr("%1 drawings are not converted yet.").arg(pending),
                          QMessageBox::NoButton, m_window);
     question.setInformativeText(
-        tr("Closing the window stops the conversion after the drawing being converted; the others stay "
-           "in the list."));
+        tr("Closing the window stops the conversion; the drawings not yet converted stay in the list."));
     QPushButton* stop = question.addButton(tr("Stop and Close"), QMessageBox::AcceptRole);
     question.addButton(QMessageBox::Cancel);
     question.setDefaultButton(QMessageBox::Cancel);

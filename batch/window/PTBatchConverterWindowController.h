@@ -61,7 +61,8 @@ class PTBatchConverterWindowController : public QObject, public PTDragAndDropVie
     void resetFolder();
     void cleanTotalFile();
     void visitRatingPage();
-    // Stop: the drawing being converted is finished, the rest stay Waiting. Start goes on with them.
+    // Stop: the drawing being converted is given up (Stopped), the rest stay Waiting. Start goes on with
+    // them.
     void stopConverting();
     void startConverting();
 

@@ -18,6 +18,8 @@ QColor PTCollectionViewItem::statusColor(int status) {
         return QColor(140, 210, 120);
     case BatchStatus::Error:
         return QColor(255, 130, 115);
+    case BatchStatus::Stopped:
+        return QColor(235, 200, 110);
     case BatchStatus::Waiting:
     default:
         return QColor(175, 175, 175);

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "AboutWindowController.h"
 #include "BatchListModel.h"
+#include "CDRLoadOperation.h"
 #include "Document.h"
 #include "DocumentController.h"
 #include "DocumentWindow.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
@@ -264,6 +266,37 @@ TEST_F(AppDelegateTest, ALaterStartHandsItsDrawingToTheRunningInstance) {
     EXPECT_EQ(menuTitles(document->window()->menuBar()),
               (QStringList{"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(delegate.recentDrawings().value(0), QFileInfo(path).canonicalFilePath());
+}
+
+// Quitting while a drawing loads: the application goes as at the end of main, and by the time it has gone
+// the conversion is cancelled, its worker has ended and the conversion thread has let go of the document,
+// so nothing the thread uses can be destroyed under it.
+TEST_F(AppDelegateTest, QuittingWhileADrawingLoadsEndsItsConversionFirst) {
+    testsupport::ScratchFolder scratch;
+    const auto drawing = scratch / "hang.cdr";
+    testsupport::writeFile(drawing, std::string(64, 'x')); // the hook hangs its worker before it reads
+    struct Hook {
+        Hook() { qputenv("PICTAVO_WORKER_TEST_HOOK", "hang:hang.cdr"); }
+        ~Hook() { qunsetenv("PICTAVO_WORKER_TEST_HOOK"); }
+    } hook;
+    std::weak_ptr<pictavo::viewer::Document> document;
+    std::vector<int> workers;
+    QElapsedTimer ending;
+    {
+        AppDelegate delegate(m_store);
+        delegate.applicationDidFinishLaunchingWithDrawings({QString::fromStdString(drawing.string())});
+        document = delegate.documentController().documents().at(0);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !(workers = testsupport::sandboxedWorkers()).empty(); }, 30000));
+        ending.start();
+    }
+    EXPECT_LT(ending.elapsed(), 1000) << "a cancelled conversion ends at once";
+    EXPECT_EQ(pictavo::convertOperationQueue().operationCount(), 0u);
+    EXPECT_TRUE(document.expired());
+    for (const int pid : workers)
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }, 5000))
+            << "worker " << pid;
 }
 
 // A later pictavo --batch hands its drawings and output folder, named relative to its own working folder,

@@ -7,13 +7,18 @@
 #include "SettingsKeys.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"
+#include "WorkerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace pictavo;
 using namespace pictavo::batch;
@@ -76,7 +81,8 @@ struct QueueFixture {
     BatchQueue queue;
 };
 
-constexpr auto W = BatchStatus::Waiting, D = BatchStatus::Done, E = BatchStatus::Error;
+constexpr auto W = BatchStatus::Waiting, D = BatchStatus::Done, E = BatchStatus::Error,
+               S = BatchStatus::Stopped;
 
 } // namespace
 
@@ -125,32 +131,72 @@ TEST(BatchQueue, SettingsChangedDuringARunGovernTheNextItem) {
     EXPECT_FALSE(names.count(base + "_1.pdf")) << "nothing is written once the folder is gone";
 }
 
-TEST(BatchQueue, StopFinishesTheDrawingConvertingAndLeavesTheRestWaiting) {
+TEST(BatchQueue, StopGivesUpTheDrawingConvertingAndLeavesTheRestWaiting) {
     if (smallDrawing().empty())
         GTEST_SKIP() << "corpus folder not found";
     BatchQueue* queue = nullptr;
+    bool stopped = false;
     QueueFixture f([&](const BatchItemPtr&, BatchStatus status) {
-        if (status == BatchStatus::Converting)
+        if (status == BatchStatus::Converting && !stopped) {
+            stopped = true;
             queue->stop();
+        }
     });
     queue = &f.queue;
     f.add(3, smallDrawing());
     f.queue.runBatchConverter();
     f.queue.waitUntilIdle();
-    EXPECT_EQ(f.statuses(), (std::vector{D, W, W}));
+    EXPECT_EQ(f.statuses(), (std::vector{S, W, W}));
     EXPECT_EQ(f.queue.jobs().pendingCount(), 2u);
+    EXPECT_EQ(f.queue.jobs().convertedCount(), 0);
     EXPECT_TRUE(f.queue.isStopped());
+    EXPECT_TRUE(filesIn(f.out).empty()) << "nothing of the stopped drawing is left";
 
-    // Start again goes on with them (the handler stops after each one taken).
+    // Start goes on with the others; the stopped one stays stopped, as a failed one stays failed.
     f.queue.runBatchConverter();
     f.queue.waitUntilIdle();
-    EXPECT_EQ(f.statuses(), (std::vector{D, D, W}));
-    f.onChange = {};
-    f.queue.runBatchConverter();
-    f.queue.waitUntilIdle();
-    EXPECT_EQ(f.statuses(), (std::vector{D, D, D}));
+    EXPECT_EQ(f.statuses(), (std::vector{S, D, D}));
     for (const auto& [item, count] : f.conversions)
         EXPECT_EQ(count, 1);
+}
+
+// Stop while a worker hangs: the drawing ends within a second as Stopped, not Error, its worker is gone
+// and nothing of it is left in the output folder; the next one stays Waiting.
+TEST(BatchQueue, StopEndsAHungConversionAtOnce) {
+    testsupport::ScratchFolder drawings;
+    const fs::path hung = drawings / "hang.cdr";
+    testsupport::writeFile(hung, std::string(64, 'x')); // the hook hangs its worker before it reads
+    ::setenv("PICTAVO_WORKER_TEST_HOOK", "hang:hang.cdr", 1);
+    WorkerLimits limits;
+    limits.seconds = 60;
+    const WorkerLimits saved = WorkerProcess::defaultLimits();
+    WorkerProcess::setDefaultLimits(limits);
+    {
+        QueueFixture f;
+        f.add(2, hung);
+        f.queue.runBatchConverter();
+        const auto waitUntil = [](const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+            const auto deadline = std::chrono::steady_clock::now() + limit;
+            while (!condition() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return condition();
+        };
+        // Its worker hangs in its sandbox, with its private folder in the output folder.
+        std::vector<int> workers;
+        ASSERT_TRUE(waitUntil([&] { return !(workers = testsupport::sandboxedWorkers()).empty(); },
+                              std::chrono::seconds(30)));
+        EXPECT_EQ(filesIn(f.out).size(), 1u);
+        f.queue.stop();
+        EXPECT_TRUE(waitUntil([&] { return !f.queue.isRunning(); }, std::chrono::seconds(1)))
+            << "still converting a second after Stop";
+        EXPECT_EQ(f.statuses(), (std::vector{S, W}));
+        for (const int pid : workers) // reaped by us or by its fork server
+            EXPECT_TRUE(waitUntil([&] { return !fs::exists("/proc/" + std::to_string(pid)); },
+                                  std::chrono::seconds(5)));
+        EXPECT_TRUE(filesIn(f.out).empty());
+    }
+    WorkerProcess::setDefaultLimits(saved);
+    ::unsetenv("PICTAVO_WORKER_TEST_HOOK");
 }
 
 TEST(BatchQueue, OutputOptionsFollowTheStore) {

@@ -1,5 +1,6 @@
 // Converting real drawings into an output folder, and every way that can fail.
 #include "FileConversion.h"
+#include "CancelToken.h"
 #include "FileURL.h"
 #include "Log.h"
 #include "TMPManager.h"
@@ -299,5 +300,26 @@ TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
         });
         EXPECT_TRUE(failedCleanly) << static_cast<int>(format);
         EXPECT_TRUE(entries(folder.path()).empty()) << static_cast<int>(format);
+    }
+}
+
+// A conversion cancelled before its turn, in a worker or in this process: stopped, not failed, and
+// nothing written (no worker is started for it).
+TEST(FileConversion, ACancelledConversionIsStoppedAndWritesNothing) {
+    REQUIRE_CORPUS();
+    CancelToken cancel;
+    cancel.cancel();
+    for (const bool inWorker : {true, false}) {
+        SCOPED_TRACE(inWorker ? "worker" : "in process");
+        testsupport::ScratchFolder out;
+        OutputOptions options;
+        options.folder = out.path().string();
+        WorkerProcess::setEnabled(inWorker);
+        const FileOutcome outcome = convertFile(sample(kWithImages), options, &cancel);
+        WorkerProcess::setEnabled(true);
+        EXPECT_FALSE(outcome.converted);
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_EQ(outcome.error, kStoppedText);
+        EXPECT_TRUE(entries(out.path()).empty());
     }
 }

@@ -23,18 +23,21 @@ TEST(JobList, StatusTexts) {
     EXPECT_STREQ(statusText(BatchStatus::Converting), "Converting...");
     EXPECT_STREQ(statusText(BatchStatus::Done), "Done");
     EXPECT_STREQ(statusText(BatchStatus::Error), "Error");
+    EXPECT_STREQ(statusText(BatchStatus::Stopped), "Stopped");
     EXPECT_STREQ(statusText(static_cast<BatchStatus>(7)), "");
 }
 
 TEST(JobList, RemovingFinishedItemsKeepsCountInStep) {
     JobList list;
-    auto items = makeItems({"A", "B", "C", "A2", "A3"});
+    auto items = makeItems({"A", "B", "C", "A2", "A3", "D"});
     list.append(items);
-    // A done, B failed, C still waiting, then two done items for the same path.
-    list.finish(items[0], true);
-    list.finish(items[1], false);
-    list.finish(items[3], true);
-    list.finish(items[4], true);
+    // A done, B failed, C still waiting, then two done items for the same path, and D stopped.
+    list.finish(items[0], BatchStatus::Done);
+    list.finish(items[1], BatchStatus::Error);
+    list.finish(items[3], BatchStatus::Done);
+    list.finish(items[4], BatchStatus::Done);
+    list.finish(items[5], BatchStatus::Stopped);
+    EXPECT_EQ(list.pendingCount(), 1u);
     EXPECT_EQ(list.convertedCount(), 3);
     list.removeFinished();
     ASSERT_EQ(list.items(), std::vector<BatchItemPtr>{items[2]});

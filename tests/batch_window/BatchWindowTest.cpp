@@ -348,7 +348,7 @@ TEST(PTBatchConverterWindowController, TotalReachingAThresholdBringsUpTheRatingP
     EXPECT_EQ(f.rows().size(), 1) << "the rows stay";
 }
 
-TEST(PTBatchConverterWindowController, ClosingDuringARunAsksAndStopsAfterTheDrawingConverting) {
+TEST(PTBatchConverterWindowController, ClosingDuringARunAsksAndStopsTheDrawingConverting) {
     const fs::path corpus = testsupport::corpusFolder();
     if (corpus.empty())
         GTEST_SKIP() << "corpus folder not found";
@@ -374,10 +374,41 @@ TEST(PTBatchConverterWindowController, ClosingDuringARunAsksAndStopsAfterTheDraw
     EXPECT_GE(f.controller->queue().jobs().pendingCount(), 1u) << "the rest stay Waiting";
     EXPECT_EQ(f.controller->startStopButton()->text(), "Start");
 
-    // Start goes on with them.
+    // Start goes on with them; the one converting when the window closed was given up.
     f.controller->startConverting();
     ASSERT_TRUE(waitUntil([&] { return f.idle(); }, 600000));
-    EXPECT_EQ(f.controller->queue().jobs().convertedCount(), 4);
+    int stopped = 0;
+    for (int row = 0; row < f.controller->model()->rowCount(); ++row)
+        stopped += f.controller->model()->index(row).data(BatchListModel::StatusTextRole) == "Stopped";
+    EXPECT_LE(stopped, 1);
+    EXPECT_EQ(f.controller->queue().jobs().convertedCount() + stopped, 4);
+}
+
+// Stop while a drawing's worker hangs: the row says Stopped, not Error, within a second, the worker and
+// its private folder are gone, and the next drawing waits for Start.
+TEST(PTBatchConverterWindowController, StopGivesUpTheDrawingConvertingAndItsRowSaysSo) {
+    WindowFixture f;
+    testsupport::writeFile(f.scratch / "hang.cdr", std::string(64, 'x')); // hangs its worker before it reads
+    struct Hook {
+        Hook() { qputenv("PICTAVO_WORKER_TEST_HOOK", "hang:hang.cdr"); }
+        ~Hook() { qunsetenv("PICTAVO_WORKER_TEST_HOOK"); }
+    } hook;
+    ASSERT_TRUE(f.controller->didSelectedFiles({q(f.scratch / "hang.cdr"), f.file("next.cdr")}));
+    std::vector<int> workers;
+    ASSERT_TRUE(waitUntil([&] { return !(workers = testsupport::sandboxedWorkers()).empty(); }, 30000));
+    const auto status = [&](int row) {
+        return f.controller->model()->index(row).data(BatchListModel::StatusTextRole).toString();
+    };
+    EXPECT_EQ(status(0), "Converting...");
+    ASSERT_EQ(f.controller->startStopButton()->text(), "Stop");
+
+    f.controller->startStopButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return status(0) == "Stopped"; }, 1000)) << status(0).toStdString();
+    EXPECT_EQ(status(1), "Waiting...");
+    EXPECT_EQ(f.controller->startStopButton()->text(), "Start");
+    for (const int pid : workers)
+        EXPECT_TRUE(waitUntil([&] { return !fs::exists("/proc/" + std::to_string(pid)); }, 5000)) << pid;
+    EXPECT_TRUE(fs::is_empty(f.out)) << "nothing of the stopped drawing is left";
 }
 
 TEST(PTBatchWindow, GreyWithTheTitleCentredInTheTopBandAtEverySize) {

@@ -1,4 +1,5 @@
 #include "CDR2SVG.h"
+#include "CancelToken.h"
 #include "TMPManager.h"
 #include "TestSupport.h"
 #include "WorkerProcess.h"
@@ -151,4 +152,19 @@ TEST(CDR2SVG, ImagesThatCannotBeSavedFailTheConversion) {
                !converter.svgData();
     });
     EXPECT_TRUE(failed);
+}
+
+// In this process a parse cannot be interrupted: a token cancelled before it is due stops the conversion
+// before libcdr sees the drawing, and the converter keeps no data.
+TEST(CDR2SVG, ACancelledConversionInThisProcessParsesNothing) {
+    REQUIRE_CORPUS();
+    WorkerProcess::setEnabled(false);
+    CDR2SVG converter(corpusFile(kSmallDrawing).string());
+    CancelToken cancel;
+    cancel.cancel();
+    ConversionError error;
+    EXPECT_FALSE(converter.convertToSVG(error, &cancel));
+    WorkerProcess::setEnabled(true);
+    EXPECT_TRUE(error.isCancelled());
+    EXPECT_EQ(converter.svgData(), nullptr);
 }

@@ -1,10 +1,12 @@
 // Viewer conversions on the one conversion queue: order, callbacks, and where they run.
 #include "CDRLoadOperation.h"
 #include "TestSupport.h"
+#include "WorkerProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <thread>
 
@@ -97,11 +99,13 @@ class RecordingDocument : public CDRLoadListener {
     std::thread::id m_mainThread;
 };
 
-void queueLoad(const std::string& path, std::shared_ptr<CDRLoadListener> document) {
+std::shared_ptr<CDRLoadOperation> queueLoad(const std::string& path,
+                                            std::shared_ptr<CDRLoadListener> document) {
     auto operation = std::make_shared<CDRLoadOperation>();
     operation->setDocument(std::move(document));
     operation->setConvertor(std::make_shared<CDR2SVG>(path));
-    convertOperationQueue().addOperation(std::move(operation));
+    convertOperationQueue().addOperation(operation);
+    return operation;
 }
 
 } // namespace
@@ -173,4 +177,44 @@ TEST(CDRLoadOperation, TheQueueIsOneObjectRunningOneOperationAtATime) {
     }
     convertOperationQueue().waitUntilAllOperationsAreFinished();
     EXPECT_EQ(most.load(), 1);
+}
+
+// A cancelled conversion, running or still waiting, ends at once and tells its document so (after its
+// start, as ever); the queue goes on with the next drawing.
+TEST(CDRLoadOperation, CancelledConversionsEndAtOnceAndTheNextOneRuns) {
+    FakeMainThread mainThread;
+    Journal journal;
+    testsupport::ScratchFolder folder;
+    // The hook hangs the worker of both before it reads; the time limit is far off.
+    for (const char* name : {"running.cdr", "waiting.cdr"})
+        testsupport::writeFile(folder / name, std::string(64, 'x'));
+    ::setenv("PICTAVO_WORKER_TEST_HOOK", "hang:running.cdr", 1);
+    const WorkerLimits saved = WorkerProcess::defaultLimits();
+    WorkerLimits limits;
+    limits.seconds = 120;
+    WorkerProcess::setDefaultLimits(limits);
+
+    queueLoad((folder / "running.cdr").string(),
+              std::make_shared<RecordingDocument>("running", journal, mainThread.id()));
+    const auto waiting = queueLoad((folder / "waiting.cdr").string(),
+                                   std::make_shared<RecordingDocument>("waiting", journal, mainThread.id()));
+    const auto started = [&] {
+        std::lock_guard lock(journal.mutex);
+        return !journal.lines.empty();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!started() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The document of the waiting one cancels it through its token; the rest go as at the application's end.
+    waiting->cancelToken()->cancel();
+    convertOperationQueue().cancelAllOperations();
+    queueLoad("/nonexistent/next.cdr", std::make_shared<RecordingDocument>("next", journal, mainThread.id()));
+    EXPECT_TRUE(convertOperationQueue().waitUntilAllOperationsAreFinished(std::chrono::steady_clock::now() +
+                                                                          std::chrono::seconds(20)));
+    ::unsetenv("PICTAVO_WORKER_TEST_HOOK");
+    WorkerProcess::setDefaultLimits(saved);
+    const std::string cancelled = " fail 3072 The conversion was cancelled";
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"running start", "running" + cancelled,
+                                                       "waiting start", "waiting" + cancelled, "next start",
+                                                       "next fail 10 Unsupported file format!"}));
 }

@@ -2,6 +2,7 @@
 // become errors of the drawing alone, and the sandbox's refusals.
 #include "WorkerProcess.h"
 #include "CDR2SVG.h"
+#include "CancelToken.h"
 #include "FileURL.h"
 #include "NotificationCenter.h"
 #include "TMPManager.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -118,6 +120,13 @@ std::vector<pid_t> forkServers() {
         found = testsupport::childrenWith("fork-server");
     }
     return found;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condition();
 }
 
 } // namespace
@@ -295,4 +304,45 @@ TEST(WorkerProcess, TheForkServerHasASessionOfItsOwn) {
     ASSERT_EQ(servers.size(), 1u);
     EXPECT_EQ(::getsid(servers[0]), servers[0]);
     EXPECT_NE(::getsid(servers[0]), ::getsid(0));
+}
+
+// A cancelled conversion kills its worker at once, long before its time limit, and says it was cancelled
+// rather than failed; forked by the fork server or started on its own.
+TEST(WorkerProcess, ACancelledConversionEndsItsWorkerAtOnce) {
+    testsupport::ScratchFolder folder;
+    const fs::path drawing = folder / "hang.cdr";
+    testsupport::writeFile(drawing, std::string(64, 'x')); // the hook hangs the worker before it reads
+    WorkerLimits limits;
+    limits.seconds = 60;
+    const Limits scoped(limits);
+    const TestHook hook("hang:hang.cdr");
+    for (const bool forkServer : {true, false}) {
+        SCOPED_TRACE(forkServer ? "forked" : "started");
+        const ForkServerMode mode(forkServer);
+        if (forkServer) {
+            WorkerProcess::prepare(2);
+            ASSERT_EQ(forkServers().size(), 1u);
+        }
+        CancelToken cancel;
+        auto running = std::async(std::launch::async, [&] {
+            CDR2SVG converter(drawing.string());
+            ConversionError error;
+            converter.convertToSVG(error, &cancel);
+            return error;
+        });
+        std::vector<pid_t> hung;
+        ASSERT_TRUE(waitUntil([&] { return !(hung = testsupport::sandboxedWorkers()).empty(); },
+                              std::chrono::seconds(30)));
+        cancel.cancel();
+        ASSERT_EQ(running.wait_for(std::chrono::seconds(1)), std::future_status::ready)
+            << "still converting a second after the cancel";
+        const ConversionError error = running.get();
+        EXPECT_TRUE(error.isCancelled()) << error.description;
+        EXPECT_EQ(error.description, "The conversion was cancelled");
+        // Reaped by us or by its server.
+        for (const pid_t pid : hung)
+            EXPECT_TRUE(waitUntil([&] { return !fs::exists("/proc/" + std::to_string(pid)); },
+                                  std::chrono::seconds(5)))
+                << pid;
+    }
 }

@@ -104,4 +104,22 @@ std::vector<int> childrenWith(const std::string& text) {
     return found;
 }
 
+std::vector<int> sandboxedWorkers() {
+    std::vector<int> candidates = childrenWith("");
+    for (const int server : childrenWith("fork-server")) {
+        std::ifstream children("/proc/" + std::to_string(server) + "/task/" + std::to_string(server) +
+                               "/children");
+        for (int child = 0; children >> child;)
+            candidates.push_back(child);
+    }
+    std::vector<int> found;
+    for (const int pid : candidates) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("Seccomp:") && line.find('2') != std::string::npos)
+                found.push_back(pid);
+    }
+    return found;
+}
+
 } // namespace testsupport

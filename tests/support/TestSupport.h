@@ -33,6 +33,10 @@ bool runUnprivileged(const std::function<bool()>& fn);
 // The children of this process (of any of its threads) whose command line holds text.
 std::vector<int> childrenWith(const std::string& text);
 
+// Our processes in the worker's sandbox: the workers this process started and those its fork servers
+// forked (a server's spare is not in it yet).
+std::vector<int> sandboxedWorkers();
+
 // True when XML text parses with namespaces, without fetching anything.
 bool isWellFormedXML(const std::string& text, std::string* message = nullptr);
 

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QTest>
 
 #include <filesystem>
 #include <regex>
@@ -247,4 +249,54 @@ TEST_F(DocumentTest, AReaderThatCrashesFailsItsDocumentOnlyAndTheViewerStaysUp) 
     qunsetenv("PICTAVO_WORKER_TEST_HOOK");
     EXPECT_EQ(informative, "The drawing could not be read: the reader stopped unexpectedly (signal 11)");
     EXPECT_TRUE(healthy->window()->isVisible());
+}
+
+// Giving up a drawing that is loading, by its panel's Cancel, by Escape or by closing its window: its
+// worker ends at once, the document closes without an alert, and the drawing queued behind it loads.
+TEST_F(DocumentTest, CancellingALoadingDrawingEndsItsWorkerAndTheNextOneLoads) {
+    const fs::path next = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(next);
+    testsupport::ScratchFolder folder;
+    const fs::path hung = folder / "hang.cdr";
+    testsupport::writeFile(hung, std::string(64, 'x')); // the hook hangs its worker before it reads
+    struct Hook {
+        Hook() { qputenv("PICTAVO_WORKER_TEST_HOOK", "hang:hang.cdr"); }
+        ~Hook() { qunsetenv("PICTAVO_WORKER_TEST_HOOK"); }
+    } hook;
+    const struct {
+        const char* how;
+        std::function<void(Document&)> cancel;
+    } ways[] = {
+        {"Cancel button", [](Document& document) { document.loadingPanel()->cancelButton()->click(); }},
+        {"Escape", [](Document& document) { QTest::keyClick(document.loadingPanel(), Qt::Key_Escape); }},
+        {"window closed", [](Document& document) { document.window()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        DocumentController controller;
+        std::weak_ptr<Document> loading = controller.openDocument(QString::fromStdString(hung.string()));
+        auto waiting = controller.openDocument(QString::fromStdString(next.string()));
+        std::vector<int> workers;
+        ASSERT_TRUE(waitUntil([&] { return !(workers = testsupport::sandboxedWorkers()).empty(); }, 30000));
+        ASSERT_TRUE(loading.lock()->loadingPanel()->isVisible());
+
+        way.cancel(*loading.lock());
+        EXPECT_FALSE(loading.lock() && loading.lock()->loadingPanel()->isVisible());
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (const int pid : workers)
+                    if (fs::exists("/proc/" + std::to_string(pid)))
+                        return false;
+                return true;
+            },
+            2000))
+            << "the worker outlived its cancel";
+        ASSERT_TRUE(waitUntil([&] { return waiting->drawing() != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return loading.expired(); }, 5000));
+        EXPECT_EQ(controller.documents().size(), 1u);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+                << "no alert for a cancel";
+        waiting->close();
+    }
 }

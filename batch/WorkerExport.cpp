@@ -7,6 +7,7 @@
 #include "OutputErrors.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
+#include "PrintableText.h"
 #include "TMPManager.h"
 #include "WorkerChannel.h"
 #include "WorkerConversion.h"
@@ -103,17 +104,6 @@ bool isStoreImage(const std::string& name, const std::set<std::string>& storeSte
     const auto dot = name.find('.');
     return dot != std::string::npos && storeStems.count(name.substr(0, dot)) > 0 &&
            isImageExtension(std::string_view(name).substr(dot));
-}
-
-// A worker's text as it can go into a message for people: no control characters (a terminal would act
-// on them) and not without end.
-std::string printable(std::string_view text, std::size_t most) {
-    std::string out;
-    for (const char c : text.substr(0, most))
-        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    if (text.size() > most)
-        out += "…";
-    return out;
 }
 
 std::string refusedFile(const std::string& name) {

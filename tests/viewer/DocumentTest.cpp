@@ -21,9 +21,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace pictavo::viewer;
@@ -290,7 +292,63 @@ class PoolHold {
     bool m_done = false;
 };
 
+// Holds the shown drawing's painting, which the window's tiles wait for, until it goes.
+class PaintingHeld {
+  public:
+    explicit PaintingHeld(std::shared_ptr<const pictavo::render::Drawing> drawing) {
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        m_thread = std::thread([drawing, &holding, released = m_released] {
+            drawing->withView([&](const auto&) {
+                holding.set_value();
+                released.wait_for(std::chrono::seconds(120));
+            });
+        });
+        held.wait_for(std::chrono::seconds(60));
+    }
+    ~PaintingHeld() {
+        m_release.set_value();
+        m_thread.join();
+    }
+
+  private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    std::thread m_thread;
+};
+
 } // namespace
+
+// The exports that paint do it with a view of their own: they never wait for the window's painting, so
+// the window's tiles never wait for them either.
+TEST_F(DocumentTest, ExportsNeverWaitForTheWindowsPainting) {
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(drawing);
+    testsupport::ScratchFolder folder;
+    DocumentController controller;
+    auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
+    const struct {
+        const char* file;
+        std::function<void()> start;
+    } exports[] = {
+        {"held.png",
+         [&] {
+             answerResolution(96);
+             document->exportPNG();
+         }},
+        {"held.pdf", [&] { document->saveAsPDF(); }},
+    };
+    for (const auto& run : exports) {
+        PaintingHeld held(document->drawing());
+        run.start();
+        const fs::path target = folder / run.file;
+        ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(target); }, 60000))
+            << run.file << " waited for the window's painting";
+    }
+    waitUntil([] { return !QApplication::overrideCursor(); }, 60000);
+}
 
 // A PNG of many megapixels takes seconds to paint. Meanwhile the window's tiles still come, and closing
 // the window returns with the export still running (it never waits for it); the export then finishes

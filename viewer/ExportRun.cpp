@@ -10,17 +10,40 @@
 
 namespace pictavo::viewer {
 
+namespace {
+
+// Runs live on the GUI thread only.
+int g_running = 0;
+std::function<void()>& allEndedHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
 ExportRun::ExportRun(QWidget* window, const QString& path) : m_window(window), m_path(path) {
     m_busy.emplace();
+    ++g_running;
+}
+
+ExportRun::~ExportRun() {
+    if (--g_running == 0 && allEndedHandler())
+        allEndedHandler()();
+}
+
+int ExportRun::running() {
+    return g_running;
+}
+
+void ExportRun::setAllEndedHandler(std::function<void()> handler) {
+    allEndedHandler() = std::move(handler);
 }
 
 ExportRun* ExportRun::start(QWidget* window, const QString& path, Write write) {
     auto* run = new ExportRun(window, path);
     auto* watcher = new QFutureWatcher<std::string>(run);
-    connect(watcher, &QFutureWatcher<std::string>::finished, run, [run, watcher] {
-        run->report(watcher->result());
-        run->deleteLater();
-    });
+    connect(watcher, &QFutureWatcher<std::string>::finished, run,
+            [run, watcher] { run->report(watcher->result()); });
     watcher->setFuture(QtConcurrent::run([write = std::move(write)] {
         std::string error;
         if (!write(error) && error.empty())
@@ -33,8 +56,10 @@ ExportRun* ExportRun::start(QWidget* window, const QString& path, Write write) {
 void ExportRun::report(const std::string& error) {
     m_busy.reset();
     emit finished(QString::fromStdString(error));
-    if (error.empty())
+    if (error.empty()) {
+        deleteLater();
         return;
+    }
     const QString name = QFileInfo(m_path).fileName();
     logLine("error: \"%s\" could not be saved: %s", printable(name.toStdString()).c_str(),
             printable(error).c_str());
@@ -43,6 +68,7 @@ void ExportRun::report(const std::string& error) {
                                           QString::fromStdString(error), m_window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(m_window ? Qt::WindowModal : Qt::NonModal);
+    connect(alert, &QObject::destroyed, this, &QObject::deleteLater);
     alert->open();
 }
 

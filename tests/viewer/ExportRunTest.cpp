@@ -44,6 +44,9 @@ struct HeldExport {
 
 TEST(ExportRun, AWindowClosedMidExportStillGetsItsPointerBackAndItsFailureTold) {
     ASSERT_FALSE(QApplication::overrideCursor());
+    ASSERT_EQ(ExportRun::running(), 0);
+    int allEnded = 0;
+    ExportRun::setAllEndedHandler([&] { ++allEnded; });
     auto* window = new QMainWindow;
     window->show();
     HeldExport held;
@@ -67,7 +70,13 @@ TEST(ExportRun, AWindowClosedMidExportStillGetsItsPointerBackAndItsFailureTold) 
               std::string::npos)
         << log;
     EXPECT_FALSE(QApplication::overrideCursor());
+    // The application must not go while the failure is still shown.
+    EXPECT_EQ(ExportRun::running(), 1);
+    EXPECT_EQ(allEnded, 0);
     alert->accept();
+    EXPECT_TRUE(waitUntil([&] { return allEnded == 1; }, 10000));
+    EXPECT_EQ(ExportRun::running(), 0);
+    ExportRun::setAllEndedHandler({});
 }
 
 TEST(ExportRun, ASuccessTellsNothingAndGivesThePointerBack) {

@@ -47,6 +47,7 @@ TEST(ExportRun, AWindowClosedMidExportStillGetsItsPointerBackAndItsFailureTold) 
     ASSERT_EQ(ExportRun::running(), 0);
     int allEnded = 0;
     ExportRun::setAllEndedHandler([&] { ++allEnded; });
+    const std::shared_ptr<void> forget(nullptr, [](void*) { ExportRun::setAllEndedHandler({}); });
     auto* window = new QMainWindow;
     window->show();
     HeldExport held;
@@ -76,7 +77,6 @@ TEST(ExportRun, AWindowClosedMidExportStillGetsItsPointerBackAndItsFailureTold) 
     alert->accept();
     EXPECT_TRUE(waitUntil([&] { return allEnded == 1; }, 10000));
     EXPECT_EQ(ExportRun::running(), 0);
-    ExportRun::setAllEndedHandler({});
 }
 
 TEST(ExportRun, ASuccessTellsNothingAndGivesThePointerBack) {

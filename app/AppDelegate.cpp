@@ -3,6 +3,7 @@
 #include "AboutWindowController.h"
 #include "BatchConverterWindow.h"
 #include "DocumentController.h"
+#include "ExportRun.h"
 #include "OutputFolderSettings.h"
 #include "PTBatchConverterWindowController.h"
 #include "PTBatchWindow.h"
@@ -55,6 +56,10 @@ AppDelegate::AppDelegate(settings::UserDefaults& store, QObject* parent)
             });
     connect(m_documents.get(), &viewer::DocumentController::allDocumentsClosed, this,
             &AppDelegate::quitWhenNothingIsOpen, Qt::QueuedConnection);
+    // An export outlives its window: the application waits for it, and for its failure to be read.
+    viewer::ExportRun::setAllEndedHandler([this] {
+        QMetaObject::invokeMethod(this, &AppDelegate::quitWhenNothingIsOpen, Qt::QueuedConnection);
+    });
     // The preferences window's own batch slot gets batch windows with the same menus.
     settings::PTSettingsWindowController::setBatchWindowFactory([this] {
         auto controller = makeBatchWindowController();
@@ -70,6 +75,7 @@ AppDelegate::~AppDelegate() {
         qWarning("pictavo: a conversion did not end within %g s", kEndSeconds);
     if (controls::ApplicationMenuBar::handler() == this)
         controls::ApplicationMenuBar::setHandler(nullptr);
+    viewer::ExportRun::setAllEndedHandler({});
     // The preferences window's batch window was made by us, on our store: it goes with us.
     settings::PTSettingsWindowController::setBatchWindowFactory({});
     settings::PTSettingsWindowController::resetBatchWindowSlot();
@@ -270,8 +276,8 @@ void AppDelegate::quit() {
 }
 
 void AppDelegate::quitWhenNothingIsOpen() {
-    // Documents still converting have no window shown yet; they count as open.
-    if (!m_documents->documents().empty())
+    // Documents still converting have no window shown yet; they count as open. So do exports still running.
+    if (!m_documents->documents().empty() || viewer::ExportRun::running() > 0)
         return;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->isWindow() && !window->inherits("QMenu"))

@@ -1,7 +1,8 @@
 // Per drawing, in one run, each the fastest of its repeats: the SVG conversion as it was before the SVG
 // document export (the converted text written with its images copied beside it), then the exports through
 // Drawing, each from the drawing file to the finished files: SVG document with PNG images beside, PNG pages
-// at 96 dpi, and the one-sheet PDF. Prints each time and the SVG export's ratio to the old SVG output.
+// at 96 dpi, and the one-sheet PDF. Prints each time and the SVG export's ratio to the old SVG output, and
+// what a viewer export that paints adds: loading a view of its own over the converted drawing.
 //
 //   bench_export [-n REPEATS] [-o SCRATCH_FOLDER] [--svg-only] FOLDER|DRAWING...
 //
@@ -134,8 +135,9 @@ int main(int argc, char** argv) {
     const std::string folder = scratch;
     const render::ExportTarget target{folder, "drawing"};
 
-    double oldTotal = 0, svgTotal = 0, pngTotal = 0, pdfTotal = 0;
-    std::printf("%-58s %9s %9s %7s %9s %9s\n", "drawing", "old svg", "svg ms", "svg/old", "png ms", "pdf ms");
+    double oldTotal = 0, svgTotal = 0, pngTotal = 0, pdfTotal = 0, viewTotal = 0;
+    std::printf("%-58s %9s %9s %7s %9s %9s %9s\n", "drawing", "old svg", "svg ms", "svg/old", "png ms",
+                "pdf ms", "view ms");
     for (const auto& drawing : drawingsIn(inputs)) {
         const std::string path = drawing.string();
         bool ok = false;
@@ -179,16 +181,29 @@ int main(int argc, char** argv) {
                                 });
                             },
                             ok);
+        double viewMs = 0;
+        if (!g_svgOnly) {
+            ConversionError openError;
+            if (const auto opened = render::Drawing::open(path, openError))
+                viewMs = timeMs(
+                    folder,
+                    [&] {
+                        std::string error;
+                        return opened->withOwnView(error) != nullptr;
+                    },
+                    ok);
+        }
         oldTotal += oldMs;
         svgTotal += svgMs;
         pngTotal += pngMs;
         pdfTotal += pdfMs;
-        std::printf("%-58.58s %9.1f %9.1f %7.3f %9.1f %9.1f\n", drawing.filename().c_str(), oldMs, svgMs,
-                    svgMs / oldMs, pngMs, pdfMs);
+        viewTotal += viewMs;
+        std::printf("%-58.58s %9.1f %9.1f %7.3f %9.1f %9.1f %9.1f\n", drawing.filename().c_str(), oldMs,
+                    svgMs, svgMs / oldMs, pngMs, pdfMs, viewMs);
         std::fflush(stdout);
     }
-    std::printf("%-58s %9.1f %9.1f %7.3f %9.1f %9.1f\n", "TOTAL", oldTotal, svgTotal, svgTotal / oldTotal,
-                pngTotal, pdfTotal);
+    std::printf("%-58s %9.1f %9.1f %7.3f %9.1f %9.1f %9.1f\n", "TOTAL", oldTotal, svgTotal,
+                svgTotal / oldTotal, pngTotal, pdfTotal, viewTotal);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     fs::remove_all(TMPManager::sharedManager().directory(), ec);

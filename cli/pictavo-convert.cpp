@@ -7,6 +7,7 @@
 #include "JsonReport.h"
 #include "Log.h"
 #include "PendingFiles.h"
+#include "PrintableText.h"
 #include "ProgressBar.h"
 #include "StopSignals.h"
 #include "TMPManager.h"
@@ -283,7 +284,10 @@ int main(int argc, char** argv) {
         const FileOutcome& outcome = outcomes[item.get()];
         if (jobList.status(item) != BatchStatus::Done) {
             ++failed;
-            std::fprintf(stderr, "pictavo-convert: %s: %s\n", item->path.c_str(), outcome.error.c_str());
+            // The error may be a worker's words, and the name anything a folder holds: neither may act
+            // on the terminal.
+            std::fprintf(stderr, "pictavo-convert: %s: %s\n", printableText(item->path).c_str(),
+                         printableText(outcome.error).c_str());
         }
     }
     if (json) {

@@ -10,6 +10,7 @@
 #include "FileWriting.h"
 #include "PendingFiles.h"
 #include "PngRowEncoder.h"
+#include "PrintableText.h"
 #include "Sandbox.h"
 #include "StopSignals.h"
 
@@ -124,7 +125,9 @@ void runTestHook() {
 }
 
 int fail(const std::string& input, const std::string& message) {
-    std::fprintf(stderr, "pictavo-thumbnailer: %s: %s\n", input.c_str(), message.c_str());
+    // A file manager hands over any name a folder holds; a terminal would act on its control characters.
+    std::fprintf(stderr, "pictavo-thumbnailer: %s: %s\n", printableText(input).c_str(),
+                 printableText(message).c_str());
     return 1;
 }
 

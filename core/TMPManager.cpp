@@ -2,6 +2,7 @@
 
 #include "FileURL.h"
 #include "FileWriting.h"
+#include "ImageKind.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 
@@ -39,16 +40,6 @@ std::string newUUID() {
     char text[37];
     uuid_unparse_upper(uuid, text);
     return text;
-}
-
-// libcdr hands vector pattern fills over as SVG text; a ".bmp" name would make
-// renderers that trust the extension ignore them.
-bool looksLikeSVG(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
-        ++i;
-    bytes.remove_prefix(i);
-    return bytes.starts_with("<?xml") || bytes.starts_with("<svg");
 }
 
 struct RemoteStore {
@@ -91,10 +82,18 @@ std::optional<std::string> TMPManager::saveImage(const unsigned char* bytes, std
                                                  const void* sender) {
     if (m_directory.empty())
         return std::nullopt;
-    if (m_remoteSaver)
-        return recordRemote(m_remoteSaver(bytes, bytes ? length : 0), sender);
     const std::string_view data(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
-    const std::string path = m_directory + "/" + newUUID() + (looksLikeSVG(data) ? ".svg" : ".bmp");
+    // Whatever else comes (from a worker taken over by its drawing, say) would reach a decoder that
+    // guesses what it is: it is never saved, and the drawing shows without it.
+    const auto kind = imageKindOf(data);
+    if (!kind) {
+        logLine("error: refused an image of %zu bytes that is none of the kinds kept", data.size());
+        return std::nullopt;
+    }
+    if (m_remoteSaver)
+        return recordRemote(m_remoteSaver(bytes, data.size()), sender);
+    // Named for what it holds, so that a reader that goes by the name takes it for what it is.
+    const std::string path = m_directory + "/" + newUUID() + "." + kind->extension;
     std::string error;
     {
         std::shared_lock hold(m_folderMutex);

@@ -91,6 +91,10 @@ std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::s
     return drawing;
 }
 
+std::unique_ptr<Drawing> Drawing::withOwnView(std::string& error) const {
+    return fromConvertedData(m_xhtml, m_imageURLs, error, false, Prepare::Nothing, framing());
+}
+
 Drawing::~Drawing() {
     if (m_svgImages.valid())
         m_svgImages.wait(); // it reads the files removed below

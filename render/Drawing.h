@@ -48,6 +48,11 @@ class Drawing {
                                                       Prepare prepare = Prepare::Nothing,
                                                       Framing framing = Framing::Content);
 
+    // The same converted text and images in the same framing, with a view of its own: what it paints never
+    // waits for this drawing's painting (a window's tiles) nor holds it up. The images stay this drawing's
+    // owner's. Null with a message when the view cannot load. Any thread.
+    std::unique_ptr<Drawing> withOwnView(std::string& error) const;
+
     // Deletes the image files it still owns (once a preparation that reads them is done).
     ~Drawing();
     Drawing(const Drawing&) = delete;

@@ -2,6 +2,7 @@
 
 #include "ExportFiles.h"
 #include "FileURL.h"
+#include "ImageKind.h"
 #include "ImageReferences.h"
 #include "Log.h"
 #include "PngRowEncoder.h"
@@ -37,34 +38,23 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-struct Kind {
-    const char* mimeType;
-    const char* extension;
-};
-
-// What the bytes are, whatever the store named them: libcdr hands bitmaps over as BMP and vector pattern
-// fills as SVG text.
-Kind sniff(std::string_view bytes) {
-    if (bytes.starts_with("\x89PNG\r\n\x1a\n"))
-        return {"image/png", "png"};
-    if (bytes.starts_with("\xff\xd8\xff"))
-        return {"image/jpeg", "jpg"};
-    if (bytes.starts_with("BM"))
-        return {"image/bmp", "bmp"};
-    if (bytes.starts_with("GIF8"))
-        return {"image/gif", "gif"};
-    std::size_t i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
-        ++i;
-    if (bytes.substr(i).starts_with("<?xml") || bytes.substr(i).starts_with("<svg"))
-        return {"image/svg+xml", "svg"};
-    return {"application/octet-stream", "bin"};
+// What the bytes are, whatever the store named them. The store keeps nothing else, but a file of an
+// earlier run or put there by hand is still written, as it is.
+ImageKind kindOf(std::string_view bytes) {
+    return imageKindOf(bytes).value_or(ImageKind{"application/octet-stream", "bin", nullptr});
 }
 
-// PNG of a bitmap in another raster format; false when gdk-pixbuf cannot read it.
-bool reencodeAsPNG(const std::string& bytes, std::string& png, std::string& error) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+// PNG of a bitmap in another raster format, read by the one loader of its kind (never by one gdk-pixbuf
+// guesses among all it has); false when that loader cannot read it.
+bool reencodeAsPNG(const std::string& bytes, const char* loaderName, std::string& png, std::string& error) {
     GError* gerror = nullptr;
+    GdkPixbufLoader* loader = loaderName ? gdk_pixbuf_loader_new_with_type(loaderName, &gerror) : nullptr;
+    if (!loader) {
+        error = gerror ? gerror->message : "no reader for this kind of image";
+        if (gerror)
+            g_error_free(gerror);
+        return false;
+    }
     const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
                                               bytes.size(), &gerror) &&
                       gdk_pixbuf_loader_close(loader, &gerror);
@@ -129,9 +119,10 @@ bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, 
 
         Image image;
         image.name = stemOf(lastPathComponent(url));
-        const Kind kind = sniff(bytes);
+        const ImageKind kind = kindOf(bytes);
         image.mimeType = kind.mimeType;
         image.extension = kind.extension;
+        image.pixbufLoader = kind.pixbufLoader;
         image.bytes = std::move(bytes);
         (*imageOfURL)[url] = images->size();
         seen.emplace(hash, std::make_pair(*path, images->size()));
@@ -147,7 +138,7 @@ bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, 
             if (extension == "svg" || extension == "png" || extension == "jpg")
                 return;
             std::string png, encodeError;
-            if (reencodeAsPNG(image.bytes, png, encodeError)) {
+            if (reencodeAsPNG(image.bytes, image.pixbufLoader, png, encodeError)) {
                 image.mimeType = "image/png";
                 image.extension = "png";
                 image.bytes = std::move(png);

@@ -56,6 +56,7 @@ class ImageExport {
         std::string bytes;    // as they will be written
         std::string mimeType; // of bytes
         std::string extension;
+        const char* pixbufLoader = nullptr; // the one gdk-pixbuf loader that reads bytes, if any
     };
 
     std::shared_ptr<const std::vector<Image>> images_;

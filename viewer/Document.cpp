@@ -2,12 +2,14 @@
 
 #include "DocumentWindow.h"
 #include "Drawing.h"
-#include "FileURL.h"
 #include "LoadingPanel.h"
 #include "Log.h"
+#include "PlainAlert.h"
 #include "PrintJob.h"
+#include "PrintableText.h"
 #include "SettingsKeys.h"
 #include "SpinningIndicatorView.h"
+#include "StoredImages.h"
 #include "TMPManager.h"
 #include "UserDefaults.h"
 #include "WhiteIntermProgIndicator.h"
@@ -22,26 +24,22 @@
 #include <QPrinter>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <unistd.h>
-
 namespace pictavo::viewer {
 
-Document::Document(settings::UserDefaults& store) : m_store(store) {}
+Document::Document(settings::UserDefaults& store)
+    : m_store(store), m_images(std::make_shared<StoredImages>()) {}
 
 Document::~Document() {
     stopObserving();
     if (m_busy)
         QApplication::restoreOverrideCursor();
-    // A print still running and the window's tiles read the images: both end before the images go.
+    // The window's tiles read the images: they end before the images can go. Exports still running keep
+    // the images until they are done.
     m_printJob.reset();
     m_drawing.reset();
     delete m_window.data();
     m_cdr2svgConvertor.reset();
-    for (const auto& url : tempURLs()) {
-        logLine("Removing file at URL: %s", url.c_str());
-        if (const auto path = pathFromFileURL(url))
-            ::unlink(path->c_str());
-    }
+    m_images.reset();
     delete m_loadingPanel.data();
 }
 
@@ -84,8 +82,7 @@ QString Document::displayName() const {
 }
 
 std::vector<std::string> Document::tempURLs() const {
-    std::lock_guard lock(m_tempURLsMutex);
-    return m_tempURLs;
+    return m_images->urls();
 }
 
 bool Document::dataOfType(const QString&, QString& error) const {
@@ -166,11 +163,11 @@ void Document::cdrLoadOperationDidFailWithError(const ConversionError& error) {
     stopObserving();
     // Cancelled: whoever did it no longer wants the drawing, and no alert is owed.
     if (!m_closed && !error.isCancelled()) {
-        // Modal: the next drawing waits until this alert is dismissed.
-        QMessageBox alert(QMessageBox::Critical, tr("Pictavo"),
-                          tr("“%1” could not be opened.").arg(displayName()), QMessageBox::Ok);
-        alert.setInformativeText(QString::fromStdString(error.description));
-        alert.exec();
+        // Modal: the next drawing waits until this alert is dismissed. The description is the worker's.
+        const std::unique_ptr<QMessageBox> alert(
+            PlainAlert::make(QMessageBox::Critical, tr("“%1” could not be opened.").arg(displayName()),
+                             QString::fromStdString(error.description)));
+        alert->exec();
     }
     close();
 }
@@ -179,8 +176,7 @@ void Document::onFileSaved(const Notification& notification) {
     const auto it = notification.userInfo.find(kTMPManagerFilePathKey);
     if (it == notification.userInfo.end())
         return;
-    std::lock_guard lock(m_tempURLsMutex);
-    m_tempURLs.push_back(it->second);
+    m_images->add(it->second);
 }
 
 void Document::stopObserving() {
@@ -228,7 +224,7 @@ void Document::loadIntoView() {
         if (m_closed)
             return;
         if (!drawing) {
-            logLine("didFailLoadWithError: %s", error.c_str());
+            logLine("didFailLoadWithError: %s", printableText(error).c_str()); // may quote the worker's text
             if (again) {
                 // The drawing stays as it was shown.
                 m_framing = m_drawing->framing();
@@ -236,9 +232,10 @@ void Document::loadIntoView() {
             } else {
                 emit drawingLoaded(false);
             }
-            QMessageBox::warning(
-                m_window, tr("Pictavo"),
-                tr("“%1” could not be shown.\n\n%2").arg(displayName(), QString::fromStdString(error)));
+            const std::unique_ptr<QMessageBox> alert(
+                PlainAlert::make(QMessageBox::Warning, tr("“%1” could not be shown.").arg(displayName()),
+                                 QString::fromStdString(error), m_window));
+            alert->exec();
             return;
         }
         logLine("didFinishLoadForFrame: %s", m_filePath.toUtf8().constData());

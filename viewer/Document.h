@@ -1,6 +1,6 @@
 // One opened drawing: converted in the background while a loading panel spins, then shown in its own
-// window, or its error presented and the document closed. It deletes the image files its conversion
-// saved when it goes away.
+// window, or its error presented and the document closed. The image files its conversion saved go when
+// it and the last export that reads them have gone.
 #pragma once
 
 #include "CDRLoadOperation.h"
@@ -13,12 +13,14 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 class QPrinter;
 
+namespace pictavo {
+class StoredImages;
+}
 namespace pictavo::render {
 class Drawing;
 }
@@ -107,8 +109,8 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     QString m_filePath;
     std::shared_ptr<CDR2SVG> m_cdr2svgConvertor;
     std::shared_ptr<CancelToken> m_cancel; // the conversion's
-    mutable std::mutex m_tempURLsMutex;
-    std::vector<std::string> m_tempURLs;
+    // The images this document's conversion saved; exports still running share them.
+    std::shared_ptr<StoredImages> m_images;
     NotificationCenter::Token m_observer = 0;
     QPointer<DocumentWindow> m_window;
     QPointer<LoadingPanel> m_loadingPanel;

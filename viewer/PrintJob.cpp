@@ -12,7 +12,8 @@ namespace pictavo::viewer {
 PrintJob::PrintJob(DrawingSource source, std::shared_ptr<QPrinter> printer, bool fitToPaper,
                    std::vector<std::size_t> pages, QWidget* window, const QString& title)
     : m_source(std::move(source)), m_printer(std::move(printer)), m_fitToPaper(fitToPaper),
-      m_pages(std::move(pages)), m_progress(new QProgressDialog(window)) {
+      m_pages(std::move(pages)), m_progress(new QProgressDialog(window)),
+      m_relay(new QObject, [](QObject* relay) { relay->deleteLater(); }) {
     m_progress->setWindowTitle(tr("Printing"));
     m_progress->setLabelText(tr("Preparing “%1” for printing…").arg(title));
     m_progress->setRange(0, static_cast<int>(m_pages.size()) * 100);
@@ -27,8 +28,6 @@ PrintJob::PrintJob(DrawingSource source, std::shared_ptr<QPrinter> printer, bool
 
 PrintJob::~PrintJob() {
     cancel();
-    // The job reports to this object: it must be over before the object goes.
-    m_future.waitForFinished();
     delete m_progress.data();
 }
 
@@ -46,8 +45,9 @@ void PrintJob::start() {
             m_progress->hide();
         emit finished(!cancelled && error.isEmpty(), cancelled ? QString() : error);
     });
-    m_future = QtConcurrent::run([this, source = m_source, printer = m_printer, fit = m_fitToPaper,
-                                  pages = m_pages, cancelled = m_cancelled]() -> QString {
+    m_future = QtConcurrent::run([self = QPointer<PrintJob>(this), relay = m_relay, source = m_source,
+                                  printer = m_printer, fit = m_fitToPaper, pages = m_pages,
+                                  cancelled = m_cancelled]() -> QString {
         std::string loadError;
         const std::shared_ptr<const render::Drawing> drawing = source(loadError);
         if (*cancelled)
@@ -59,11 +59,13 @@ void PrintJob::start() {
         DrawingPrinter(drawing, fit)
             .print(
                 *printer, pages,
-                [this, cancelled](std::size_t pagesDone, std::size_t bandsDone, std::size_t bandCount) {
+                [&self, &relay, cancelled](std::size_t pagesDone, std::size_t bandsDone,
+                                           std::size_t bandCount) {
                     QMetaObject::invokeMethod(
-                        this,
-                        [this, pagesDone, bandsDone, bandCount] {
-                            showProgress(pagesDone, bandsDone, bandCount);
+                        relay.get(),
+                        [self, pagesDone, bandsDone, bandCount] {
+                            if (self)
+                                self->showProgress(pagesDone, bandsDone, bandCount);
                         },
                         Qt::QueuedConnection);
                     return !*cancelled;

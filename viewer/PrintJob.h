@@ -32,7 +32,8 @@ class PrintJob : public QObject {
 
     PrintJob(DrawingSource source, std::shared_ptr<QPrinter> printer, bool fitToPaper,
              std::vector<std::size_t> pages, QWidget* window, const QString& title);
-    // Stops the job and waits for the band being painted.
+    // Cancels the job and returns at once: the band being painted ends on the pool, and nothing of it
+    // reaches this object any more.
     ~PrintJob() override;
 
     void start();
@@ -54,6 +55,9 @@ class PrintJob : public QObject {
     QPointer<QProgressDialog> m_progress;
     std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
     QFuture<QString> m_future;
+    // What the pool reports progress through: it lives on the GUI thread until the job's last report has
+    // gone, however soon this object goes.
+    std::shared_ptr<QObject> m_relay;
 };
 
 } // namespace pictavo::viewer

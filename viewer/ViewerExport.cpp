@@ -2,16 +2,14 @@
 #include "Document.h"
 #include "DocumentWindow.h"
 #include "Drawing.h"
+#include "ExportRun.h"
 #include "FileWriting.h"
-#include "Log.h"
+#include "StoredImages.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sstream>
@@ -36,16 +34,6 @@ void runSavePanel(QWidget* window, const QString& title, const QString& suggeste
     panel->open();
 }
 
-void reportFailure(QWidget* window, const QString& path, const std::string& reason) {
-    logLine("error: %s", reason.c_str());
-    QMessageBox alert(QMessageBox::Warning, QObject::tr("Pictavo"),
-                      QObject::tr("“%1” could not be saved.").arg(QFileInfo(path).fileName()),
-                      QMessageBox::Ok, window);
-    alert.setInformativeText(QString::fromStdString(reason));
-    alert.setWindowModality(Qt::WindowModal);
-    alert.exec();
-}
-
 QString baseName(const Document& document) {
     return QFileInfo(document.filePath()).completeBaseName();
 }
@@ -59,47 +47,30 @@ render::ExportTarget chosenTarget(const QString& path, const QString& extension)
     return render::ExportTarget{info.absolutePath().toStdString(), name.toStdString(), true};
 }
 
-// Runs an export off the GUI thread (bitmaps are re-encoded, pages painted) with a busy pointer, and
-// reports a failure on the window when it is done.
-void runExport(DocumentWindow* window, const QString& path, std::function<bool(std::string& error)> write) {
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    auto* watcher = new QFutureWatcher<std::string>(window);
-    QObject::connect(watcher, &QFutureWatcher<std::string>::finished, window, [watcher, window, path] {
-        QApplication::restoreOverrideCursor();
-        watcher->deleteLater();
-        const std::string error = watcher->result();
-        if (!error.empty())
-            reportFailure(window, path, error);
-    });
-    watcher->setFuture(QtConcurrent::run([write = std::move(write)] {
-        std::string error;
-        if (!write(error) && error.empty())
-            error = "unknown error";
-        return error;
-    }));
-}
-
 } // namespace
 
 void Document::saveAsPDF() {
     if (!m_drawing || !m_window)
         return;
     // The PDF is made from the view as it is when the action is chosen, on the thread pool while the
-    // dialog is open, and written once the user confirms.
-    std::shared_ptr<const render::Drawing> drawing = m_drawing;
-    QFuture<std::pair<std::string, std::string>> pdf = QtConcurrent::run([drawing] {
-        std::ostringstream out;
-        std::string error;
-        if (!drawing->writePDF(out, render::PdfLayout::Sheet, error))
-            return std::pair<std::string, std::string>({}, error.empty() ? "cannot make the PDF" : error);
-        return std::pair<std::string, std::string>(std::move(out).str(), {});
-    });
+    // dialog is open, and written once the user confirms. The images stay until it is made, whenever the
+    // document goes.
+    QFuture<std::pair<std::string, std::string>> pdf =
+        QtConcurrent::run([shown = m_drawing, images = m_images] {
+            std::ostringstream out;
+            std::string error;
+            // A view of its own: the window's tiles go on meanwhile.
+            const auto drawing = shown->withOwnView(error);
+            if (!drawing || !drawing->writePDF(out, render::PdfLayout::Sheet, error))
+                return std::pair<std::string, std::string>({}, error.empty() ? "cannot make the PDF" : error);
+            return std::pair<std::string, std::string>(std::move(out).str(), {});
+        });
     QPointer<DocumentWindow> window = m_window;
     runSavePanel(m_window, tr("Save as PDF"), baseName(*this) + ".pdf", tr("PDF document (*.pdf)"), "pdf",
                  [window, pdf](const QString& path) {
                      if (!window)
                          return;
-                     runExport(window, path, [pdf, file = path.toStdString()](std::string& error) {
+                     ExportRun::start(window, path, [pdf, file = path.toStdString()](std::string& error) {
                          const auto& [bytes, renderError] = pdf.result();
                          if (!renderError.empty()) {
                              error = renderError;
@@ -116,12 +87,14 @@ void Document::saveAsSVG() {
     QPointer<DocumentWindow> window = m_window;
     std::shared_ptr<const render::Drawing> drawing = m_drawing;
     runSavePanel(m_window, tr("Save as SVG"), baseName(*this) + ".svg", tr("SVG document (*.svg)"), "svg",
-                 [window, drawing](const QString& path) {
+                 [window, drawing, images = m_images](const QString& path) {
                      if (!window)
                          return;
-                     // The SVG document of the whole view, with this drawing's own images beside it.
-                     runExport(
-                         window, path, [drawing, target = chosenTarget(path, "svg")](std::string& error) {
+                     // The SVG document of the whole view, with this drawing's own images beside it. It
+                     // paints nothing, so the shown drawing serves.
+                     ExportRun::start(
+                         window, path,
+                         [drawing, images, target = chosenTarget(path, "svg")](std::string& error) {
                              render::ExportResult result;
                              return drawing->writeSVG(target, render::SvgExportOptions{}, result, error);
                          });
@@ -141,17 +114,19 @@ void Document::exportPNG() {
     std::shared_ptr<const render::Drawing> drawing = m_drawing;
     const QString suggested = baseName(*this) + ".png";
     runSavePanel(m_window, tr("Export as PNG"), suggested, tr("PNG image (*.png)"), "png",
-                 [window, drawing, dpi](const QString& path) {
+                 [window, drawing, images = m_images, dpi](const QString& path) {
                      if (!window)
                          return;
                      // A drawing of several pages gives NAME-p1.png, NAME-p2.png … beside each other.
-                     runExport(window, path,
-                               [drawing, dpi, target = chosenTarget(path, "png")](std::string& error) {
-                                   render::ExportResult result;
-                                   render::PngExportOptions options;
-                                   options.dpi = dpi;
-                                   return drawing->writePNG(target, options, result, error);
-                               });
+                     ExportRun::start(
+                         window, path,
+                         [drawing, images, dpi, target = chosenTarget(path, "png")](std::string& error) {
+                             render::ExportResult result;
+                             render::PngExportOptions options;
+                             options.dpi = dpi;
+                             const auto own = drawing->withOwnView(error); // the tiles go on meanwhile
+                             return own && own->writePNG(target, options, result, error);
+                         });
                  });
 }
 

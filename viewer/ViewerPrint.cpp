@@ -4,8 +4,10 @@
 #include "DocumentWindow.h"
 #include "Drawing.h"
 #include "DrawingPrinter.h"
+#include "PlainAlert.h"
 #include "PrintJob.h"
 #include "PrintScalingOptions.h"
+#include "StoredImages.h"
 
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -49,17 +51,14 @@ void Document::print() {
 }
 
 void Document::startPrintJob(bool fitToPaper, std::vector<std::size_t> pages) {
-    // Printed pages are whole pages: the window's drawing when it shows them so, else a second drawing
-    // framed so, made from the same converted text and images while the job starts.
-    PrintJob::DrawingSource source;
-    if (m_drawing->framing() == render::Framing::Page) {
-        source = [drawing = m_drawing](std::string&) { return drawing; };
-    } else {
-        source = [data = m_drawing->xhtmlData(), urls = m_drawing->imageURLs()](std::string& error) {
-            return std::shared_ptr<const render::Drawing>(render::Drawing::fromConvertedData(
-                data, urls, error, false, render::Drawing::Prepare::Nothing, render::Framing::Page));
-        };
-    }
+    // Printed pages are whole pages, painted by a drawing of their own made from the same converted text
+    // and images while the job starts: the window's tiles go on meanwhile, whatever the window shows. The
+    // job keeps the images until it is over.
+    PrintJob::DrawingSource source = [data = m_drawing->xhtmlData(), urls = m_drawing->imageURLs(),
+                                      images = m_images](std::string& error) {
+        return std::shared_ptr<const render::Drawing>(render::Drawing::fromConvertedData(
+            data, urls, error, false, render::Drawing::Prepare::Nothing, render::Framing::Page));
+    };
     // The job before may still be reporting its end (an alert open on the window): it goes once that is over.
     if (m_printJob)
         m_printJob.release()->deleteLater();
@@ -67,11 +66,10 @@ void Document::startPrintJob(bool fitToPaper, std::vector<std::size_t> pages) {
                                             m_window, displayName());
     connect(m_printJob.get(), &PrintJob::finished, this, [this](bool ok, const QString& error) {
         if (!ok && !error.isEmpty() && m_window) {
-            QMessageBox alert(QMessageBox::Warning, tr("Pictavo"),
-                              tr("“%1” could not be printed.").arg(displayName()), QMessageBox::Ok, m_window);
-            alert.setInformativeText(error);
-            alert.setWindowModality(Qt::WindowModal);
-            alert.exec();
+            const std::unique_ptr<QMessageBox> alert(PlainAlert::make(
+                QMessageBox::Warning, tr("“%1” could not be printed.").arg(displayName()), error, m_window));
+            alert->setWindowModality(Qt::WindowModal);
+            alert->exec();
         }
         emit printFinished(ok, error);
     });

@@ -34,7 +34,10 @@ struct SavedFiles {
     std::vector<std::string> urls;
 };
 
-const unsigned char kBytes[] = {'B', 'M', 1, 2, 3, 0, 255};
+// A bitmap's file and information headers (BITMAPINFOHEADER, 40 bytes), as the store asks of a BMP.
+const unsigned char kBytes[54] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1};
+const std::string kBMP(kBytes, kBytes + sizeof kBytes);
+const std::string kPNG = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(17, '\1');
 
 std::string fileOf(const std::string& url) {
     return pathFromFileURL(url).value_or("");
@@ -68,27 +71,42 @@ TEST(TMPManager, StoreFolderIsPrivate) {
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
-TEST(TMPManager, ExtensionFollowsContent) {
+TEST(TMPManager, ExtensionFollowsContentAndAnythingElseIsRefused) {
     const struct {
         std::string bytes;
-        const char* extension;
+        const char* extension; // null: refused
     } cases[] = {
-        {"", ".bmp"},
-        {"BM\x10\x20", ".bmp"},
+        {kBMP, ".bmp"},
+        {kPNG, ".png"},
         {"<?xml version=\"1.0\"?><svg/>", ".svg"},
         {"  \n\t<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ".svg"},
-        {"<html/>", ".bmp"},
+        {"", nullptr},
+        {"BM\x10\x20", nullptr},
+        {"<html/>", nullptr},
+        {"#!/bin/sh\nrm -rf ~\n", nullptr},
     };
     int sender = 0;
     SavedFiles saved(&sender);
+    auto& store = TMPManager::sharedManager();
+    std::size_t accepted = 0;
     for (const auto& c : cases) {
-        const auto url = TMPManager::sharedManager().saveImage(
-            reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), &sender);
-        ASSERT_TRUE(url);
+        const auto filesBefore = std::distance(fs::directory_iterator(store.directory()), {});
+        testing::internal::CaptureStderr();
+        const auto url =
+            store.saveImage(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), &sender);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (!c.extension) {
+            EXPECT_FALSE(url) << c.bytes;
+            EXPECT_EQ(std::distance(fs::directory_iterator(store.directory()), {}), filesBefore) << c.bytes;
+            EXPECT_NE(log.find("error: refused an image"), std::string::npos) << c.bytes;
+            continue;
+        }
+        ++accepted;
+        ASSERT_TRUE(url) << c.bytes;
         EXPECT_EQ(fs::path(fileOf(*url)).extension(), c.extension) << c.bytes;
         EXPECT_EQ(testsupport::readFile(fileOf(*url)), c.bytes);
     }
-    EXPECT_EQ(saved.urls.size(), std::size(cases));
+    EXPECT_EQ(saved.urls.size(), accepted);
 }
 
 TEST(TMPManager, ObserversOfOtherSendersHearNothing) {
@@ -183,8 +201,7 @@ TEST(PropertyFileURL, OnlyBinaryDataSavesAFile) {
 TEST(TMPManager, AnEmptyStoreFolderGoesWhenItsProcessExits) {
     if (const char* mode = std::getenv("PICTAVO_TEST_STORE_CHILD")) {
         auto& store = TMPManager::sharedManager();
-        const unsigned char bytes[] = "image";
-        if (std::string(mode) == "image" && !store.saveImage(bytes, sizeof bytes))
+        if (std::string(mode) == "image" && !store.saveImage(kBytes, sizeof kBytes))
             std::_Exit(2);
         std::exit(store.directory().empty() ? 3 : 0);
     }

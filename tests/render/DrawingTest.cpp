@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -92,6 +94,46 @@ TEST(Drawing, OwnsTheImagesItWasHandedUnlessReleased) {
     }
     EXPECT_FALSE(fs::exists(dropped));
     EXPECT_TRUE(fs::exists(kept));
+}
+
+// An export paints with a view of its own: while it paints (here: holds its view), the drawing's own
+// painting, which the window's tiles use, still goes through. The images stay the drawing's.
+TEST(Drawing, AViewOfItsOwnNeverHoldsUpTheDrawingsPainting) {
+    testsupport::ScratchFolder folder;
+    const fs::path image = folder / "image.bmp";
+    testsupport::writeFile(image, "x");
+    std::string error;
+    auto drawing = Drawing::fromConvertedData(std::make_shared<const std::string>(kTwoSquares),
+                                              {pictavo::fileURLFromPath(image.string())}, error);
+    ASSERT_TRUE(drawing) << error;
+    auto own = drawing->withOwnView(error);
+    ASSERT_TRUE(own) << error;
+    EXPECT_EQ(own->imageURLs(), drawing->imageURLs());
+    EXPECT_EQ(&own->xhtml(), &drawing->xhtml());
+    EXPECT_EQ(own->framing(), drawing->framing());
+
+    std::promise<void> holding, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread exporter([&] {
+        own->withView([&](const auto&) {
+            holding.set_value();
+            released.wait_for(std::chrono::seconds(60));
+        });
+    });
+    ASSERT_EQ(holding.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    auto tile = std::async(std::launch::async, [&] {
+        ImageBuffer buffer;
+        std::string tileError;
+        return drawing->renderRegion({0, 0, drawing->width(), drawing->height()}, 1, buffer, tileError);
+    });
+    const bool painted = tile.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    release.set_value();
+    exporter.join();
+    ASSERT_TRUE(painted) << "the drawing's painting waited for the export's view";
+    EXPECT_TRUE(tile.get());
+
+    own.reset();
+    EXPECT_TRUE(fs::exists(image)) << "the export's drawing removed images it does not own";
 }
 
 TEST(Drawing, OpenReportsTheConverterErrors) {

@@ -306,185 +306,182 @@ TEST_F(DocumentTest, CancellingALoadingDrawingEndsItsWorkerAndTheNextOneLoads) {
                 << "no alert for a cancel";
         waiting->close();
     }
-    namespace {
+}
 
-    // Answers the resolution dialog of Export as PNG with dpi.
-    void answerResolution(int dpi) {
-        QTimer::singleShot(50, [dpi] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* input = qobject_cast<QInputDialog*>(widget); input && input->isVisible()) {
-                    input->setIntValue(dpi);
-                    input->accept();
-                }
-        });
-    }
+namespace {
 
-    // Keeps every thread of the global pool busy until released, so that work started meanwhile waits.
-    class PoolHold {
-      public:
-        PoolHold() {
-            QThreadPool* pool = QThreadPool::globalInstance();
-            for (int i = 0; i < pool->maxThreadCount(); ++i)
-                pool->start([released = m_released] { released.wait_for(std::chrono::seconds(60)); });
-            waitUntil([pool] { return pool->activeThreadCount() >= pool->maxThreadCount(); }, 10000);
-        }
-        ~PoolHold() { release(); }
-        void release() {
-            if (!m_done) {
-                m_done = true;
-                m_release.set_value();
+// Answers the resolution dialog of Export as PNG with dpi.
+void answerResolution(int dpi) {
+    QTimer::singleShot(50, [dpi] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* input = qobject_cast<QInputDialog*>(widget); input && input->isVisible()) {
+                input->setIntValue(dpi);
+                input->accept();
             }
-        }
+    });
+}
 
-      private:
-        std::promise<void> m_release;
-        std::shared_future<void> m_released = m_release.get_future().share();
-        bool m_done = false;
-    };
-
-    // Holds the shown drawing's painting, which the window's tiles wait for, until it goes.
-    class PaintingHeld {
-      public:
-        explicit PaintingHeld(std::shared_ptr<const pictavo::render::Drawing> drawing) {
-            std::promise<void> holding;
-            std::future<void> held = holding.get_future();
-            m_thread = std::thread([drawing, &holding, released = m_released] {
-                drawing->withView([&](const auto&) {
-                    holding.set_value();
-                    released.wait_for(std::chrono::seconds(120));
-                });
-            });
-            held.wait_for(std::chrono::seconds(60));
-        }
-        ~PaintingHeld() {
+// Keeps every thread of the global pool busy until released, so that work started meanwhile waits.
+class PoolHold {
+  public:
+    PoolHold() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([released = m_released] { released.wait_for(std::chrono::seconds(60)); });
+        waitUntil([pool] { return pool->activeThreadCount() >= pool->maxThreadCount(); }, 10000);
+    }
+    ~PoolHold() { release(); }
+    void release() {
+        if (!m_done) {
+            m_done = true;
             m_release.set_value();
-            m_thread.join();
         }
+    }
 
-      private:
-        std::promise<void> m_release;
-        std::shared_future<void> m_released = m_release.get_future().share();
-        std::thread m_thread;
+  private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    bool m_done = false;
+};
+
+// Holds the shown drawing's painting, which the window's tiles wait for, until it goes.
+class PaintingHeld {
+  public:
+    explicit PaintingHeld(std::shared_ptr<const pictavo::render::Drawing> drawing) {
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        m_thread = std::thread([drawing, &holding, released = m_released] {
+            drawing->withView([&](const auto&) {
+                holding.set_value();
+                released.wait_for(std::chrono::seconds(120));
+            });
+        });
+        held.wait_for(std::chrono::seconds(60));
+    }
+    ~PaintingHeld() {
+        m_release.set_value();
+        m_thread.join();
+    }
+
+  private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    std::thread m_thread;
+};
+
+} // namespace
+
+// The exports that paint do it with a view of their own: they never wait for the window's painting, so
+// the window's tiles never wait for them either.
+TEST_F(DocumentTest, ExportsNeverWaitForTheWindowsPainting) {
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(drawing);
+    testsupport::ScratchFolder folder;
+    DocumentController controller;
+    auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
+    const struct {
+        const char* file;
+        std::function<void()> start;
+    } exports[] = {
+        {"held.png",
+         [&] {
+             answerResolution(96);
+             document->exportPNG();
+         }},
+        {"held.pdf", [&] { document->saveAsPDF(); }},
     };
-
-    } // namespace
-
-    // The exports that paint do it with a view of their own: they never wait for the window's painting, so
-    // the window's tiles never wait for them either.
-    TEST_F(DocumentTest, ExportsNeverWaitForTheWindowsPainting) {
-        const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
-        REQUIRE_CORPUS(drawing);
-        testsupport::ScratchFolder folder;
-        DocumentController controller;
-        auto document = controller.openDocument(QString::fromStdString(drawing.string()));
-        ASSERT_TRUE(
-            waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
-        const struct {
-            const char* file;
-            std::function<void()> start;
-        } exports[] = {
-            {"held.png",
-             [&] {
-                 answerResolution(96);
-                 document->exportPNG();
-             }},
-            {"held.pdf", [&] { document->saveAsPDF(); }},
-        };
-        for (const auto& run : exports) {
-            PaintingHeld held(document->drawing());
-            run.start();
-            const fs::path target = folder / run.file;
-            ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
-            EXPECT_TRUE(waitUntil([&] { return fs::exists(target); }, 60000))
-                << run.file << " waited for the window's painting";
-        }
-        waitUntil([] { return !QApplication::overrideCursor(); }, 60000);
-    }
-
-    // A PNG of many megapixels takes seconds to paint. Meanwhile the window's tiles still come, and closing
-    // the window returns with the export still running (it never waits for it); the export then finishes
-    // from the drawing's images, and the busy pointer goes with it.
-    TEST_F(DocumentTest, ALongPNGExportNeitherHoldsUpTheTilesNorTheClosingOfItsWindow) {
-        const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
-        REQUIRE_CORPUS(drawing);
-        testsupport::ScratchFolder folder;
-        DocumentController controller;
-        auto document = controller.openDocument(QString::fromStdString(drawing.string()));
-        ASSERT_TRUE(
-            waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
-        CDRWebViewContainer* view = document->window()->container();
-        ASSERT_TRUE(waitUntil([&] { return view->visibleTilesReady(); }));
-
-        // About 60 megapixels a page, well within what a PNG can be made of.
-        const auto box = document->drawing()->pageContentBox(0);
-        const int dpi = static_cast<int>(96 * std::sqrt(60e6 / (box.width * box.height)));
-        answerResolution(dpi);
-        document->exportPNG();
-        const fs::path target = folder / "large.png";
+    for (const auto& run : exports) {
+        PaintingHeld held(document->drawing());
+        run.start();
+        const fs::path target = folder / run.file;
         ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
-        ASSERT_TRUE(QApplication::overrideCursor());
-
-        // Tiles of a new magnification while the export paints.
-        document->window()->zoomIn();
-        EXPECT_TRUE(waitUntil([&] { return view->visibleTilesReady(); }));
-        EXPECT_FALSE(fs::exists(target)) << "the export ended before the tiles could be asked for";
-
-        testing::internal::CaptureStderr();
-        document->window()->zoomIn(); // tiles in flight as the window goes
-        document->close();
-        document.reset();
-        ASSERT_TRUE(waitUntil([&] { return controller.documents().empty(); }));
-        EXPECT_FALSE(fs::exists(target)) << "closing the window waited for the export";
-        EXPECT_TRUE(QApplication::overrideCursor());
-
-        ASSERT_TRUE(waitUntil([&] { return fs::exists(target) && !QApplication::overrideCursor(); }, 300000));
-        testing::internal::GetCapturedStderr();
-        // The header alone: the image is larger than Qt reads whole by default.
-        EXPECT_EQ(QImageReader(QString::fromStdString(target.string())).size().width(),
-                  std::ceil(box.width * dpi / 96));
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(target); }, 60000))
+            << run.file << " waited for the window's painting";
     }
+    waitUntil([] { return !QApplication::overrideCursor(); }, 60000);
+}
 
-    // Save as SVG reads the drawing's images to write them beside the document: closing the document at once
-    // leaves them until the export has them, and removes them after.
-    TEST_F(DocumentTest, ImagesStayForAnExportOfADocumentClosedMeanwhile) {
-        const fs::path drawing = corpusDrawing("Davron775+corolDrow__56791719f7.cdr");
-        REQUIRE_CORPUS(drawing);
-        testsupport::ScratchFolder folder;
-        DocumentController controller;
-        auto document = controller.openDocument(QString::fromStdString(drawing.string()));
-        ASSERT_TRUE(
-            waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
-        const std::vector<std::string> urls = document->tempURLs();
-        ASSERT_FALSE(urls.empty());
+// A PNG of many megapixels takes seconds to paint. Meanwhile the window's tiles still come, and closing
+// the window returns with the export still running (it never waits for it); the export then finishes
+// from the drawing's images, and the busy pointer goes with it.
+TEST_F(DocumentTest, ALongPNGExportNeitherHoldsUpTheTilesNorTheClosingOfItsWindow) {
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
+    REQUIRE_CORPUS(drawing);
+    testsupport::ScratchFolder folder;
+    DocumentController controller;
+    auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
+    CDRWebViewContainer* view = document->window()->container();
+    ASSERT_TRUE(waitUntil([&] { return view->visibleTilesReady(); }));
 
-        document->saveAsSVG();
-        const fs::path target = folder / "kept.svg";
-        PoolHold hold; // the export starts only once the document has gone
-        ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
-        testing::internal::CaptureStderr();
-        document->close();
-        document.reset();
-        ASSERT_TRUE(waitUntil([&] { return controller.documents().empty(); }));
-        for (const auto& url : urls)
-            EXPECT_TRUE(fs::exists(*pictavo::pathFromFileURL(url)))
-                << "removed before the export read it: " << url;
-        hold.release();
+    // About 60 megapixels a page, well within what a PNG can be made of.
+    const auto box = document->drawing()->pageContentBox(0);
+    const int dpi = static_cast<int>(96 * std::sqrt(60e6 / (box.width * box.height)));
+    answerResolution(dpi);
+    document->exportPNG();
+    const fs::path target = folder / "large.png";
+    ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
+    ASSERT_TRUE(QApplication::overrideCursor());
 
-        ASSERT_TRUE(waitUntil([&] { return !QApplication::overrideCursor(); }, 60000));
-        QApplication::processEvents();
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(log.find("could not be saved"), std::string::npos) << log;
-        ASSERT_TRUE(fs::exists(target));
-        const std::string svg = testsupport::readFile(target);
-        const std::regex href("xlink:href=\"([^\"#][^\"]*)\"");
-        std::size_t beside = 0;
-        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), href); it != std::sregex_iterator();
-             ++it) {
-            EXPECT_TRUE(fs::exists(folder / (*it)[1].str())) << (*it)[1];
-            ++beside;
-        }
-        EXPECT_GT(beside, 0u);
-        for (const auto& url : urls)
-            EXPECT_FALSE(fs::exists(*pictavo::pathFromFileURL(url)))
-                << "kept after every owner went: " << url;
+    // Tiles of a new magnification while the export paints.
+    document->window()->zoomIn();
+    EXPECT_TRUE(waitUntil([&] { return view->visibleTilesReady(); }));
+    EXPECT_FALSE(fs::exists(target)) << "the export ended before the tiles could be asked for";
+
+    testing::internal::CaptureStderr();
+    document->window()->zoomIn(); // tiles in flight as the window goes
+    document->close();
+    document.reset();
+    ASSERT_TRUE(waitUntil([&] { return controller.documents().empty(); }));
+    EXPECT_FALSE(fs::exists(target)) << "closing the window waited for the export";
+    EXPECT_TRUE(QApplication::overrideCursor());
+
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(target) && !QApplication::overrideCursor(); }, 300000));
+    testing::internal::GetCapturedStderr();
+    // The header alone: the image is larger than Qt reads whole by default.
+    EXPECT_EQ(QImageReader(QString::fromStdString(target.string())).size().width(),
+              std::ceil(box.width * dpi / 96));
+}
+
+// Save as SVG reads the drawing's images to write them beside the document: closing the document at once
+// leaves them until the export has them, and removes them after.
+TEST_F(DocumentTest, ImagesStayForAnExportOfADocumentClosedMeanwhile) {
+    const fs::path drawing = corpusDrawing("Davron775+corolDrow__56791719f7.cdr");
+    REQUIRE_CORPUS(drawing);
+    testsupport::ScratchFolder folder;
+    DocumentController controller;
+    auto document = controller.openDocument(QString::fromStdString(drawing.string()));
+    ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
+    const std::vector<std::string> urls = document->tempURLs();
+    ASSERT_FALSE(urls.empty());
+
+    document->saveAsSVG();
+    const fs::path target = folder / "kept.svg";
+    PoolHold hold; // the export starts only once the document has gone
+    ASSERT_TRUE(viewer_test::confirmSaveDialog(QString::fromStdString(target.string())));
+    testing::internal::CaptureStderr();
+    document->close();
+    document.reset();
+    ASSERT_TRUE(waitUntil([&] { return controller.documents().empty(); }));
+    for (const auto& url : urls)
+        EXPECT_TRUE(fs::exists(*pictavo::pathFromFileURL(url)))
+            << "removed before the export read it: " << url;
+    hold.release();
+
+    ASSERT_TRUE(waitUntil([&] { return !QApplication::overrideCursor(); }, 60000));
+    QApplication::processEvents();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("could not be saved"), std::string::npos) << log;
+    ASSERT_TRUE(fs::exists(target));
+    const std::string svg = testsupport::readFile(target);
+    const std::regex href("xlink:href=\"([^\"#][^\"]*)\"");
+    std::size_t beside = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), href); it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(fs::exists(folder / (*it)[1].str())) << (*it)[1];
+        ++beside;
     }
+    EXPECT_GT(beside, 0u);
+    for (const auto& url : urls)
+        EXPECT_FALSE(fs::exists(*pictavo::pathFromFileURL(url))) << "kept after every owner went: " << url;
+}

@@ -30,13 +30,15 @@ bool enabledByEnvironment() {
 }
 
 // The parent process of pid as the kernel has it (the field after the command name in /proc/PID/stat,
-// which may itself hold blanks and parentheses), or -1 when there is no such process.
+// which may itself hold blanks and parentheses), kGone when there is no such process, or -1 when it
+// cannot be read.
+constexpr pid_t kGone = -2;
 pid_t parentOf(pid_t pid) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return errno == ENOENT ? kGone : -1;
     char text[1024];
     const ssize_t got = ::read(fd, text, sizeof text - 1);
     ::close(fd);
@@ -187,7 +189,10 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
     }
     // The server forked the worker, so it is the worker's parent. Anything else (0 or -1, which a signal
     // would take for every process, or a process not ours) is a server gone wrong: it is not asked again.
-    if (value <= 1 || parentOf(static_cast<pid_t>(value)) != serverPid) {
+    // A child that has already ended and been reaped has no entry left: its end comes on the status
+    // socket like any other, and its number is never signalled.
+    const pid_t parent = value > 1 ? parentOf(static_cast<pid_t>(value)) : -1;
+    if (value <= 1 || (parent != serverPid && parent != kGone)) {
         logLine("fork server %d: reported process %d, which is not its child", static_cast<int>(serverPid),
                 static_cast<int>(value));
         ::close(pair[0]);

@@ -204,29 +204,35 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         error = std::string(kErrorPrefix) + "the reader program pictavo-worker is not installed";
         return false;
     }
-    int pair[2], errors[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        error = cannotStart(errno);
-        return false;
-    }
-    Descriptor ours(pair[0]), theirs(pair[1]);
-    if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = cannotStart(errno);
-        return false;
-    }
-    Descriptor errorsOurs(errors[0]), errorsTheirs(errors[1]);
-    // The worker's end blocks as any standard error does.
-    ::fcntl(errorsTheirs.get(), F_SETFL, 0);
-    // Above the numbers the worker gets, so that one dup2 cannot overwrite the source of another.
+    // The worker's channel and standard error, each end above the numbers the worker gets, so that one
+    // dup2 cannot overwrite the source of another. Made again for a worker started after the fork server
+    // failed to launch one: a server that took the request may have handed this pair to a child already.
+    Descriptor ours, channel, errorsOurs, standardError;
+    const auto makeChannels = [&]() -> int {
+        int pair[2], errors[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+            return errno;
+        ours.reset(pair[0]);
+        Descriptor theirs(pair[1]);
+        if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0)
+            return errno;
+        errorsOurs.reset(errors[0]);
+        Descriptor errorsTheirs(errors[1]);
+        // The worker's end blocks as any standard error does.
+        ::fcntl(errorsTheirs.get(), F_SETFL, 0);
+        channel.reset(::fcntl(theirs.get(), F_DUPFD_CLOEXEC, 10));
+        standardError.reset(::fcntl(errorsTheirs.get(), F_DUPFD_CLOEXEC, 10));
+        return channel.get() < 0 || standardError.get() < 0 ? errno : 0;
+    };
     Descriptor drawing(::fcntl(drawingFd, F_DUPFD_CLOEXEC, 10));
-    Descriptor channel(::fcntl(theirs.get(), F_DUPFD_CLOEXEC, 10));
-    Descriptor standardError(::fcntl(errorsTheirs.get(), F_DUPFD_CLOEXEC, 10));
-    if (drawing.get() < 0 || channel.get() < 0 || standardError.get() < 0) {
+    if (drawing.get() < 0) {
         error = cannotStart(errno);
         return false;
     }
-    theirs.reset();
-    errorsTheirs.reset();
+    if (const int failed = makeChannels(); failed != 0) {
+        error = cannotStart(failed);
+        return false;
+    }
 
     std::vector<std::string> argv{program,
                                   "--parent",
@@ -248,7 +254,8 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     // that converts one drawing (the thumbnailer) the server would only add its fork. The second starts it.
     const bool first = runsSoFar.fetch_add(1) == 0;
     WorkerForkServer& server = WorkerForkServer::shared(kind);
-    if (WorkerForkServer::enabled() && (!first || server.started())) {
+    const bool usedServer = WorkerForkServer::enabled() && (!first || server.started());
+    if (usedServer) {
         int statusFd = -1;
         const std::vector<std::string> serverArguments(argv.begin() + 1, argv.end());
         // Stopped through the server, not by its number: stopAll ends the server and with it its workers.
@@ -260,6 +267,8 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
                 WorkerForkServer::kill(status.get());
         }
     }
+    if (status.get() < 0 && spawned == 0 && usedServer)
+        spawned = makeChannels();
     if (status.get() < 0 && spawned == 0)
         spawned = spawn(program, argv, drawing.get(), channel.get(), standardError.get(), pid);
     drawing.reset();

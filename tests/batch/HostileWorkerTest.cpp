@@ -263,6 +263,33 @@ TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
     ::waitpid(bystander, nullptr, 0);
 }
 
+// A worker that ends before its number is looked at (its server has reaped it already) is no lie: its
+// drawing is converted once, from what it sent, and the server is kept.
+TEST(HostileWorker, AWorkerGoneBeforeItsNumberIsCheckedCountsAsTheServersChild) {
+    testsupport::ScratchFolder input, out;
+    const fs::path drawing = someDrawing(input);
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ScopedVariable reaped("PICTAVO_HOSTILE_PID", "reaped");
+    const ForkServerMode mode(true);
+    OutputOptions options;
+    options.format = OutputFormat::SVG;
+    options.folder = out.path().string();
+    for (const pid_t server : testsupport::childrenWith("fork-server"))
+        ::kill(server, SIGKILL);
+    WorkerProcess::prepare(2, WorkerKind::Painting);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const FileOutcome outcome = convertFile(drawing.string(), options);
+        EXPECT_TRUE(outcome.converted) << outcome.error;
+        EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Logo.svg"});
+        fs::remove(out / "Logo.svg");
+    }
+    const auto servers = testsupport::childrenWith("fork-server");
+    EXPECT_EQ(servers.size(), 1u); // the same server answered both
+    for (const pid_t server : servers)
+        ::kill(server, SIGKILL);
+}
+
 // A fork server that never answers holds no drawing past its time limit: it is killed (and replaced for
 // later drawings), and the drawing fails as too long.
 TEST(HostileWorker, AForkServerThatNeverAnswersIsKilledAtTheTimeLimit) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -128,9 +129,34 @@ int exportDrawing(const std::string& base) {
     return sendMessage(kChannel, worker::kOutcome, encode(outcome)) ? 0 : 1;
 }
 
-// Answers every request with the same process id, or never, and starts nothing.
+int exportFromArguments(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        if (arguments[i] == "export" && i + 3 < arguments.size())
+            return exportDrawing(arguments[i + 3]);
+    return 2;
+}
+
+// Serves a request honestly but slowly: the child runs to its end and is reaped before its number is
+// reported, as a quick child of a busy server may be.
+void serveReaped(const std::vector<std::string>& arguments, const int (&fds)[worker::kRequestFds]) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(fds[0], worker::kDrawingFd);
+        ::dup2(fds[1], kChannel);
+        ::dup2(fds[3], STDERR_FILENO);
+        _exit(exportFromArguments(arguments));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    sendStatus(fds[2], worker::kLaunched, child);
+    sendStatus(fds[2], worker::kEnded, status);
+}
+
+// Answers every request with the same process id, or never, and starts nothing; or serves it with a child
+// that is gone before it is reported.
 int serve() {
     const bool silent = environment("PICTAVO_HOSTILE_PID") == "silent";
+    const bool reaped = environment("PICTAVO_HOSTILE_PID") == "reaped";
     const auto pid = static_cast<std::int32_t>(std::atol(environment("PICTAVO_HOSTILE_PID").c_str()));
     for (;;) {
         std::vector<std::string> arguments;
@@ -139,7 +165,10 @@ int serve() {
         case RequestReceived::Request:
             if (silent)
                 waitForEver();
-            sendStatus(fds[2], worker::kLaunched, pid);
+            if (reaped)
+                serveReaped(arguments, fds);
+            else
+                sendStatus(fds[2], worker::kLaunched, pid);
             for (const int fd : fds)
                 ::close(fd);
             break;
@@ -155,11 +184,8 @@ int serve() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "fork-server")
+    for (const auto& argument : arguments)
+        if (argument == "fork-server")
             return serve();
-        if (arguments[i] == "export" && i + 3 < arguments.size())
-            return exportDrawing(arguments[i + 3]);
-    }
-    return 2;
+    return exportFromArguments(arguments);
 }

@@ -93,6 +93,12 @@ bool WorkerForkServer::running() {
         m_requests = -1;
         m_pid = -1;
     }
+    // Killed from outside since: reaped here, so that the next start() makes a new one.
+    if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        ::close(m_requests);
+        m_requests = -1;
+        m_pid = -1;
+    }
     return m_pid > 0;
 }
 

@@ -288,6 +288,10 @@ TEST(HostileWorker, AWorkerGoneBeforeItsNumberIsCheckedCountsAsTheServersChild) 
     EXPECT_EQ(servers.size(), 1u); // the same server answered both
     for (const pid_t server : servers)
         ::kill(server, SIGKILL);
+    // Gone before the next test, which starts a server of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!testsupport::childrenWith("fork-server").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // A fork server that never answers holds no drawing past its time limit: it is killed (and replaced for

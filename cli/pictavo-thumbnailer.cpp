@@ -1,12 +1,16 @@
 // pictavo-thumbnailer: a drawing's first page as a PNG thumbnail, for file managers (freedesktop
 // thumbnailer: "pictavo-thumbnailer -s %s %i %o"). File managers start it once per file, often hundreds
-// in a row, so it does only this, in one process: parse, paint the first page with cairo, write one PNG.
-// The parse runs behind the same sandbox as the conversion worker: a drawing that crashes the parser
-// costs only its own thumbnail, and one that subverts it can write nowhere but the output's folder. Like
-// the worker it runs under limits of processor time and memory, so that a drawing that never finishes
-// parsing, or asks for all memory, cannot hold up the file manager that started it.
+// in a row, so it does only this: parse, paint the first page with cairo, write one PNG.
+// The parse runs in a child process behind the same sandbox as the conversion worker, with nothing
+// writable: a drawing that crashes the parser costs only its own thumbnail, and one that subverts it can
+// write no file at all, with or without Landlock. The child hands the PNG's bytes over a pipe; this
+// process, which never parses, reads them with a size bound and a deadline and writes the thumbnail. Like
+// the worker the child runs under limits of processor time and memory, so that a drawing that never
+// finishes parsing, or asks for all memory, cannot hold up the file manager that started it.
 #include "CairoPagePainter.h"
 #include "FileWriting.h"
+#include "ForkedChild.h"
+#include "MemoryLimit.h"
 #include "PendingFiles.h"
 #include "PngRowEncoder.h"
 #include "Sandbox.h"
@@ -30,7 +34,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace pictavo;
@@ -50,6 +56,11 @@ void usage(FILE* out) {
 // Ample for a thumbnail: the largest drawings we know take under a second and under 100 MiB.
 constexpr rlim_t kProcessorSeconds = 10;
 constexpr rlim_t kMemoryBytes = rlim_t(512) << 20;
+// Wall time for the child, which may also wait for the disk: twice its processor time.
+constexpr double kChildSeconds = 2.0 * kProcessorSeconds;
+// The largest PNG the child can honestly make: 4096 × 4096 RGB stored uncompressed, plus zlib's and
+// PNG's framing, is under 49 MiB.
+constexpr std::size_t kMostPngBytes = std::size_t(64) << 20;
 
 // Written from a signal handler and the allocation failure handler, where nothing may be allocated: made
 // once the input is known.
@@ -75,9 +86,9 @@ void onOutOfMemory() {
     endWith(memoryMessage());
 }
 
-// The limits go on before the drawing is opened; the sandbox then refuses any change to them. At the
-// soft processor limit SIGXCPU ends the program with a message; the hard one, a second later, kills it
-// should that not happen. No core dumps: a drawing's memory stays out of crash reports.
+// The child's limits, before it reads the drawing; the sandbox then refuses any change to them. At the
+// soft processor limit SIGXCPU ends it with a message; the hard one, a second later, kills it should that
+// not happen. No core dumps: a drawing's memory stays out of crash reports.
 void applyLimits(const std::string& input) {
     timeMessage() = "pictavo-thumbnailer: " + input + ": took more than " +
                     std::to_string(kProcessorSeconds) + " s of processor time\n";
@@ -85,16 +96,17 @@ void applyLimits(const std::string& input) {
                       std::to_string(kMemoryBytes >> 20) + " MiB of memory\n";
     std::signal(SIGXCPU, onProcessorLimit);
     std::set_new_handler(onOutOfMemory);
-    const rlimit processor{kProcessorSeconds, kProcessorSeconds + 1}, memory{kMemoryBytes, kMemoryBytes},
-        core{0, 0};
+    const rlimit processor{kProcessorSeconds, kProcessorSeconds + 1}, core{0, 0};
     ::setrlimit(RLIMIT_CPU, &processor);
-    ::setrlimit(RLIMIT_AS, &memory);
+    worker::limitMemory(kMemoryBytes, onOutOfMemory);
     ::setrlimit(RLIMIT_CORE, &core);
 }
 
-// PICTAVO_THUMBNAILER_TEST_HOOK, for the tests: "limits" prints the process's limits on standard output
-// once the sandbox is up, "memory" then allocates until the memory limit stops it.
-void runTestHook() {
+// PICTAVO_THUMBNAILER_TEST_HOOK, for the tests: "limits" prints the parsing process's limits on standard
+// output once its sandbox is up, "memory" then allocates until the memory limit stops it, "write" tries to
+// create a file in the output's folder and in the folder above and prints "write-inside" and
+// "write-outside" each followed by "refused" or "ALLOWED".
+void runTestHook(const std::string& outputFolder) {
     const char* hook = std::getenv("PICTAVO_THUMBNAILER_TEST_HOOK");
     if (!hook)
         return;
@@ -104,6 +116,17 @@ void runTestHook() {
     } else if (std::string(hook) == "memory") {
         for (std::vector<char*> held;;)
             held.push_back(new char[std::size_t(64) << 20]);
+    } else if (std::string(hook) == "write") {
+        for (const auto& [what, folder] : {std::pair<std::string, std::string>{"write-inside", outputFolder},
+                                           {"write-outside", outputFolder + "/.."}}) {
+            const std::string path = folder + "/pictavo-thumbnailer-probe";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            std::cout << what << (fd < 0 ? " refused" : " ALLOWED") << std::endl;
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(path.c_str());
+            }
+        }
     }
 }
 
@@ -136,57 +159,32 @@ int openDrawing(const std::string& path, std::string& error) {
     return fd;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    fileCreationMask();
-    // Killed by a file manager's time limit: the half-written thumbnail goes.
-    cli::StopSignals::watch([] { PendingFiles::shared().removeAllAndHold(); });
-
-    int size = kDefaultSize;
-    static const option longOptions[] = {{"size", required_argument, nullptr, 's'},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {nullptr, 0, nullptr, 0}};
-    for (int c; (c = getopt_long(argc, argv, "s:h", longOptions, nullptr)) != -1;) {
-        if (c == 's') {
-            char* end = nullptr;
-            const long value = std::strtol(optarg, &end, 10);
-            if (!end || *end != '\0' || value < 1 || value > kMaxSize) {
-                std::fprintf(stderr, "pictavo-thumbnailer: size must be 1 to %d\n", kMaxSize);
-                return 2;
-            }
-            size = static_cast<int>(value);
-        } else if (c == 'h') {
-            usage(stdout);
-            return 0;
-        } else {
-            usage(stderr);
-            return 2;
-        }
+// Writes all of bytes to fd; false when the reader has gone.
+bool writeAll(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
     }
-    if (argc - optind != 2) {
-        usage(stderr);
-        return 2;
-    }
-    const std::string input = argv[optind];
-    const std::string output = argv[optind + 1];
+    return true;
+}
 
+// The child: parses and paints under its limits, behind the sandbox with nothing writable, and writes the
+// PNG's bytes to out. Its failures it tells on standard error itself; 0 when the bytes went out whole.
+int paintThumbnail(int drawingFd, const std::string& input, const std::string& outputFolder, int size,
+                   int out) {
     applyLimits(input);
+    // From here on: no network, no programs, no file written by path.
     std::string error;
-    const int fd = openDrawing(input, error);
-    if (fd < 0)
-        return fail(input, error);
-    // From here on: no network, no programs, no writing outside the output's folder.
-    const std::string outputFolder = folderOf(output);
-    struct stat folderStatus {};
-    if (::stat(outputFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
-        return fail(output, "no such folder");
     worker::SandboxReport report;
-    if (!worker::applySandbox(outputFolder, report, error))
+    if (!worker::applySandbox({}, report, error))
         return fail(input, "cannot restrict the parser: " + error);
-    runTestHook();
+    runTestHook(outputFolder);
 
-    librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(fd)).c_str());
+    librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(drawingFd)).c_str());
     if (!libcdr::CDRDocument::isSupported(&stream))
         return fail(input, "Unsupported file format!");
     render::CairoPagePainter painter;
@@ -220,8 +218,85 @@ int main(int argc, char** argv) {
     if (!render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
                                        pixels.width * 3, png, error))
         return fail(input, error);
+    return writeAll(out, png) ? 0 : 1;
+}
+
+// Why the child gave no thumbnail, when it could not say so itself; empty when it did.
+std::string childFailure(const cli::ForkedChild::Result& child) {
+    if (!child.error.empty())
+        return "cannot start the parser: " + child.error;
+    if (child.tooLarge)
+        return "the parser gave back more than " + std::to_string(kMostPngBytes >> 20) + " MiB";
+    if (child.tooLate)
+        return "took longer than " + std::to_string(static_cast<int>(kChildSeconds)) + " s";
+    if (WIFSIGNALED(child.status))
+        return std::string("the parser ended by signal ") + std::to_string(WTERMSIG(child.status)) + " (" +
+               strsignal(WTERMSIG(child.status)) + ")";
+    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) == 1)
+        return {};
+    if (WEXITSTATUS(child.status) != 0)
+        return "the parser failed (exit status " + std::to_string(WEXITSTATUS(child.status)) + ")";
+    if (child.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return "the parser gave back no PNG";
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fileCreationMask();
+
+    int size = kDefaultSize;
+    static const option longOptions[] = {{"size", required_argument, nullptr, 's'},
+                                         {"help", no_argument, nullptr, 'h'},
+                                         {nullptr, 0, nullptr, 0}};
+    for (int c; (c = getopt_long(argc, argv, "s:h", longOptions, nullptr)) != -1;) {
+        if (c == 's') {
+            char* end = nullptr;
+            const long value = std::strtol(optarg, &end, 10);
+            if (!end || *end != '\0' || value < 1 || value > kMaxSize) {
+                std::fprintf(stderr, "pictavo-thumbnailer: size must be 1 to %d\n", kMaxSize);
+                return 2;
+            }
+            size = static_cast<int>(value);
+        } else if (c == 'h') {
+            usage(stdout);
+            return 0;
+        } else {
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (argc - optind != 2) {
+        usage(stderr);
+        return 2;
+    }
+    const std::string input = argv[optind];
+    const std::string output = argv[optind + 1];
+
+    std::string error;
+    const int fd = openDrawing(input, error);
+    if (fd < 0)
+        return fail(input, error);
+    const std::string outputFolder = folderOf(output);
+    struct stat folderStatus {};
+    if (::stat(outputFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
+        return fail(output, "no such folder");
+
+    // Before any thread: the child is forked from this process as it is.
+    const cli::ForkedChild::Result child =
+        cli::ForkedChild::run([&](int out) { return paintThumbnail(fd, input, outputFolder, size, out); },
+                              kMostPngBytes, kChildSeconds);
+    ::close(fd);
+    if (const std::string failure = childFailure(child); !failure.empty())
+        return fail(input, failure);
+    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0)
+        return 1; // the child said why
+
+    // Killed by a file manager's time limit: the half-written thumbnail goes.
+    cli::StopSignals::watch([] { PendingFiles::shared().removeAllAndHold(); });
     // Never a half-written thumbnail under the name the file manager reads.
-    if (!writeFileAtomically(output, png, false, error))
+    if (!writeFileAtomically(output, child.bytes, false, error))
         return fail(output, error);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "CDR2SVG.h"
 #include "FileConversion.h"
 #include "Log.h"
+#include "MemoryLimit.h"
 #include "PaintingModule.h"
 #include "Sandbox.h"
 #include "TMPManager.h"
@@ -260,7 +261,7 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::set_new_handler(outOfMemory);
     if (memory > 0)
-        setLimit(RLIMIT_AS, memory);
+        worker::limitMemory(memory, outOfMemory);
     if (output > 0)
         setLimit(RLIMIT_FSIZE, output);
     setLimit(RLIMIT_CORE, 0);

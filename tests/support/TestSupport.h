@@ -33,6 +33,10 @@ bool runUnprivileged(const std::function<bool()>& fn);
 // The children of this process (of any of its threads) whose command line holds text.
 std::vector<int> childrenWith(const std::string& text);
 
+// Runs a shell command (which should bound its own time, with timeout) as on a kernel without Landlock;
+// its exit status, or -1.
+int runWithoutLandlock(const std::string& command);
+
 // True when XML text parses with namespaces, without fetching anything.
 bool isWellFormedXML(const std::string& text, std::string* message = nullptr);
 

@@ -3,6 +3,7 @@
 #include "FileURL.h"
 #include "FileWriting.h"
 #include "ImageReferences.h"
+#include "LockedFolder.h"
 #include "Log.h"
 #include "OutputErrors.h"
 #include "OutputNaming.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string_view>
@@ -34,6 +36,8 @@ namespace {
 // can name in advance, or the drawing fails. At most this many files (outputs, pages and images) per
 // drawing.
 constexpr std::size_t kMostFilesPerDrawing = 4096;
+
+constexpr const char* kPrivateFolderPrefix = ".pictavo-worker-";
 
 // The image files an export writes beside its text: what ImageExport makes of the store's bytes.
 bool isImageExtension(std::string_view extension) {
@@ -122,6 +126,29 @@ std::string refusedFile(const std::string& name) {
                                 "\"";
     logLine("error: %s", message.c_str());
     return message;
+}
+
+// The only place the worker may write: a folder of its own in the output folder, so that the finished
+// files are only renamed into place (same file system) and a stopped run removes it. Locked while this
+// process lives, so that after a run that was killed the next one into the folder removes what it left:
+// the first time this process uses an output folder it reclaims such folders there. errno says why when
+// it cannot be made.
+LockedFolder makePrivateFolder(const std::string& outputFolder) {
+    static std::mutex sweptMutex;
+    static std::set<std::string> swept;
+    if (std::lock_guard lock(sweptMutex); swept.insert(outputFolder).second)
+        LockedFolder::reclaimAbandoned(outputFolder, kPrivateFolderPrefix);
+    LockedFolder folder;
+    int error = 0;
+    PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        folder = LockedFolder::make(outputFolder, kPrivateFolderPrefix);
+        error = errno;
+        if (folder)
+            paths.insert(folder.path());
+        return bool(folder);
+    });
+    errno = error;
+    return folder;
 }
 
 // Empties and removes the private folder, and whatever the worker made in it.
@@ -360,23 +387,16 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         return finish();
     }
 
-    // The only place the worker may write: a folder of its own in the output folder, so that the
-    // finished files are only renamed into place (same file system) and a stopped run removes it.
     std::string privateFolder;
+    LockedFolder privateFolderLock;
     if (!stream) {
-        std::string pattern = options.folder + "/.pictavo-worker-XXXXXX";
-        const bool made = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-            if (!::mkdtemp(pattern.data()))
-                return false;
-            paths.insert(pattern);
-            return true;
-        });
-        if (!made) {
+        privateFolderLock = makePrivateFolder(options.folder);
+        if (!privateFolderLock) {
             outcome.error = "Cannot write into \"" + options.folder + "\": " + std::strerror(errno);
             ::close(fd);
             return finish();
         }
-        privateFolder = pattern;
+        privateFolder = privateFolderLock.path();
     }
 
     const std::string baseName = outputBaseName(drawingPath);

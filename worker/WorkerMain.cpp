@@ -74,8 +74,11 @@ void runTestHook(const std::string& name) {
     if (colon == std::string::npos || text.substr(colon + 1) != name)
         return;
     const std::string what = text.substr(0, colon);
-    if (what == "crash")
+    if (what == "crash") {
+        // As a crash ends a worker: not through a handler a sanitizer build installs.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
+    }
     if (what == "hang")
         for (;;)
             ::pause();

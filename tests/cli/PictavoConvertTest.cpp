@@ -918,6 +918,11 @@ TEST(PictavoConvert, TheReportListsFoldersWithoutDrawings) {
 // say so; a good drawing is never called a file of an unsupported format.
 TEST(PictavoConvert, RunningOutOfDescriptorsIsNeverABadFile) {
     REQUIRE_CORPUS();
+#if PICTAVO_SANITIZE
+    // The sanitizers' runtime needs descriptors of its own to check memory (a pipe per check of a dynamic
+    // type): out of descriptors it reports valid objects as invalid.
+    GTEST_SKIP() << "not in a sanitizer build: its runtime fails without descriptors";
+#endif
     testsupport::ScratchFolder input, output;
     for (int i = 0; i < 40; ++i)
         fs::copy_file(testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr",

@@ -8,6 +8,7 @@
 #include "OutputErrors.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
+#include "ResourceErrors.h"
 #include "TMPManager.h"
 #include "WorkerChannel.h"
 #include "WorkerConversion.h"
@@ -392,7 +393,10 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     if (!stream) {
         privateFolderLock = makePrivateFolder(options.folder);
         if (!privateFolderLock) {
-            outcome.error = "Cannot write into \"" + options.folder + "\": " + std::strerror(errno);
+            const int error = errno;
+            outcome.error = isResourceError(error)
+                                ? resourceErrorText(error)
+                                : "Cannot write into \"" + options.folder + "\": " + std::strerror(error);
             ::close(fd);
             return finish();
         }

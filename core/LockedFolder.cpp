@@ -83,9 +83,17 @@ LockedFolder LockedFolder::make(const std::string& parent, const std::string& pr
             return {};
         }
         const std::string name = path.substr(path.size() - prefix.size() - kRandomCharacters);
-        const int fd = openOwnFolder(parentFd, name.c_str());
-        if (fd < 0)
-            continue;
+        const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                continue; // reclaimed by another run before it could be locked
+            // Out of descriptors, say: the folder is not left behind.
+            ::rmdir(path.c_str());
+            ::close(parentFd);
+            errno = error;
+            return {};
+        }
         // A file system without locks (some network ones) refuses every run alike: such a folder is never
         // reclaimed, which is safe.
         const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -4,12 +4,12 @@
 #include "FileURL.h"
 #include "FileWriting.h"
 #include "ImageReferences.h"
+#include "LockedFolder.h"
 #include "Log.h"
 #include "OutputErrors.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
-#include "PrintableText.h"
-#include "ReceivedFiles.h"
+#include "ResourceErrors.h"
 #include "TMPManager.h"
 #include "WorkerConversion.h"
 #include "WorkerFileNames.h"
@@ -24,7 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string_view>
@@ -35,8 +35,33 @@ namespace pictavo::batch {
 
 namespace {
 
+constexpr const char* kPrivateFolderPrefix = ".pictavo-worker-";
+
 std::string refusedFile(const std::string& name) {
     return std::string(WorkerProcess::kErrorPrefix) + refusedWorkerFile(name);
+}
+
+// The only place the worker's files go: a folder of this process's own in the output folder, so that the
+// finished files are only renamed into place (same file system) and a stopped run removes it. Locked while
+// this process lives, so that after a run that was killed the next one into the folder removes what it left:
+// the first time this process uses an output folder it reclaims such folders there. errno says why when
+// it cannot be made.
+LockedFolder makePrivateFolder(const std::string& outputFolder) {
+    static std::mutex sweptMutex;
+    static std::set<std::string> swept;
+    if (std::lock_guard lock(sweptMutex); swept.insert(outputFolder).second)
+        LockedFolder::reclaimAbandoned(outputFolder, kPrivateFolderPrefix);
+    LockedFolder folder;
+    int error = 0;
+    PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
+        folder = LockedFolder::make(outputFolder, kPrivateFolderPrefix);
+        error = errno;
+        if (folder)
+            paths.insert(folder.path());
+        return bool(folder);
+    });
+    errno = error;
+    return folder;
 }
 
 // Empties and removes the private folder, and whatever the worker made in it.
@@ -188,24 +213,6 @@ bool publish(const std::string& privateFolder, const std::string& folder, const 
     return true;
 }
 
-// The only place the worker's files go: a folder of this process's own in the output folder, so that
-// the finished files are only renamed into place (same file system) and a stopped run removes it.
-bool makePrivateFolder(const std::string& folder, std::string& privateFolder, std::string& error) {
-    std::string pattern = folder + "/.pictavo-worker-XXXXXX";
-    const bool made = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
-        if (!::mkdtemp(pattern.data()))
-            return false;
-        paths.insert(pattern);
-        return true;
-    });
-    if (!made) {
-        error = "Cannot write into \"" + folder + "\": " + std::strerror(errno);
-        return false;
-    }
-    privateFolder = pattern;
-    return true;
-}
-
 std::string storeStem(const std::string& url) {
     const auto path = pathFromFileURL(url);
     if (!path)
@@ -284,9 +291,18 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     }
 
     std::string privateFolder;
-    if (!stream && !makePrivateFolder(options.folder, privateFolder, outcome.error)) {
-        ::close(fd);
-        return finish();
+    LockedFolder privateFolderLock;
+    if (!stream) {
+        privateFolderLock = makePrivateFolder(options.folder);
+        if (!privateFolderLock) {
+            const int error = errno;
+            outcome.error = isResourceError(error)
+                                ? resourceErrorText(error)
+                                : "Cannot write into \"" + options.folder + "\": " + std::strerror(error);
+            ::close(fd);
+            return finish();
+        }
+        privateFolder = privateFolderLock.path();
     }
 
     const std::string baseName = outputBaseName(drawingPath);

@@ -1,13 +1,16 @@
 // pictavo-thumbnailer: a drawing's first page as a PNG thumbnail, for file managers (freedesktop
 // thumbnailer: "pictavo-thumbnailer -s %s %i %o"). File managers start it once per file, often hundreds
-// in a row, so it does only this, in one process: parse, paint the first page with cairo, write one PNG.
-// The parse runs in a child behind the same sandbox as the conversion worker: a drawing that crashes the
-// parser costs only its own thumbnail, and one that subverts it can write nothing by path (the child
-// hands the PNG back, and this process writes it). Like
-// the worker it runs under limits of processor time and memory, so that a drawing that never finishes
-// parsing, or asks for all memory, cannot hold up the file manager that started it.
+// in a row, so it does only this: parse, paint the first page with cairo, write one PNG.
+// The parse runs in a child process behind the same sandbox as the conversion worker, with nothing
+// writable: a drawing that crashes the parser costs only its own thumbnail, and one that subverts it can
+// write no file at all, with or without Landlock. The child hands the PNG's bytes over a pipe; this
+// process, which never parses, reads them with a size bound and a deadline and writes the thumbnail. Like
+// the worker the child runs under limits of processor time and memory, so that a drawing that never
+// finishes parsing, or asks for all memory, cannot hold up the file manager that started it.
 #include "CairoPagePainter.h"
 #include "FileWriting.h"
+#include "ForkedChild.h"
+#include "MemoryLimit.h"
 #include "PendingFiles.h"
 #include "PngRowEncoder.h"
 #include "PrintableText.h"
@@ -19,7 +22,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -30,14 +32,12 @@
 #include <getopt.h>
 #include <iostream>
 #include <new>
-#include <poll.h>
 #include <string>
-#include <string_view>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace pictavo;
@@ -57,9 +57,11 @@ void usage(FILE* out) {
 // Ample for a thumbnail: the largest drawings we know take under a second and under 100 MiB.
 constexpr rlim_t kProcessorSeconds = 10;
 constexpr rlim_t kMemoryBytes = rlim_t(512) << 20;
-// Wall time for a parse that sleeps instead of working, and the largest PNG a thumbnail can be.
-constexpr int kWallSeconds = 2 * kProcessorSeconds + 5;
-constexpr std::size_t kLargestPng = std::size_t(kMaxSize) * kMaxSize * 4 + (1 << 20);
+// Wall time for the child, which may also wait for the disk: twice its processor time.
+constexpr double kChildSeconds = 2.0 * kProcessorSeconds;
+// The largest PNG the child can honestly make: 4096 × 4096 RGB stored uncompressed, plus zlib's and
+// PNG's framing, is under 49 MiB.
+constexpr std::size_t kMostPngBytes = std::size_t(64) << 20;
 
 // Written from a signal handler and the allocation failure handler, where nothing may be allocated: made
 // once the input is known.
@@ -85,9 +87,9 @@ void onOutOfMemory() {
     endWith(memoryMessage());
 }
 
-// The limits go on before the drawing is opened; the sandbox then refuses any change to them. At the
-// soft processor limit SIGXCPU ends the program with a message; the hard one, a second later, kills it
-// should that not happen. No core dumps: a drawing's memory stays out of crash reports.
+// The child's limits, before it reads the drawing; the sandbox then refuses any change to them. At the
+// soft processor limit SIGXCPU ends it with a message; the hard one, a second later, kills it should that
+// not happen. No core dumps: a drawing's memory stays out of crash reports.
 void applyLimits(const std::string& input) {
     timeMessage() = "pictavo-thumbnailer: " + input + ": took more than " +
                     std::to_string(kProcessorSeconds) + " s of processor time\n";
@@ -95,37 +97,41 @@ void applyLimits(const std::string& input) {
                       std::to_string(kMemoryBytes >> 20) + " MiB of memory\n";
     std::signal(SIGXCPU, onProcessorLimit);
     std::set_new_handler(onOutOfMemory);
-    const rlimit processor{kProcessorSeconds, kProcessorSeconds + 1}, memory{kMemoryBytes, kMemoryBytes},
-        core{0, 0};
+    const rlimit processor{kProcessorSeconds, kProcessorSeconds + 1}, core{0, 0};
     ::setrlimit(RLIMIT_CPU, &processor);
-    ::setrlimit(RLIMIT_AS, &memory);
+    worker::limitMemory(kMemoryBytes, onOutOfMemory);
     ::setrlimit(RLIMIT_CORE, &core);
 }
 
-// PICTAVO_THUMBNAILER_TEST_HOOK, for the tests: "limits" prints the process's limits on standard output
-// once the sandbox is up, "memory" then allocates until the memory limit stops it, "write:PATH" tries to
-// make the file PATH and says "write refused" or "write ALLOWED" on standard output.
-void runTestHook() {
+// PICTAVO_THUMBNAILER_TEST_HOOK, for the tests: "limits" prints the parsing process's limits on standard
+// output once its sandbox is up, "memory" then allocates until the memory limit stops it, "write" tries to
+// create a file in the output's folder and in the folder above and prints "write-inside" and
+// "write-outside" each followed by "refused" or "ALLOWED".
+void runTestHook(const std::string& outputFolder) {
     const char* hook = std::getenv("PICTAVO_THUMBNAILER_TEST_HOOK");
     if (!hook)
         return;
-    if (const std::string_view text = hook; text.starts_with("write:")) {
-        const std::string path(text.substr(6));
-        const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        std::cout << (made < 0 ? "write refused" : "write ALLOWED") << std::endl;
-        if (made >= 0)
-            ::close(made);
-    } else if (std::string(hook) == "limits") {
+    if (std::string(hook) == "limits") {
         std::ifstream limits("/proc/self/limits");
         std::cout << limits.rdbuf() << std::flush;
     } else if (std::string(hook) == "memory") {
         for (std::vector<char*> held;;)
             held.push_back(new char[std::size_t(64) << 20]);
+    } else if (std::string(hook) == "write") {
+        for (const auto& [what, folder] : {std::pair<std::string, std::string>{"write-inside", outputFolder},
+                                           {"write-outside", outputFolder + "/.."}}) {
+            const std::string path = folder + "/pictavo-thumbnailer-probe";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            std::cout << what << (fd < 0 ? " refused" : " ALLOWED") << std::endl;
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(path.c_str());
+            }
+        }
     }
 }
 
 int fail(const std::string& input, const std::string& message) {
-    // A file manager hands over any name a folder holds; a terminal would act on its control characters.
     std::fprintf(stderr, "pictavo-thumbnailer: %s: %s\n", printableText(input).c_str(),
                  printableText(message).c_str());
     return 1;
@@ -155,13 +161,30 @@ int openDrawing(const std::string& path, std::string& error) {
     return fd;
 }
 
-// In the child: the parse and the painting behind the sandbox, with nothing writable; the PNG goes to out.
-int makeThumbnail(int drawingFd, int size, const std::string& input, int out) {
+// Writes all of bytes to fd; false when the reader has gone.
+bool writeAll(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// The child: parses and paints under its limits, behind the sandbox with nothing writable, and writes the
+// PNG's bytes to out. Its failures it tells on standard error itself; 0 when the bytes went out whole.
+int paintThumbnail(int drawingFd, const std::string& input, const std::string& outputFolder, int size,
+                   int out) {
+    applyLimits(input);
+    // From here on: no network, no programs, no file written by path.
     std::string error;
     worker::SandboxReport report;
     if (!worker::applySandbox({}, report, error))
         return fail(input, "cannot restrict the parser: " + error);
-    runTestHook();
+    runTestHook(outputFolder);
 
     librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(drawingFd)).c_str());
     if (!libcdr::CDRDocument::isSupported(&stream))
@@ -197,95 +220,33 @@ int makeThumbnail(int drawingFd, int size, const std::string& input, int out) {
     if (!render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
                                        pixels.width * 3, png, error))
         return fail(input, error);
-    for (std::size_t at = 0; at < png.size();) {
-        const ssize_t written = ::write(out, png.data() + at, png.size() - at);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return 1;
-        at += static_cast<std::size_t>(written);
-    }
-    return 0;
+    return writeAll(out, png) ? 0 : 1;
 }
 
-// The parse and the painting run in a child that may write nothing by path, whether or not the kernel
-// has Landlock: it hands the PNG back through a pipe, and this process writes the thumbnail. Returns 0
-// with png filled, or the exit status to end with (the child has said why). A child that outlives its
-// processor limit by sleeping is killed at a deadline of wall time.
-int thumbnailInChild(int drawingFd, int size, const std::string& input, std::string& png) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        return fail(input, std::strerror(errno));
-    std::fflush(nullptr); // nothing buffered here may be written twice
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return fail(input, std::strerror(error));
-    }
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(ends[0]);
-        const int status = makeThumbnail(drawingFd, size, input, ends[1]);
-        std::fflush(nullptr);
-        _exit(status);
-    }
-    ::close(ends[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWallSeconds);
-    bool complete = false, killed = false;
-    char chunk[1 << 16];
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                .count();
-        pollfd wait{ends[0], POLLIN, 0};
-        const int ready = left > 0 ? ::poll(&wait, 1, static_cast<int>(left)) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            killed = true;
-            break;
-        }
-        const ssize_t got = ::read(ends[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            complete = got == 0;
-            break;
-        }
-        if (png.size() + static_cast<std::size_t>(got) > kLargestPng) {
-            killed = true;
-            break;
-        }
-        png.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(ends[0]);
-    if (killed)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (killed)
-        return fail(input, "took more than " + std::to_string(kWallSeconds) + " s");
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-        // The hard processor limit, a second after the soft one went unheeded.
-        std::fputs(timeMessage().c_str(), stderr);
-        return 1;
-    }
-    if (!WIFEXITED(status) || !complete || png.empty())
-        return fail(input, "the parser stopped unexpectedly");
-    return 0;
+// Why the child gave no thumbnail, when it could not say so itself; empty when it did.
+std::string childFailure(const cli::ForkedChild::Result& child) {
+    if (!child.error.empty())
+        return "cannot start the parser: " + child.error;
+    if (child.tooLarge)
+        return "the parser gave back more than " + std::to_string(kMostPngBytes >> 20) + " MiB";
+    if (child.tooLate)
+        return "took longer than " + std::to_string(static_cast<int>(kChildSeconds)) + " s";
+    if (WIFSIGNALED(child.status))
+        return std::string("the parser ended by signal ") + std::to_string(WTERMSIG(child.status)) + " (" +
+               strsignal(WTERMSIG(child.status)) + ")";
+    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) == 1)
+        return {};
+    if (WEXITSTATUS(child.status) != 0)
+        return "the parser failed (exit status " + std::to_string(WEXITSTATUS(child.status)) + ")";
+    if (child.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return "the parser gave back no PNG";
+    return {};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     fileCreationMask();
-    // Killed by a file manager's time limit: the half-written thumbnail goes.
-    cli::StopSignals::watch([] { PendingFiles::shared().removeAllAndHold(); });
 
     int size = kDefaultSize;
     static const option longOptions[] = {{"size", required_argument, nullptr, 's'},
@@ -315,7 +276,6 @@ int main(int argc, char** argv) {
     const std::string input = argv[optind];
     const std::string output = argv[optind + 1];
 
-    applyLimits(input);
     std::string error;
     const int fd = openDrawing(input, error);
     if (fd < 0)
@@ -324,11 +284,21 @@ int main(int argc, char** argv) {
     struct stat folderStatus {};
     if (::stat(outputFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
         return fail(output, "no such folder");
-    std::string png;
-    if (const int status = thumbnailInChild(fd, size, input, png); status != 0)
-        return status;
+
+    // Before any thread: the child is forked from this process as it is.
+    const cli::ForkedChild::Result child =
+        cli::ForkedChild::run([&](int out) { return paintThumbnail(fd, input, outputFolder, size, out); },
+                              kMostPngBytes, kChildSeconds);
+    ::close(fd);
+    if (const std::string failure = childFailure(child); !failure.empty())
+        return fail(input, failure);
+    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0)
+        return 1; // the child said why
+
+    // Killed by a file manager's time limit: the half-written thumbnail goes.
+    cli::StopSignals::watch([] { PendingFiles::shared().removeAllAndHold(); });
     // Never a half-written thumbnail under the name the file manager reads.
-    if (!writeFileAtomically(output, png, false, error))
+    if (!writeFileAtomically(output, child.bytes, false, error))
         return fail(output, error);
     return 0;
 }

@@ -10,7 +10,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -19,19 +21,22 @@ namespace pictavo {
 
 namespace {
 
+constexpr const char* kStorePrefix = "pictavo-";
+
 // The temporary folder is shared between users on Linux, so the store keeps
 // its files in a folder of its own that nobody else can read or plant files in.
-std::string makePrivateDirectory() {
+// Locked for as long as this process lives, so that the first store made after
+// a process was killed takes away the folder it left.
+LockedFolder makePrivateDirectory() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base && *base) ? base : "/tmp";
-    while (pattern.size() > 1 && pattern.back() == '/')
-        pattern.pop_back();
-    pattern += "/pictavo-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        logLine("error: cannot create the image folder %s", pattern.c_str());
-        return {};
-    }
-    return pattern;
+    std::string parent = (base && *base) ? base : "/tmp";
+    while (parent.size() > 1 && parent.back() == '/')
+        parent.pop_back();
+    LockedFolder::reclaimAbandoned(parent, kStorePrefix);
+    LockedFolder folder = LockedFolder::make(parent, kStorePrefix);
+    if (!folder)
+        logLine("error: cannot create the image folder in %s: %s", parent.c_str(), std::strerror(errno));
+    return folder;
 }
 
 std::string newUUID() {
@@ -68,7 +73,8 @@ TMPManager::TMPManager() {
         m_directory = remoteStore().directory;
         m_remoteSaver = remoteStore().saver;
     } else {
-        m_directory = makePrivateDirectory();
+        m_lock = makePrivateDirectory();
+        m_directory = m_lock.path();
         m_owner = ::getpid();
     }
 }

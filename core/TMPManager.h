@@ -3,6 +3,8 @@
 // them by file URL instead of embedding them.
 #pragma once
 
+#include "LockedFolder.h"
+
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -45,7 +47,8 @@ class TMPManager {
     void copyImagesToFolder(const std::string& folder) const;
 
     // The private folder the images are written to (created with mode 0700);
-    // empty when it could not be created.
+    // empty when it could not be created. Making it removes the folders of processes that were killed
+    // before they could remove their own.
     const std::string& directory() const { return m_directory; }
 
     // For a run that is being stopped: removes the folder with everything in it, once no save is half-way
@@ -60,7 +63,8 @@ class TMPManager {
     std::optional<std::string> recordRemote(std::optional<std::string> url, const void* sender);
 
     std::string m_directory;
-    pid_t m_owner = -1; // the process that made m_directory; a forked copy leaves it alone
+    LockedFolder m_lock; // held for the process's life: a later process knows the folder is in use
+    pid_t m_owner = -1;  // the process that made m_directory; a forked copy leaves it alone
     RemoteSaver m_remoteSaver;
     mutable std::mutex m_mutex;
     std::unordered_set<std::string> m_savedPaths;

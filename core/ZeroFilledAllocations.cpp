@@ -7,6 +7,9 @@
 // same value every time. glibc's M_PERTURB would not do: blocks handed out from its per-thread cache are
 // not filled. Linked into the programs that parse drawings, whose definitions replace libstdc++'s for
 // every library they load, the in-process converter module's included.
+//
+// The matching deletes are defined here too: what these return came from malloc, and AddressSanitizer
+// reports a block from malloc freed by a delete it did not replace as a mismatch.
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -51,4 +54,28 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     } catch (...) {
         return nullptr;
     }
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
 }

@@ -5,6 +5,7 @@
 #include "FileSink.h"
 #include "Log.h"
 #include "MemoryFileSink.h"
+#include "MemoryLimit.h"
 #include "PaintingModule.h"
 #include "Sandbox.h"
 #include "TMPManager.h"
@@ -75,8 +76,11 @@ void runTestHook(const std::string& name) {
     if (colon == std::string::npos || text.substr(colon + 1) != name)
         return;
     const std::string what = text.substr(0, colon);
-    if (what == "crash")
+    if (what == "crash") {
+        // As a crash ends a worker: not through a handler a sanitizer build installs.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
+    }
     if (what == "hang")
         for (;;)
             ::pause();
@@ -290,7 +294,7 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::set_new_handler(outOfMemory);
     if (memory > 0)
-        setLimit(RLIMIT_AS, memory);
+        worker::limitMemory(memory, outOfMemory);
     if (output > 0)
         setLimit(RLIMIT_FSIZE, output);
     setLimit(RLIMIT_CORE, 0);

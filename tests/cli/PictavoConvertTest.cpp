@@ -608,6 +608,53 @@ TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
     EXPECT_TRUE(ended());
 }
 
+// The hidden folders a killed run leaves in an output folder, and its image store in the temporary
+// folder, are taken away by the next run that finds them; while their run still runs they stay.
+TEST(PictavoConvert, TheNextRunReclaimsWhatAKilledRunLeft) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder output, temp;
+    const char* const name = "sk1project+uniconvertor__c23e98e773.cdr";
+    const fs::path other = testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr";
+    const auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const fs::path folder : {output.path(), temp.path()})
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().find("pictavo-") != std::string::npos)
+                    names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const pid_t run = fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        setenv("TMPDIR", temp.path().c_str(), 1);
+        setenv("PICTAVO_WORKER_TEST_HOOK", (std::string("hang:") + name).c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "-q", "--time-limit", "600", "-o", output.path().c_str(),
+              (testsupport::corpusFolder() / name).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (leftovers().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> left = leftovers();
+
+    const std::string again = "TMPDIR=" + quoted(temp.path()) + " timeout 120 '" + PICTAVO_CONVERT +
+                              "' -q -o " + quoted(output.path()) + " " + quoted(other) + " 2>/dev/null";
+    const int whileRunning = runCommand(again).status;
+    const std::vector<std::string> stayed = leftovers();
+    kill(run, SIGKILL);
+    waitpid(run, nullptr, 0);
+    ASSERT_EQ(left.size(), 2u) << "the hung run made no hidden folder and store";
+    EXPECT_EQ(whileRunning, 0);
+    EXPECT_EQ(stayed, left) << "a running run's folders were taken";
+
+    EXPECT_EQ(runCommand(again).status, 0);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(output / "Belyayev+myFolio__9182d73475.svg"));
+}
+
 // What the process that converts a drawing has mapped, by output: the outputs that paint nothing never
 // load the renderer (librsvg, pango, cairo and its font back ends, fontconfig), in a worker started on its
 // own, in one forked by the fork server, and in this process with --no-sandbox; the painting ones do.
@@ -871,6 +918,11 @@ TEST(PictavoConvert, TheReportListsFoldersWithoutDrawings) {
 // say so; a good drawing is never called a file of an unsupported format.
 TEST(PictavoConvert, RunningOutOfDescriptorsIsNeverABadFile) {
     REQUIRE_CORPUS();
+#if PICTAVO_SANITIZE
+    // The sanitizers' runtime needs descriptors of its own to check memory (a pipe per check of a dynamic
+    // type): out of descriptors it reports valid objects as invalid.
+    GTEST_SKIP() << "not in a sanitizer build: its runtime fails without descriptors";
+#endif
     testsupport::ScratchFolder input, output;
     for (int i = 0; i < 40; ++i)
         fs::copy_file(testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr",

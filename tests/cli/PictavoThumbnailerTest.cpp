@@ -135,7 +135,12 @@ TEST(PictavoThumbnailerTest, RunsUnderLimitsOfItsOwn) {
     }
     ::pclose(pipe);
     EXPECT_EQ(soft["Max cpu time"], "10");
+#if PICTAVO_SANITIZE
+    // The sanitizers' reserved address space leaves no room for the limit: the heap is counted instead.
+    EXPECT_EQ(soft["Max address space"], "unlimited");
+#else
     EXPECT_EQ(soft["Max address space"], std::to_string(512 << 20));
+#endif
     EXPECT_EQ(soft["Max core file size"], "0");
 
     // A drawing that wants more memory fails with a message, and leaves no thumbnail.
@@ -149,25 +154,29 @@ TEST(PictavoThumbnailerTest, RunsUnderLimitsOfItsOwn) {
     EXPECT_FALSE(fs::exists(scratch / "out.png"));
 }
 
-// The parser writes nothing by path, not even in the thumbnail's folder: the thumbnailer writes the PNG
-// it hands back.
-TEST(PictavoThumbnailerTest, ItsParserCanWriteNothing) {
-    const fs::path corpus = testsupport::corpusFolder();
-    if (!fs::is_directory(corpus))
-        GTEST_SKIP() << "no corpus folder of sample drawings";
+// The process that parses can write no file, even where the kernel has no Landlock: neither in the
+// output's folder nor beside it. The thumbnail is still made, by the process that never parses.
+TEST(PictavoThumbnailerTest, TheParserWritesNothingEvenWithoutLandlock) {
     testsupport::ScratchFolder scratch;
-    const std::string command =
-        std::string("PICTAVO_THUMBNAILER_TEST_HOOK=write:") + quoted(scratch / "probe") + " timeout 120 '" +
-        PICTAVO_THUMBNAILER + "' " +
-        quoted(corpus / "guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr") + " " +
-        quoted(scratch / "out.png") + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[256] = {};
-    const bool said = std::fgets(line, sizeof line, pipe) != nullptr;
-    EXPECT_EQ(::pclose(pipe), 0);
-    ASSERT_TRUE(said);
-    EXPECT_EQ(std::string(line), "write refused\n");
-    EXPECT_FALSE(fs::exists(scratch / "probe"));
-    EXPECT_TRUE(fs::exists(scratch / "out.png"));
+    const fs::path out = scratch / "out";
+    fs::create_directory(out);
+    testsupport::writeFile(scratch / "junk.cdr", std::string(4096, 'x'));
+    const std::string command = std::string("PICTAVO_THUMBNAILER_TEST_HOOK=write timeout 120 '") +
+                                PICTAVO_THUMBNAILER + "' " + quoted(scratch / "junk.cdr") + " " +
+                                quoted(out / "junk.png") + " >" + quoted(scratch / "hook") + " 2>/dev/null";
+    EXPECT_EQ(testsupport::runWithoutLandlock(command), 1);
+    EXPECT_EQ(testsupport::readFile(scratch / "hook"), "write-inside refused\nwrite-outside refused\n");
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3);
+
+    const fs::path drawing = testsupport::corpusFolder() / "saniainf+CorelDraw__d2e7246295.cdr";
+    if (testsupport::corpusFolder().empty() || !fs::exists(drawing))
+        GTEST_SKIP() << "no corpus folder of sample drawings for the thumbnail itself";
+    EXPECT_EQ(testsupport::runWithoutLandlock("timeout 120 '" + std::string(PICTAVO_THUMBNAILER) + "' " +
+                                              quoted(drawing) + " " + quoted(out / "drawing.png") +
+                                              " 2>/dev/null"),
+              0);
+    EXPECT_EQ(std::max(pngSize(testsupport::readFile(out / "drawing.png")).first,
+                       pngSize(testsupport::readFile(out / "drawing.png")).second),
+              256);
 }

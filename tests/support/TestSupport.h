@@ -37,6 +37,10 @@ std::vector<int> childrenWith(const std::string& text);
 // forked (a server's spare is not in it yet).
 std::vector<int> sandboxedWorkers();
 
+// Runs a shell command (which should bound its own time, with timeout) as on a kernel without Landlock;
+// its exit status, or -1.
+int runWithoutLandlock(const std::string& command);
+
 // True when XML text parses with namespaces, without fetching anything.
 bool isWellFormedXML(const std::string& text, std::string* message = nullptr);
 

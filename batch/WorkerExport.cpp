@@ -9,6 +9,8 @@
 #include "OutputErrors.h"
 #include "OutputNaming.h"
 #include "PendingFiles.h"
+#include "PrintableText.h"
+#include "ReceivedFiles.h"
 #include "ResourceErrors.h"
 #include "TMPManager.h"
 #include "WorkerConversion.h"
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string_view>

@@ -96,6 +96,24 @@ std::uint64_t peakMemory() {
     return 0;
 }
 
+// The options of an SVG export into out.
+OutputOptions svgInto(const testsupport::ScratchFolder& out) {
+    OutputOptions options;
+    options.format = OutputFormat::SVG;
+    options.folder = out.path().string();
+    return options;
+}
+
+// Kills the fork servers of this process and waits until they are gone, so that the next one asked for
+// is a new one.
+void endForkServers() {
+    for (const pid_t server : testsupport::childrenWith("fork-server"))
+        ::kill(server, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!testsupport::childrenWith("fork-server").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 } // namespace
 
 TEST(HostileWorker, FilesItWasNotAskedForFailTheDrawing) {
@@ -106,9 +124,7 @@ TEST(HostileWorker, FilesItWasNotAskedForFailTheDrawing) {
     const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
     const ScopedVariable outsideFile("PICTAVO_HOSTILE_FILE", outside.string());
     const ForkServerMode mode(false);
-    OutputOptions options;
-    options.format = OutputFormat::SVG;
-    options.folder = out.path().string();
+    const OutputOptions options = svgInto(out);
 
     const std::vector<std::pair<std::string, std::string>> attacks = {
         {"dot-name", kRefused + "\".bashrc\""},
@@ -162,9 +178,7 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
     limits.seconds = 2;
     limits.outputBytes = 3 << 20;
     const Limits scoped(limits);
-    OutputOptions options;
-    options.format = OutputFormat::SVG;
-    options.folder = out.path().string();
+    const OutputOptions options = svgInto(out);
 
     const std::string prefix = "The drawing could not be read: ";
     const std::string tooLarge =
@@ -211,9 +225,7 @@ TEST(HostileWorker, ItsMessagesCannotActOnTheTerminal) {
     const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
     const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", "terminal-errors");
     const ForkServerMode mode(false);
-    OutputOptions options;
-    options.format = OutputFormat::SVG;
-    options.folder = out.path().string();
+    const OutputOptions options = svgInto(out);
     testing::internal::CaptureStderr();
     const FileOutcome outcome = convertFile(drawing.string(), options);
     const std::string written = testing::internal::GetCapturedStderr();
@@ -237,19 +249,12 @@ TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
     {
         const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
         const ForkServerMode mode(true);
-        OutputOptions options;
-        options.format = OutputFormat::SVG;
-        options.folder = out.path().string();
+        const OutputOptions options = svgInto(out);
         for (const pid_t reported : {pid_t(0), pid_t(-1), pid_t(1), bystander, ::getpid()}) {
             SCOPED_TRACE(reported);
             const ScopedVariable lie("PICTAVO_HOSTILE_PID", std::to_string(reported));
             // A server of the real worker's, from an earlier test, is replaced by a lying one.
-            for (const pid_t server : testsupport::childrenWith("fork-server"))
-                ::kill(server, SIGKILL);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!testsupport::childrenWith("fork-server").empty() &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            endForkServers();
             WorkerProcess::prepare(2, paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
             const FileOutcome outcome = convertFile(drawing.string(), options);
             EXPECT_TRUE(outcome.converted) << outcome.error;
@@ -271,11 +276,8 @@ TEST(HostileWorker, AWorkerGoneBeforeItsNumberIsCheckedCountsAsTheServersChild) 
     const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
     const ScopedVariable reaped("PICTAVO_HOSTILE_PID", "reaped");
     const ForkServerMode mode(true);
-    OutputOptions options;
-    options.format = OutputFormat::SVG;
-    options.folder = out.path().string();
-    for (const pid_t server : testsupport::childrenWith("fork-server"))
-        ::kill(server, SIGKILL);
+    const OutputOptions options = svgInto(out);
+    endForkServers();
     WorkerProcess::prepare(2, WorkerKind::Painting);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -286,12 +288,7 @@ TEST(HostileWorker, AWorkerGoneBeforeItsNumberIsCheckedCountsAsTheServersChild) 
     }
     const auto servers = testsupport::childrenWith("fork-server");
     EXPECT_EQ(servers.size(), 1u); // the same server answered both
-    for (const pid_t server : servers)
-        ::kill(server, SIGKILL);
-    // Gone before the next test, which starts a server of its own.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!testsupport::childrenWith("fork-server").empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    endForkServers();              // gone before the next test, which starts a server of its own
 }
 
 // A fork server that never answers holds no drawing past its time limit: it is killed (and replaced for
@@ -305,11 +302,8 @@ TEST(HostileWorker, AForkServerThatNeverAnswersIsKilledAtTheTimeLimit) {
     WorkerLimits limits;
     limits.seconds = 2;
     const Limits scoped(limits);
-    OutputOptions options;
-    options.format = OutputFormat::SVG;
-    options.folder = out.path().string();
-    for (const pid_t server : testsupport::childrenWith("fork-server"))
-        ::kill(server, SIGKILL);
+    const OutputOptions options = svgInto(out);
+    endForkServers();
     WorkerProcess::prepare(2, WorkerKind::Painting);
     // Named so only once it has started its program.
     auto silentServers = testsupport::childrenWith("fork-server");

@@ -44,6 +44,13 @@ ApplicationMenuHandler* ApplicationMenuBar::handler() {
     return g_handler;
 }
 
+void ApplicationMenuBar::quitApplication() {
+    if (g_handler)
+        g_handler->quit();
+    else
+        QApplication::quit();
+}
+
 ApplicationMenus ApplicationMenuBar::build(QMenuBar* menuBar, QWidget* window,
                                            const WindowMenuActions& actions) {
     ApplicationMenus menus;
@@ -80,12 +87,7 @@ ApplicationMenus ApplicationMenuBar::build(QMenuBar* menuBar, QWidget* window,
     menus.file->addSeparator();
     menus.close =
         addAction(menus.file, QObject::tr("&Close"), QKeySequence::Close, [window] { window->close(); });
-    menus.quit = addAction(menus.file, QObject::tr("&Quit"), QKeySequence::Quit, [] {
-        if (g_handler)
-            g_handler->quit();
-        else
-            QApplication::quit();
-    });
+    menus.quit = addAction(menus.file, QObject::tr("&Quit"), QKeySequence::Quit, [] { quitApplication(); });
 
     menus.edit = menuBar->addMenu(QObject::tr("&Edit"));
     menus.preferences =

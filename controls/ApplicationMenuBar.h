@@ -77,6 +77,8 @@ class ApplicationMenuBar {
   public:
     static void setHandler(ApplicationMenuHandler* handler);
     static ApplicationMenuHandler* handler();
+    // What File ▸ Quit does, for windows without the menu bar (the loading panel).
+    static void quitApplication();
 
     // Fills the menu bar of window. Close closes window.
     static ApplicationMenus build(QMenuBar* menuBar, QWidget* window, const WindowMenuActions& actions);

@@ -1,5 +1,6 @@
 #include "LoadingPanel.h"
 
+#include "ApplicationMenuBar.h"
 #include "SpinningIndicatorView.h"
 
 #include <QCursor>
@@ -102,6 +103,11 @@ void LoadingPanel::applicationStateChanged(Qt::ApplicationState state) {
 void LoadingPanel::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         emit cancelRequested();
+        return;
+    }
+    // The panel has no menu bar, and quitting is still Ctrl+Q while a drawing loads.
+    if (event->matches(QKeySequence::Quit)) {
+        controls::ApplicationMenuBar::quitApplication();
         return;
     }
     QWidget::keyPressEvent(event);

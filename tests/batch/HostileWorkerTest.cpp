@@ -3,6 +3,7 @@
 // clear error (or its worker is started another way) and leaves nothing the parent did not name; the next
 // drawing converts.
 #include "FileConversion.h"
+#include "ScopedWorkerLimits.h"
 #include "TestSupport.h"
 #include "WorkerForkServer.h"
 #include "WorkerProcess.h"
@@ -76,16 +77,7 @@ fs::path someDrawing(const testsupport::ScratchFolder& folder) {
 const std::string kRefused =
     "The drawing could not be read: the reader reported a file it was not asked for: ";
 
-class Limits {
-  public:
-    explicit Limits(const WorkerLimits& limits) : m_saved(WorkerProcess::defaultLimits()) {
-        WorkerProcess::setDefaultLimits(limits);
-    }
-    ~Limits() { WorkerProcess::setDefaultLimits(m_saved); }
-
-  private:
-    WorkerLimits m_saved;
-};
+using Limits = testsupport::ScopedWorkerLimits;
 
 // The most memory this process has had so far (VmHWM), in bytes.
 std::uint64_t peakMemory() {

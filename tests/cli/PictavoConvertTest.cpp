@@ -566,25 +566,40 @@ TEST(PictavoConvert, WithoutTheSandboxTheSameFilesComeOut) {
 
 // A run that is killed outright (no clean-up of its own) still ends its workers: the fork server sees it
 // go and ends, and what it forked (the worker, a spare) ends with the server.
-TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
-    REQUIRE_CORPUS();
-    // A killed run cannot take its image store's folder away: it goes with the scratch folder.
-    testsupport::ScratchFolder output, temp;
-    const char* const name = "sk1project+uniconvertor__c23e98e773.cdr";
+
+namespace {
+
+// Starts pictavo-convert on the corpus drawing name (whose worker the test hook hangs), and after it on
+// the corpus drawing `then` when given, into output with temp as its TMPDIR and standard error thrown
+// away. The run's process id, or -1.
+pid_t startHungRun(const char* name, const testsupport::ScratchFolder& output,
+                   const testsupport::ScratchFolder& temp, const char* then = nullptr) {
+    const std::string first = (testsupport::corpusFolder() / name).string();
+    const std::string second = then ? (testsupport::corpusFolder() / then).string() : std::string();
     const pid_t run = fork();
-    ASSERT_GE(run, 0);
     if (run == 0) {
         setenv("TMPDIR", temp.path().c_str(), 1);
         setenv("PICTAVO_WORKER_TEST_HOOK", (std::string("hang:") + name).c_str(), 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        // Two drawings, so that the run has a fork server.
         execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "-q", "--time-limit", "600", "-o", output.path().c_str(),
-              (testsupport::corpusFolder() / name).c_str(),
-              (testsupport::corpusFolder() / "Belyayev+myFolio__9182d73475.cdr").c_str(),
+              first.c_str(), then ? second.c_str() : static_cast<char*>(nullptr),
               static_cast<char*>(nullptr));
         _exit(127);
     }
+    return run;
+}
+
+} // namespace
+
+TEST(PictavoConvert, AKilledRunLeavesNoWorkerBehind) {
+    REQUIRE_CORPUS();
+    // A killed run cannot take its image store's folder away: it goes with the scratch folder.
+    testsupport::ScratchFolder output, temp;
+    const char* const name = "sk1project+uniconvertor__c23e98e773.cdr";
+    // Two drawings, so that the run has a fork server.
+    const pid_t run = startHungRun(name, output, temp, "Belyayev+myFolio__9182d73475.cdr");
+    ASSERT_GE(run, 0);
     // The fork server and what it forked, once the hung worker among them is in its sandbox.
     std::vector<pid_t> processes;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -624,17 +639,8 @@ TEST(PictavoConvert, TheNextRunReclaimsWhatAKilledRunLeft) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    const pid_t run = fork();
+    const pid_t run = startHungRun(name, output, temp);
     ASSERT_GE(run, 0);
-    if (run == 0) {
-        setenv("TMPDIR", temp.path().c_str(), 1);
-        setenv("PICTAVO_WORKER_TEST_HOOK", (std::string("hang:") + name).c_str(), 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        execl(PICTAVO_CONVERT, PICTAVO_CONVERT, "-q", "--time-limit", "600", "-o", output.path().c_str(),
-              (testsupport::corpusFolder() / name).c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (leftovers().size() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

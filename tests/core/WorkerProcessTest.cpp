@@ -5,6 +5,7 @@
 #include "CancelToken.h"
 #include "FileURL.h"
 #include "NotificationCenter.h"
+#include "ScopedWorkerLimits.h"
 #include "TMPManager.h"
 #include "TestSupport.h"
 #include "WorkerForkServer.h"
@@ -88,16 +89,7 @@ class TestHook {
     ~TestHook() { ::unsetenv("PICTAVO_WORKER_TEST_HOOK"); }
 };
 
-class Limits {
-  public:
-    explicit Limits(const WorkerLimits& limits) : m_saved(WorkerProcess::defaultLimits()) {
-        WorkerProcess::setDefaultLimits(limits);
-    }
-    ~Limits() { WorkerProcess::setDefaultLimits(m_saved); }
-
-  private:
-    WorkerLimits m_saved;
-};
+using Limits = testsupport::ScopedWorkerLimits;
 
 class ForkServerMode {
   public:

@@ -1,6 +1,6 @@
 #include "StoredPreview.h"
 
-#include "BmpDecoder.h"
+#include "StoredPreviews.h"
 
 #include <cairo.h>
 #include <librevenge-stream/librevenge-stream.h>
@@ -12,39 +12,7 @@ namespace pictavo::bench {
 
 namespace {
 
-constexpr unsigned long kMaxMemberBytes = 16ul << 20;
 constexpr int kMaxSide = 4096;
-
-bool readMember(librevenge::RVNGInputStream& zip, const std::string& name, std::string& bytes) {
-    if (!zip.existsSubStream(name.c_str()))
-        return false;
-    std::unique_ptr<librevenge::RVNGInputStream> member(zip.getSubStreamByName(name.c_str()));
-    if (!member)
-        return false;
-    bytes.clear();
-    while (!member->isEnd() && bytes.size() <= kMaxMemberBytes) {
-        unsigned long got = 0;
-        const unsigned char* data = member->read(64 * 1024, got);
-        if (!data || got == 0)
-            break;
-        bytes.append(reinterpret_cast<const char*>(data), got);
-    }
-    return bytes.size() <= kMaxMemberBytes;
-}
-
-struct PngSource {
-    const std::string* bytes;
-    std::size_t offset = 0;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
-    auto* source = static_cast<PngSource*>(closure);
-    if (source->bytes->size() - source->offset < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::copy_n(source->bytes->data() + source->offset, length, data);
-    source->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 } // namespace
 
@@ -89,37 +57,22 @@ GreyImage greyImageOf(cairo_surface_t* surface) {
 
 GreyImage readStoredPreview(const std::string& path, int page, std::string& reason) {
     librevenge::RVNGFileStream file(path.c_str());
-    if (!file.isStructured()) {
-        reason = "not a ZIP drawing";
+    const StoredPreview preview = StoredPreviews(file).page(page);
+    if (preview.problem != PreviewProblem::None || preview.framing != PreviewFraming::Page) {
+        reason = preview.problem == PreviewProblem::None ? "not a page-area preview" : preview.reason;
         return {};
     }
-    const std::string number = std::to_string(page);
-    std::string bytes;
-    cairo_surface_t* surface = nullptr;
-    if (readMember(file, "previews/page" + number + ".png", bytes)) {
-        PngSource source{&bytes};
-        surface = cairo_image_surface_create_from_png_stream(readPng, &source);
-    } else if (readMember(file, "metadata/thumbnails/page" + number + ".bmp", bytes)) {
-        std::string error;
-        surface = render::BmpDecoder::decode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             bytes.size(), error);
-        if (!surface) {
-            reason = "unreadable BMP preview: " + error;
-            return {};
-        }
-    } else {
-        reason = "no stored preview of page " + number;
-        return {};
+    GreyImage grey;
+    grey.width = preview.image.width;
+    grey.height = preview.image.height;
+    grey.pixels.reserve(static_cast<std::size_t>(grey.width) * grey.height);
+    const std::uint8_t* p = preview.image.pixels.data();
+    for (std::size_t i = 0; i < preview.image.pixels.size(); i += 4) {
+        const float a = p[i + 3] / 255.0f;
+        const auto onWhite = [a](std::uint8_t c) { return c * a + 255 * (1 - a); };
+        grey.pixels.push_back(0.299f * onWhite(p[i]) + 0.587f * onWhite(p[i + 1]) +
+                              0.114f * onWhite(p[i + 2]));
     }
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        reason = std::string("unreadable preview: ") + cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        return {};
-    }
-    GreyImage grey = greyImageOf(surface);
-    cairo_surface_destroy(surface);
-    if (grey.isNull())
-        reason = "preview of absurd dimensions";
     return grey;
 }
 

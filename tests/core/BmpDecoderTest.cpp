@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-using pictavo::render::BmpDecoder;
+using pictavo::BmpDecoder;
+using pictavo::RgbaImage;
 
 namespace {
 
@@ -48,9 +49,10 @@ Bytes bmp(int width, int height, int bits, std::uint32_t compression, const Byte
     return b;
 }
 
-std::uint32_t pixelAt(cairo_surface_t* surface, int x, int y) {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    return reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
+// As 0xAARRGGBB, for readable expectations.
+std::uint32_t pixelAt(const RgbaImage& image, int x, int y) {
+    const unsigned char* p = image.pixels.data() + 4 * (static_cast<std::size_t>(y) * image.width + x);
+    return static_cast<std::uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
 }
 
 constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff;
@@ -83,26 +85,24 @@ TEST(BmpDecoderTest, EveryDepthGivesTheSamePixels) {
     };
     for (const Case& c : cases) {
         std::string error;
-        cairo_surface_t* surface = BmpDecoder::decode(c.file.data(), c.file.size(), error);
-        ASSERT_NE(surface, nullptr) << c.name << ": " << error;
-        EXPECT_EQ(cairo_image_surface_get_width(surface), 3) << c.name;
-        EXPECT_EQ(cairo_image_surface_get_height(surface), 2) << c.name;
+        const RgbaImage image = BmpDecoder::decode(c.file.data(), c.file.size(), error);
+        ASSERT_TRUE(image.isWhole()) << c.name << ": " << error;
+        EXPECT_EQ(image.width, 3) << c.name;
+        EXPECT_EQ(image.height, 2) << c.name;
         const std::uint32_t expected[2][3] = {{kRed, kGreen, kBlue}, {kWhite, kBlue, kGreen}};
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(pixelAt(surface, x, y), expected[y][x]) << c.name << " at " << x << "," << y;
-        cairo_surface_destroy(surface);
+                EXPECT_EQ(pixelAt(image, x, y), expected[y][x]) << c.name << " at " << x << "," << y;
     }
 }
 
-TEST(BmpDecoderTest, HalfTransparentPixelsArePremultiplied) {
+TEST(BmpDecoderTest, HalfTransparentPixelsKeepTheirColour) {
     const Bytes masks = {0, 0, 0xff, 0, 0, 0xff, 0, 0, 0xff, 0, 0, 0, 0, 0, 0, 0xff};
     const Bytes file = bmp(1, 1, 32, 6, masks, {{0, 0, 255, 128}}); // red at half opacity, BI_ALPHABITFIELDS
     std::string error;
-    cairo_surface_t* surface = BmpDecoder::decode(file.data(), file.size(), error);
-    ASSERT_NE(surface, nullptr) << error;
-    EXPECT_EQ(pixelAt(surface, 0, 0), 0x80800000u);
-    cairo_surface_destroy(surface);
+    const RgbaImage image = BmpDecoder::decode(file.data(), file.size(), error);
+    ASSERT_TRUE(image.isWhole()) << error;
+    EXPECT_EQ(pixelAt(image, 0, 0), 0x80ff0000u);
 }
 
 TEST(BmpDecoderTest, DamagedOrUnsupportedFilesAreRefused) {
@@ -128,10 +128,8 @@ TEST(BmpDecoderTest, DamagedOrUnsupportedFilesAreRefused) {
     };
     for (const Case& c : cases) {
         std::string error;
-        cairo_surface_t* surface = BmpDecoder::decode(c.file.data(), c.file.size(), error);
-        EXPECT_EQ(surface, nullptr) << c.name;
+        const RgbaImage image = BmpDecoder::decode(c.file.data(), c.file.size(), error);
+        EXPECT_TRUE(image.isNull()) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
-        if (surface)
-            cairo_surface_destroy(surface);
     }
 }

@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo {
 
 namespace {
 
 constexpr std::uint32_t kRGB = 0;
 constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint32_t kAlphaBitFields = 6;
-// cairo's image surfaces stop there.
-constexpr std::int64_t kMaxSide = 32767;
 
 std::uint32_t le16(const unsigned char* p) {
     return p[0] | (p[1] << 8);
@@ -40,28 +38,32 @@ struct Channel {
     }
 };
 
-std::uint32_t premultiplied(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    if (a != 255) {
-        r = (r * a + 127) / 255;
-        g = (g * a + 127) / 255;
-        b = (b * a + 127) / 255;
-    }
-    return (a << 24) | (r << 16) | (g << 8) | b;
+// Packed as alpha, blue, green, red from the high byte down; put() lays it out as R, G, B, A.
+std::uint32_t rgba(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return (a << 24) | (b << 16) | (g << 8) | r;
+}
+
+void put(unsigned char* row, std::int64_t x, std::uint32_t pixel) {
+    unsigned char* p = row + 4 * x;
+    p[0] = pixel & 0xff;
+    p[1] = (pixel >> 8) & 0xff;
+    p[2] = (pixel >> 16) & 0xff;
+    p[3] = pixel >> 24;
 }
 
 } // namespace
 
-cairo_surface_t* BmpDecoder::decode(const unsigned char* bytes, std::size_t size, std::string& error) {
+RgbaImage BmpDecoder::decode(const unsigned char* bytes, std::size_t size, std::string& error) {
     // The file header (14 bytes) and at least the 40-byte information header.
     if (size < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
         error = "not a BMP image";
-        return nullptr;
+        return {};
     }
     const std::uint32_t pixelOffset = le32(bytes + 10);
     const std::uint32_t headerSize = le32(bytes + 14);
     if (headerSize < 40 || 14 + std::size_t(headerSize) > size) {
         error = "unsupported BMP header";
-        return nullptr;
+        return {};
     }
     const unsigned char* info = bytes + 14;
     const std::int64_t width = static_cast<std::int32_t>(le32(info + 4));
@@ -71,9 +73,10 @@ cairo_surface_t* BmpDecoder::decode(const unsigned char* bytes, std::size_t size
     std::uint32_t paletteSize = le32(info + 32);
     const bool topDown = rawHeight < 0;
     const std::int64_t height = topDown ? -rawHeight : rawHeight;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        static_cast<std::size_t>(width * height) > kMaxPixels) {
         error = "BMP image of unsupported size";
-        return nullptr;
+        return {};
     }
 
     std::uint32_t redMask = 0x00ff0000, greenMask = 0x0000ff00, blueMask = 0x000000ff, alphaMask = 0;
@@ -85,12 +88,12 @@ cairo_surface_t* BmpDecoder::decode(const unsigned char* bytes, std::size_t size
     if (compression == kBitFields || compression == kAlphaBitFields) {
         if (bits != 16 && bits != 32) {
             error = "unsupported BMP compression";
-            return nullptr;
+            return {};
         }
         // The masks follow a 40-byte header, or sit inside a longer one.
         if (14 + 40 + 12 > size) {
             error = "truncated BMP header";
-            return nullptr;
+            return {};
         }
         redMask = le32(info + 40);
         greenMask = le32(info + 44);
@@ -99,11 +102,11 @@ cairo_surface_t* BmpDecoder::decode(const unsigned char* bytes, std::size_t size
             alphaMask = 14 + 56 <= size ? le32(info + 52) : 0;
     } else if (compression != kRGB) {
         error = "compressed BMP images are not supported";
-        return nullptr;
+        return {};
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         error = "unsupported BMP depth";
-        return nullptr;
+        return {};
     }
 
     // The palette, for the indexed depths: BGR0 entries after the headers (and the masks of a 40-byte one).
@@ -115,46 +118,42 @@ cairo_surface_t* BmpDecoder::decode(const unsigned char* bytes, std::size_t size
         palette.assign(std::size_t(1) << bits, 0xff000000);
         for (std::uint32_t i = 0; i < paletteSize && start + 4 * (i + 1) <= size; ++i) {
             const unsigned char* entry = bytes + start + 4 * i;
-            palette[i] = premultiplied(255, entry[2], entry[1], entry[0]);
+            palette[i] = rgba(255, entry[2], entry[1], entry[0]);
         }
     }
 
     const std::size_t rowBytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
     if (pixelOffset > size || rowBytes * static_cast<std::size_t>(height) > size - pixelOffset) {
         error = "truncated BMP image";
-        return nullptr;
+        return {};
     }
 
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot hold the BMP image: ") +
-                cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    unsigned char* out = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    RgbaImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    unsigned char* out = image.pixels.data();
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
     const Channel red(redMask), green(greenMask), blue(blueMask), alpha(alphaMask);
     for (std::int64_t y = 0; y < height; ++y) {
         const unsigned char* row = bytes + pixelOffset + rowBytes * static_cast<std::size_t>(y);
         const std::int64_t outY = topDown ? y : height - 1 - y;
-        auto* target = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(outY) * stride);
+        unsigned char* target = out + static_cast<std::size_t>(outY) * stride;
         switch (bits) {
         case 24:
             for (std::int64_t x = 0; x < width; ++x, row += 3)
-                target[x] = 0xff000000u | (row[2] << 16) | (row[1] << 8) | row[0];
+                put(target, x, rgba(255, row[2], row[1], row[0]));
             break;
         case 32:
             for (std::int64_t x = 0; x < width; ++x, row += 4) {
                 const std::uint32_t pixel = le32(row);
-                target[x] = premultiplied(alpha(pixel), red(pixel), green(pixel), blue(pixel));
+                put(target, x, rgba(alpha(pixel), red(pixel), green(pixel), blue(pixel)));
             }
             break;
         case 16:
             for (std::int64_t x = 0; x < width; ++x, row += 2) {
                 const std::uint32_t pixel = le16(row);
-                target[x] = premultiplied(255, red(pixel), green(pixel), blue(pixel));
+                put(target, x, rgba(255, red(pixel), green(pixel), blue(pixel)));
             }
             break;
         default: {
@@ -163,13 +162,12 @@ cairo_surface_t* BmpDecoder::decode(const unsigned char* bytes, std::size_t size
             for (std::int64_t x = 0; x < width; ++x) {
                 const unsigned byte = row[x / perByte];
                 const unsigned shift = 8 - bits * (1 + x % perByte);
-                target[x] = palette[(byte >> shift) & mask];
+                put(target, x, palette[(byte >> shift) & mask]);
             }
         }
         }
     }
-    cairo_surface_mark_dirty(surface);
-    return surface;
+    return image;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo

@@ -1,0 +1,58 @@
+// The pictures of its pages that a drawing carries, as the authoring application drew them: ZIP drawings
+// hold previews/pageN.png or metadata/thumbnails/pageN.bmp (about 256 px, the page area); RIFF drawings
+// hold one small picture in their display chunk ("DISP", a bitmap without its file header). They are bytes
+// of an untrusted file: members and pictures beyond the limits below are refused before they are decoded,
+// and anything odd is a problem with a reason, never a crash.
+#pragma once
+
+#include "RgbaImage.h"
+
+#include <librevenge-stream/librevenge-stream.h>
+
+#include <cstddef>
+#include <string>
+
+namespace pictavo {
+
+// Why a page has no picture to show or compare. Small numbers: they travel from a worker to its parent.
+enum class PreviewProblem : unsigned {
+    None = 0,     // the picture is there
+    Absent = 1,   // the drawing stores none for that page
+    Unusable = 2, // stored, but too large, truncated or not an image
+};
+
+// What the parent says about a problem (it never shows a worker's own text for it).
+const char* describe(PreviewProblem problem);
+
+enum class PreviewFraming {
+    Page,    // the page area, as ZIP drawings store it
+    Drawing, // the whole drawing fitted into a square, as the display chunk of RIFF drawings holds it
+};
+
+struct StoredPreview {
+    RgbaImage image;
+    PreviewFraming framing = PreviewFraming::Page;
+    PreviewProblem problem = PreviewProblem::Absent;
+    std::string reason; // for the log, when there is a problem
+};
+
+class StoredPreviews {
+  public:
+    static constexpr std::size_t kMostMemberBytes = std::size_t(8) << 20;
+    static constexpr int kMostSide = 2048;
+    static constexpr std::size_t kMostPixels = std::size_t(2048) * 2048;
+
+    // Reads from drawing when asked; the stream must outlive this. Its position is left anywhere.
+    explicit StoredPreviews(librevenge::RVNGInputStream& drawing);
+
+    // The picture of a page (1 for the first). A RIFF drawing's display picture is its page 1.
+    StoredPreview page(int page) const;
+
+  private:
+    StoredPreview zipPage(int page) const;
+    StoredPreview riffDisplay() const;
+
+    librevenge::RVNGInputStream& drawing_;
+};
+
+} // namespace pictavo

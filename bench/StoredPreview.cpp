@@ -62,18 +62,7 @@ GreyImage readStoredPreview(const std::string& path, int page, std::string& reas
         reason = preview.problem == PreviewProblem::None ? "not a page-area preview" : preview.reason;
         return {};
     }
-    GreyImage grey;
-    grey.width = preview.image.width;
-    grey.height = preview.image.height;
-    grey.pixels.reserve(static_cast<std::size_t>(grey.width) * grey.height);
-    const std::uint8_t* p = preview.image.pixels.data();
-    for (std::size_t i = 0; i < preview.image.pixels.size(); i += 4) {
-        const float a = p[i + 3] / 255.0f;
-        const auto onWhite = [a](std::uint8_t c) { return c * a + 255 * (1 - a); };
-        grey.pixels.push_back(0.299f * onWhite(p[i]) + 0.587f * onWhite(p[i + 1]) +
-                              0.114f * onWhite(p[i + 2]));
-    }
-    return grey;
+    return greyOnWhite(preview.image);
 }
 
 } // namespace pictavo::bench

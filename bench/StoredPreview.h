@@ -3,6 +3,8 @@
 // structured stream as libcdr reads the drawing itself, and decoded onto white as grey levels.
 #pragma once
 
+#include "PreviewSimilarity.h"
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -11,13 +13,7 @@
 
 namespace pictavo::bench {
 
-struct GreyImage {
-    int width = 0;
-    int height = 0;
-    std::vector<float> pixels; // 0 black … 255 white, row after row
-
-    bool isNull() const { return width <= 0 || height <= 0; }
-};
+using pictavo::GreyImage;
 
 // An image surface composited onto white, as grey levels; null beyond a few thousand pixels a side.
 GreyImage greyImageOf(cairo_surface_t* surface);

@@ -11,7 +11,6 @@
 // page-framed picture beside the stored one as FOLDER/NAME.png.
 #include "Drawing.h"
 #include "Framing.h"
-#include "GreySsim.h"
 #include "StoredPreview.h"
 
 #include <algorithm>
@@ -136,7 +135,7 @@ int main(int argc, char** argv) {
                 std::string paintError;
                 const bench::GreyImage ours =
                     renderPage1(*drawing, preview.width, preview.height, paintError);
-                ssim = bench::greySsim(ours, preview);
+                ssim = greySsim(ours, preview);
                 if (!dumpFolder.empty() && !ours.isNull() && framing == render::Framing::Page)
                     dump(fs::path(dumpFolder) / (path.stem().string() + ".png"), ours, preview);
                 if (ours.isNull())

@@ -1,9 +1,10 @@
-#include "GreySsim.h"
+#include "PreviewSimilarity.h"
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
-namespace pictavo::bench {
+namespace pictavo {
 
 namespace {
 
@@ -52,6 +53,23 @@ std::vector<float> blur(const std::vector<float>& in, int width, int height) {
 
 } // namespace
 
+GreyImage greyOnWhite(const RgbaImage& image) {
+    GreyImage grey;
+    if (!image.isWhole())
+        return grey;
+    grey.width = image.width;
+    grey.height = image.height;
+    grey.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
+    const std::uint8_t* p = image.pixels.data();
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const float a = p[i + 3] / 255.0f;
+        const auto onWhite = [a](std::uint8_t c) { return c * a + 255 * (1 - a); };
+        grey.pixels.push_back(0.299f * onWhite(p[i]) + 0.587f * onWhite(p[i + 1]) +
+                              0.114f * onWhite(p[i + 2]));
+    }
+    return grey;
+}
+
 double greySsim(const GreyImage& a, const GreyImage& b) {
     if (a.isNull() || a.width != b.width || a.height != b.height)
         return 0;
@@ -75,4 +93,4 @@ double greySsim(const GreyImage& a, const GreyImage& b) {
     return total / static_cast<double>(n);
 }
 
-} // namespace pictavo::bench
+} // namespace pictavo

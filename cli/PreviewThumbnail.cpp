@@ -11,15 +11,16 @@ namespace pictavo::cli {
 
 namespace {
 
-// Premultiplied ARGB in native byte order, as pixman (and cairo) read it.
-std::vector<std::uint32_t> premultiplied(const RgbaImage& picture) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.width) * picture.height);
-    const std::uint8_t* in = picture.pixels.data();
-    for (std::uint32_t& pixel : pixels) {
-        const unsigned a = in[3];
+// The picture's own pixels made premultiplied ARGB in native byte order, as pixman (and cairo) read them:
+// in place, since every page of memory a thumbnail touches costs more than the arithmetic.
+std::uint32_t* premultiplyInPlace(RgbaImage& picture) {
+    auto* pixels = reinterpret_cast<std::uint32_t*>(picture.pixels.data());
+    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* rgba = picture.pixels.data() + i * 4;
+        const unsigned a = rgba[3];
         auto times = [a](unsigned c) { return (c * a + 127) / 255; };
-        pixel = (a << 24) | (times(in[0]) << 16) | (times(in[1]) << 8) | times(in[2]);
-        in += 4;
+        pixels[i] = (a << 24) | (times(rgba[0]) << 16) | (times(rgba[1]) << 8) | times(rgba[2]);
     }
     return pixels;
 }
@@ -34,7 +35,7 @@ bool PreviewThumbnail::fits(const StoredPreview& preview, int size) {
     return longer >= size * (1 - kTolerance);
 }
 
-render::ImageBuffer PreviewThumbnail::scaled(const RgbaImage& picture, int size) {
+render::ImageBuffer PreviewThumbnail::scaled(RgbaImage picture, int size) {
     render::ImageBuffer out;
     if (!picture.isWhole() || size < 1)
         return out;
@@ -49,9 +50,8 @@ render::ImageBuffer PreviewThumbnail::scaled(const RgbaImage& picture, int size)
     out.stride = out.width * 4;
     out.pixels.assign(static_cast<std::size_t>(out.stride) * out.height, 0xff); // white
 
-    std::vector<std::uint32_t> source = premultiplied(picture);
     pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, picture.width, picture.height,
-                                                    source.data(), picture.width * 4);
+                                                    premultiplyInPlace(picture), picture.width * 4);
     pixman_image_t* to =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, out.width, out.height,
                                  reinterpret_cast<std::uint32_t*>(out.pixels.data()), out.stride);

@@ -16,7 +16,7 @@ class PreviewThumbnail {
     static bool fits(const StoredPreview& preview, int size);
 
     // The picture scaled to size pixels on its longer side, its aspect kept, on white (opaque).
-    static render::ImageBuffer scaled(const RgbaImage& picture, int size);
+    static render::ImageBuffer scaled(RgbaImage picture, int size);
 
     // Previews come about 256 px, some a few pixels short (252 × 176 for a 256 thumbnail): enlarging by up
     // to 1/32 moves no edge by more than a fraction of a pixel, which nobody sees at thumbnail sizes.

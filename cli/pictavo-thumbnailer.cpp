@@ -209,14 +209,14 @@ bool encodeOpaque(render::ImageBuffer& pixels, std::string& png, std::string& er
 // there but cannot be read is said on standard error, and the page is drawn instead.
 render::ImageBuffer fromStoredPreview(const std::string& path, const std::string& input, int size) {
     librevenge::RVNGFileStream stream(path.c_str());
-    const StoredPreview preview = StoredPreviews(stream).page(1);
+    StoredPreview preview = StoredPreviews(stream).page(1);
     if (preview.problem == PreviewProblem::Unusable)
         std::fprintf(stderr, "pictavo-thumbnailer: %s: %s (%s); drawing the first page instead\n",
                      printableText(input).c_str(), describe(preview.problem),
                      printableText(preview.reason).c_str());
     if (!cli::PreviewThumbnail::fits(preview, size))
         return {};
-    return cli::PreviewThumbnail::scaled(preview.image, size);
+    return cli::PreviewThumbnail::scaled(std::move(preview.image), size);
 }
 
 // The child: reads the drawing under its limits, behind the sandbox with nothing writable, and sends the

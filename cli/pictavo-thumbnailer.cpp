@@ -65,7 +65,7 @@ void usage(FILE* out) {
                  kDefaultSize);
 }
 
-// Ample for a thumbnail: the largest drawings we know take under a few seconds and under 300 MiB.
+// Ample for a thumbnail: the largest drawings we know take under a second and under 100 MiB.
 constexpr rlim_t kProcessorSeconds = 10;
 constexpr rlim_t kMemoryBytes = rlim_t(512) << 20;
 // Wall time for the child, which may also wait for the disk: twice its processor time.

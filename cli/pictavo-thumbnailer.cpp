@@ -24,6 +24,7 @@
 #include "StopSignals.h"
 #include "StoredPreviews.h"
 #include "TMPManager.h"
+#include "ThumbnailMessages.h"
 #include "ThumbnailModule.h"
 #include "WorkerProtocol.h"
 
@@ -249,41 +250,6 @@ int makeThumbnail(int drawingFd, const std::string& input, const std::string& ou
     return sendStream(channel, png) ? 0 : 1;
 }
 
-// The parent's side of the child's messages: its images saved in the store, the PNG's bytes kept.
-class ChildMessages {
-  public:
-    bool take(char type, std::string_view payload, PendingReplies& replies, std::string& refusal) {
-        if (type == worker::kImage) {
-            if (++images_ > worker::kMostImages) {
-                refusal = "the drawing has more than " + std::to_string(worker::kMostImages) + " images";
-                return false;
-            }
-            std::optional<std::string> url;
-            if (!payload.empty())
-                url = TMPManager::sharedManager().saveImage(
-                    reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
-            replies.add(worker::kImageURL, url ? *url : std::string());
-            return true;
-        }
-        if (type == worker::kStreamBytes) {
-            if (png_.size() + payload.size() > kMostPngBytes) {
-                refusal = "the parser gave back more than " + std::to_string(kMostPngBytes >> 20) + " MiB";
-                return false;
-            }
-            png_.append(payload);
-            return true;
-        }
-        refusal = "the parser sent a message that makes no sense";
-        return false;
-    }
-
-    const std::string& png() const { return png_; }
-
-  private:
-    std::size_t images_ = 0;
-    std::string png_;
-};
-
 // Why the child gave no thumbnail, when it could not say so itself; empty when it did.
 std::string childFailure(const cli::ForkedChild::Result& child, const std::string& png) {
     if (!child.error.empty())
@@ -355,7 +321,7 @@ int main(int argc, char** argv) {
         PendingFiles::shared().removeAllAndHold();
         TMPManager::sharedManager().removeFolderAndHold();
     };
-    ChildMessages messages;
+    cli::ThumbnailMessages messages(kMostPngBytes);
     // Before any thread: the child is forked from this process as it is. Once it is, a file manager's
     // time limit that kills this process takes away the images and any half-written thumbnail.
     const cli::ForkedChild::Result child = cli::ForkedChild::run(

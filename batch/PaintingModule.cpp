@@ -1,10 +1,10 @@
 #include "PaintingModule.h"
 
+#include "ModulePath.h"
+
 #include <atomic>
 #include <dlfcn.h>
-#include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
 namespace pictavo::batch {
 
@@ -14,12 +14,6 @@ std::atomic<const PaintingEngine*> loaded{nullptr};
 std::mutex loadMutex;
 std::string loadError; // of the first load, under loadMutex
 bool tried = false;
-
-std::string ownFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.parent_path().string();
-}
 
 const PaintingEngine* open(std::string& error) {
     const std::string module = PaintingModule::path();
@@ -43,17 +37,11 @@ const PaintingEngine* open(std::string& error) {
 } // namespace
 
 std::string PaintingModule::path() {
-    const std::string folder = ownFolder();
-    for (const std::string& candidate : {
-             folder + "/pictavo-painting.so",
-             folder + "/../libexec/pictavo/pictavo-painting.so",
 #ifdef PICTAVO_PAINTING_BUILD_PATH
-             std::string(PICTAVO_PAINTING_BUILD_PATH),
+    return modulePath("pictavo-painting.so", PICTAVO_PAINTING_BUILD_PATH);
+#else
+    return modulePath("pictavo-painting.so", nullptr);
 #endif
-         })
-        if (::access(candidate.c_str(), R_OK) == 0)
-            return candidate;
-    return {};
 }
 
 bool PaintingModule::load(std::string& error) {

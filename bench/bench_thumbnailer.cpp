@@ -1,8 +1,13 @@
 // pictavo-thumbnailer at size 256 against libcdr's bare parse of the same drawing, both as whole
-// processes, as a file manager starts them. Prints the fastest of the repeats of each and their ratio per
-// drawing, and the geometric mean of the ratios (the target is at most 1.5).
+// processes, as a file manager starts them, run in turn (parse, thumbnail, parse, thumbnail …) so that the
+// ratio of each pair is taken on a machine in the same state. Prints per drawing whether its thumbnail comes
+// from the preview it stores or is drawn, the median of each and of the pairs' ratios, and per kind the
+// geometric mean of the ratios: targets at most 0.5 from a stored preview, at most 3 drawn.
 //
 //   bench_thumbnailer [-n REPEATS] [-s SIZE] FOLDER|DRAWING...
+#include "PreviewThumbnail.h"
+#include "StoredPreviews.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,20 +22,33 @@
 #include <unistd.h>
 #include <vector>
 
+#include <librevenge-stream/librevenge-stream.h>
+
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Timing {
-    double wallMs = 1e300; // fastest of the repeats
-    double cpuMs = 1e300;  // user + system time of the child, fastest of the repeats
-    bool ok = true;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Run {
+    double wallMs = 0;
+    double cpuMs =
+        0; // user + system time of the child: on a busy machine the wall time mostly measures the others
 };
 
-// Runs the program to its end with its output thrown away; the exit status, or -1. cpuMs gets the
-// child's user + system time: on a busy machine the wall time mostly measures the others.
-int run(const std::vector<std::string>& args, double& cpuMs) {
+// Medians of the repeats of each command, and of the ratios thumbnail / parse pair by pair.
+struct Pairing {
+    double parseWall = 0, parseCpu = 0, thumbWall = 0, thumbCpu = 0, wallRatio = 0, cpuRatio = 0;
+    bool parseOk = true, thumbOk = true;
+};
+
+// Runs the program to its end with its output thrown away; false when it could not be started or failed.
+bool run(const std::vector<std::string>& args, Run& timing) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -39,36 +57,69 @@ int run(const std::vector<std::string>& args, double& cpuMs) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return -1;
+        return false;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
-        return -1;
+        return false;
+    timing.wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    return WEXITSTATUS(status);
+    timing.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    return WEXITSTATUS(status) == 0;
 }
 
-Timing measure(const std::vector<std::string>& args, int repeats) {
-    Timing timing;
+Pairing measure(const std::vector<std::string>& parse, const std::vector<std::string>& thumb, int repeats) {
+    Pairing pairing;
+    std::vector<double> parseWall, parseCpu, thumbWall, thumbCpu, wallRatio, cpuRatio;
     for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        double cpu = 0;
-        if (run(args, cpu) != 0) {
-            timing.ok = false;
-            return timing;
-        }
-        const auto end = std::chrono::steady_clock::now();
-        timing.wallMs =
-            std::min(timing.wallMs, std::chrono::duration<double, std::milli>(end - start).count());
-        timing.cpuMs = std::min(timing.cpuMs, cpu);
+        Run a, b;
+        pairing.parseOk = run(parse, a);
+        pairing.thumbOk = run(thumb, b);
+        if (!pairing.parseOk || !pairing.thumbOk)
+            return pairing;
+        parseWall.push_back(a.wallMs);
+        parseCpu.push_back(a.cpuMs);
+        thumbWall.push_back(b.wallMs);
+        thumbCpu.push_back(b.cpuMs);
+        wallRatio.push_back(b.wallMs / a.wallMs);
+        cpuRatio.push_back(b.cpuMs / std::max(a.cpuMs, 1.0));
     }
-    return timing;
+    pairing.parseWall = median(parseWall);
+    pairing.parseCpu = median(parseCpu);
+    pairing.thumbWall = median(thumbWall);
+    pairing.thumbCpu = median(thumbCpu);
+    pairing.wallRatio = median(wallRatio);
+    pairing.cpuRatio = median(cpuRatio);
+    return pairing;
 }
+
+// Whether the thumbnailer takes the drawing's own preview at that size (the bench reads it as it does).
+bool fromPreview(const fs::path& drawing, int size) {
+    librevenge::RVNGFileStream stream(drawing.c_str());
+    return pictavo::cli::PreviewThumbnail::fits(pictavo::StoredPreviews(stream).page(1), size);
+}
+
+struct Means {
+    double logWall = 0, logCpu = 0;
+    int counted = 0;
+    void add(const Pairing& p) {
+        logWall += std::log(p.wallRatio);
+        logCpu += std::log(p.cpuRatio);
+        ++counted;
+    }
+    void print(const char* kind, double target) const {
+        if (counted)
+            std::printf("%-9s %3d drawings; geometric mean of thumbnailer / bare parse: wall %.2f, CPU %.2f "
+                        "(target <= %.2f)\n",
+                        kind, counted, std::exp(logWall / counted), std::exp(logCpu / counted), target);
+    }
+};
 
 } // namespace
 
@@ -96,39 +147,36 @@ int main(int argc, char** argv) {
 
     const fs::path output =
         fs::temp_directory_path() / ("bench-thumbnail-" + std::to_string(getpid()) + ".png");
-    std::printf("%-48s %7s | %9s %9s %6s | %9s %9s %6s\n", "drawing", "KiB", "parse", "thumb", "ratio",
-                "parse", "thumb", "ratio");
-    std::printf("%-48s %7s | %26s | %26s\n", "", "", "wall ms (fastest)", "CPU ms (user+sys, fastest)");
-    double logWall = 0, logCpu = 0;
-    int counted = 0, failed = 0;
+    std::printf("%-44s %6s %7s | %8s %8s %6s | %8s %8s %6s\n", "drawing", "from", "KiB", "parse", "thumb",
+                "ratio", "parse", "thumb", "ratio");
+    std::printf("%-44s %6s %7s | %24s | %24s\n", "", "", "", "wall ms (medians)",
+                "CPU ms (user+sys, medians)");
+    Means previews, drawn;
+    int failed = 0;
     for (const fs::path& drawing : drawings) {
-        const Timing parse = measure({PICTAVO_BARE_PARSE, drawing.string()}, repeats);
-        const Timing thumb =
-            measure({PICTAVO_THUMBNAILER, "-s", size, drawing.string(), output.string()}, repeats);
+        const bool preview = fromPreview(drawing, std::atoi(size.c_str()));
+        const Pairing p =
+            measure({PICTAVO_BARE_PARSE, drawing.string()},
+                    {PICTAVO_THUMBNAILER, "-s", size, drawing.string(), output.string()}, repeats);
         const double kib = static_cast<double>(fs::file_size(drawing)) / 1024.0;
         std::string name = drawing.filename().string();
-        if (name.size() > 48)
-            name = name.substr(0, 45) + "...";
-        if (!parse.ok || !thumb.ok) {
-            std::printf("%-48s %7.0f | %s\n", name.c_str(), kib,
-                        !parse.ok ? "the bare parse fails" : "the thumbnailer fails");
+        if (name.size() > 44)
+            name = name.substr(0, 41) + "...";
+        const char* from = preview ? "stored" : "drawn";
+        if (!p.parseOk || !p.thumbOk) {
+            std::printf("%-44s %6s %7.0f | %s\n", name.c_str(), from, kib,
+                        !p.parseOk ? "the bare parse fails" : "the thumbnailer fails");
             ++failed;
             continue;
         }
-        const double wallRatio = thumb.wallMs / parse.wallMs;
-        const double cpuRatio = thumb.cpuMs / std::max(parse.cpuMs, 1.0);
-        logWall += std::log(wallRatio);
-        logCpu += std::log(cpuRatio);
-        ++counted;
-        std::printf("%-48s %7.0f | %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f\n", name.c_str(), kib, parse.wallMs,
-                    thumb.wallMs, wallRatio, parse.cpuMs, thumb.cpuMs, cpuRatio);
+        (preview ? previews : drawn).add(p);
+        std::printf("%-44s %6s %7.0f | %8.1f %8.1f %6.2f | %8.1f %8.1f %6.2f\n", name.c_str(), from, kib,
+                    p.parseWall, p.thumbWall, p.wallRatio, p.parseCpu, p.thumbCpu, p.cpuRatio);
     }
     std::error_code ec;
     fs::remove(output, ec);
-    if (counted)
-        std::printf(
-            "\n%d drawings (%d failed); geometric mean of thumbnailer / bare parse: wall %.2f, CPU %.2f "
-            "(target <= 1.50)\n",
-            counted, failed, std::exp(logWall / counted), std::exp(logCpu / counted));
+    std::printf("\n%d drawings failed (a failed parse, or a first page that shows nothing)\n", failed);
+    previews.print("stored", 0.5);
+    drawn.print("drawn", 3.0);
     return 0;
 }

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,11 +22,19 @@ int millisecondsUntil(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Reads until the end of the pipe, the bound or the deadline; false for the last two.
-bool readAll(int fd, std::size_t maxBytes, Clock::time_point deadline, ForkedChild::Result& result) {
+// Takes the child's messages until it closes its end, the bound, a refusal or the deadline; false for
+// all but the first.
+bool exchange(int fd, const ForkedChild::Handler& onMessage, std::size_t maxBytes, Clock::time_point deadline,
+              ForkedChild::Result& result) {
+    MessageAssembler assembler(maxBytes);
+    PendingReplies replies;
+    const MessageAssembler::Handler handler = [&](char type, std::string_view payload, std::string& refusal) {
+        return onMessage(type, payload, replies, refusal);
+    };
+    std::size_t taken = 0;
     char buffer[65536];
     for (;;) {
-        pollfd ready{fd, POLLIN, 0};
+        pollfd ready{fd, static_cast<short>(POLLIN | (replies.empty() ? 0 : POLLOUT)), 0};
         const int polled = ::poll(&ready, 1, millisecondsUntil(deadline));
         if (polled < 0 && errno == EINTR)
             continue;
@@ -34,16 +42,32 @@ bool readAll(int fd, std::size_t maxBytes, Clock::time_point deadline, ForkedChi
             result.tooLate = true;
             return false;
         }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
+        // A child that stopped reading its answers has nothing more to say that matters.
+        if ((ready.revents & POLLOUT) && !replies.sendSome(fd))
+            replies = PendingReplies();
+        if (!(ready.revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (got <= 0)
             return true;
-        if (result.bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+        taken += static_cast<std::size_t>(got);
+        if (taken > maxBytes) {
             result.tooLarge = true;
             return false;
         }
-        result.bytes.append(buffer, static_cast<std::size_t>(got));
+        std::string refusal;
+        switch (assembler.take(buffer, static_cast<std::size_t>(got), handler, refusal)) {
+        case MessageAssembler::Verdict::Fine:
+            break;
+        case MessageAssembler::Verdict::TooLarge:
+            result.tooLarge = true;
+            return false;
+        case MessageAssembler::Verdict::Refused:
+            result.refusal = refusal.empty() ? "the reader sent a message that makes no sense" : refusal;
+            return false;
+        }
     }
 }
 
@@ -69,11 +93,12 @@ bool reap(pid_t child, Clock::time_point deadline, int& status) {
 
 } // namespace
 
-ForkedChild::Result ForkedChild::run(const std::function<int(int out)>& work, std::size_t maxBytes,
-                                     double seconds) {
+ForkedChild::Result ForkedChild::run(const std::function<int(int channel)>& work, const Handler& onMessage,
+                                     std::size_t maxBytes, double seconds,
+                                     const std::function<void()>& started) {
     Result result;
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
         result.error = std::strerror(errno);
         return result;
     }
@@ -81,24 +106,26 @@ ForkedChild::Result ForkedChild::run(const std::function<int(int out)>& work, st
     const pid_t child = ::fork();
     if (child < 0) {
         result.error = std::strerror(errno);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
+        ::close(sockets[0]);
+        ::close(sockets[1]);
         return result;
     }
     if (child == 0) {
-        ::close(pipeFds[0]);
+        ::close(sockets[0]);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             _exit(127);
         // Out of the caller's session: no controlling terminal to type into.
         ::setsid();
-        _exit(work(pipeFds[1]));
+        _exit(work(sockets[1]));
     }
-    ::close(pipeFds[1]);
+    ::close(sockets[1]);
+    if (started)
+        started();
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    const bool whole = readAll(pipeFds[0], maxBytes, deadline, result);
-    ::close(pipeFds[0]);
+    const bool whole = exchange(sockets[0], onMessage, maxBytes, deadline, result);
+    ::close(sockets[0]);
     if (!whole)
         ::kill(child, SIGKILL);
     if (!reap(child, deadline, result.status))

@@ -1,9 +1,9 @@
 #include "InProcessModule.h"
 
+#include "ModulePath.h"
+
 #include <atomic>
 #include <dlfcn.h>
-#include <filesystem>
-#include <unistd.h>
 
 namespace pictavo::cli {
 
@@ -11,26 +11,14 @@ namespace {
 
 std::atomic<const batch::InProcessEngine*> loaded{nullptr};
 
-std::string ownFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.parent_path().string();
-}
-
 } // namespace
 
 std::string InProcessModule::path() {
-    const std::string folder = ownFolder();
-    for (const std::string& candidate : {
-             folder + "/pictavo-in-process.so",
-             folder + "/../libexec/pictavo/pictavo-in-process.so",
 #ifdef PICTAVO_IN_PROCESS_BUILD_PATH
-             std::string(PICTAVO_IN_PROCESS_BUILD_PATH),
+    return modulePath("pictavo-in-process.so", PICTAVO_IN_PROCESS_BUILD_PATH);
+#else
+    return modulePath("pictavo-in-process.so", nullptr);
 #endif
-         })
-        if (::access(candidate.c_str(), R_OK) == 0)
-            return candidate;
-    return {};
 }
 
 bool InProcessModule::load(bool logging, std::string& error) {

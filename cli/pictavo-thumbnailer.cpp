@@ -1,23 +1,33 @@
 // pictavo-thumbnailer: a drawing's first page as a PNG thumbnail, for file managers (freedesktop
 // thumbnailer: "pictavo-thumbnailer -s %s %i %o"). File managers start it once per file, often hundreds
-// in a row, so it does only this: parse, paint the first page with cairo, write one PNG.
-// The parse runs in a child process behind the same sandbox as the conversion worker, with nothing
+// in a row, so it does only this: take the picture of the first page that the drawing carries when that
+// shows the page at the size asked for, else convert the drawing and paint its first page framed by its
+// page rectangle, as the viewer shows it; then write one PNG. Drawing is the work of a module
+// (ThumbnailEngine.h), loaded only when the picture will not do, so that most drawings of recent versions
+// never cost the converter's and the renderer's libraries.
+// The drawing is read in a child process behind the same sandbox as the conversion worker, with nothing
 // writable: a drawing that crashes the parser costs only its own thumbnail, and one that subverts it can
-// write no file at all, with or without Landlock. The child hands the PNG's bytes over a pipe; this
-// process, which never parses, reads them with a size bound and a deadline and writes the thumbnail. Like
-// the worker the child runs under limits of processor time and memory, so that a drawing that never
-// finishes parsing, or asks for all memory, cannot hold up the file manager that started it.
-#include "CairoPagePainter.h"
+// write no file at all, with or without Landlock. The child sends the PNG's bytes, and the images its
+// conversion saves, over a socket; this process, which never reads the drawing, takes them with size bounds
+// and a deadline, saves the images where the child may read them (as a worker's parent does) and writes
+// the thumbnail. Like the worker the child runs under limits of processor time and memory, so that a
+// drawing that never finishes parsing, or asks for all memory, cannot hold up the file manager that
+// started it.
 #include "FileWriting.h"
 #include "ForkedChild.h"
 #include "MemoryLimit.h"
 #include "PendingFiles.h"
 #include "PngRowEncoder.h"
+#include "PreviewThumbnail.h"
 #include "PrintableText.h"
 #include "Sandbox.h"
 #include "StopSignals.h"
+#include "StoredPreviews.h"
+#include "TMPManager.h"
+#include "ThumbnailMessages.h"
+#include "ThumbnailModule.h"
+#include "WorkerProtocol.h"
 
-#include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
 
 #include <algorithm>
@@ -32,7 +42,9 @@
 #include <getopt.h>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +74,8 @@ constexpr double kChildSeconds = 2.0 * kProcessorSeconds;
 // The largest PNG the child can honestly make: 4096 × 4096 RGB stored uncompressed, plus zlib's and
 // PNG's framing, is under 49 MiB.
 constexpr std::size_t kMostPngBytes = std::size_t(64) << 20;
+// All the child may send: its images, of which it cannot hold more than its memory, and the PNG.
+constexpr std::size_t kMostBytes = std::size_t(kMemoryBytes) + kMostPngBytes;
 
 // Written from a signal handler and the allocation failure handler, where nothing may be allocated: made
 // once the input is known.
@@ -161,50 +175,22 @@ int openDrawing(const std::string& path, std::string& error) {
     return fd;
 }
 
-// Writes all of bytes to fd; false when the reader has gone.
-bool writeAll(int fd, const std::string& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
+// Whether every pixel is white: a first page with nothing on it gets no thumbnail, so that the file
+// manager keeps its usual icon.
+bool isBlank(const render::ImageBuffer& pixels) {
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.pixels.data() +
+                                                                 static_cast<std::size_t>(y) * pixels.stride);
+        for (int x = 0; x < pixels.width; ++x)
+            if ((row[x] & 0xffffff) != 0xffffff)
+                return false;
     }
     return true;
 }
 
-// The child: parses and paints under its limits, behind the sandbox with nothing writable, and writes the
-// PNG's bytes to out. Its failures it tells on standard error itself; 0 when the bytes went out whole.
-int paintThumbnail(int drawingFd, const std::string& input, const std::string& outputFolder, int size,
-                   int out) {
-    applyLimits(input);
-    // From here on: no network, no programs, no file written by path.
-    std::string error;
-    worker::SandboxReport report;
-    if (!worker::applySandbox({}, report, error))
-        return fail(input, "cannot restrict the parser: " + error);
-    runTestHook(outputFolder);
-
-    librevenge::RVNGFileStream stream(("/proc/self/fd/" + std::to_string(drawingFd)).c_str());
-    if (!libcdr::CDRDocument::isSupported(&stream))
-        return fail(input, "Unsupported file format!");
-    render::CairoPagePainter painter;
-    stream.seek(0, librevenge::RVNG_SEEK_SET);
-    if (!libcdr::CDRDocument::parse(&stream, &painter))
-        return fail(input, "the drawing cannot be read (the parse failed)");
-    if (painter.pageCount() == 0)
-        return fail(input, "no pages");
-
-    const render::Rect box = painter.contentBox();
-    const double longer = std::max(box.width, box.height);
-    if (!(longer > 0))
-        return fail(input, "empty page");
-    render::ImageBuffer pixels;
-    if (!painter.paint(box, size / longer, pixels, error))
-        return fail(input, error);
-    // Opaque (painted onto white): written as RGB with the fast settings the bitmap exports use, the
-    // rows packed in place.
+// Opaque pixels (painted onto white) as RGB with the fast settings the bitmap exports use, the rows
+// packed in place.
+bool encodeOpaque(render::ImageBuffer& pixels, std::string& png, std::string& error) {
     unsigned char* rgb = pixels.pixels.data();
     for (int y = 0; y < pixels.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.pixels.data() +
@@ -216,19 +202,62 @@ int paintThumbnail(int drawingFd, const std::string& input, const std::string& o
             *rgb++ = pixel & 255;
         }
     }
+    return render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
+                                         pixels.width * 3, png, error);
+}
+
+// The picture the drawing carries of page 1, scaled, when it will do; null pixels otherwise. One that is
+// there but cannot be read is said on standard error, and the page is drawn instead.
+render::ImageBuffer fromStoredPreview(const std::string& path, const std::string& input, int size) {
+    librevenge::RVNGFileStream stream(path.c_str());
+    StoredPreview preview = StoredPreviews(stream).page(1);
+    if (preview.problem == PreviewProblem::Unusable)
+        std::fprintf(stderr, "pictavo-thumbnailer: %s: %s (%s); drawing the first page instead\n",
+                     printableText(input).c_str(), describe(preview.problem),
+                     printableText(preview.reason).c_str());
+    if (!cli::PreviewThumbnail::fits(preview, size))
+        return {};
+    return cli::PreviewThumbnail::scaled(std::move(preview.image), size);
+}
+
+// The child: reads the drawing under its limits, behind the sandbox with nothing writable, and sends the
+// PNG's bytes over channel. Its failures it tells on standard error itself; 0 when the bytes went out
+// whole.
+int makeThumbnail(int drawingFd, const std::string& input, const std::string& outputFolder, int size,
+                  const std::string& imageFolder, int channel) {
+    applyLimits(input);
+    // From here on: no network, no programs, no file written by path.
+    std::string error;
+    worker::SandboxReport report;
+    if (!worker::applySandbox({}, report, error))
+        return fail(input, "cannot restrict the parser: " + error);
+    runTestHook(outputFolder);
+
+    const std::string path = "/proc/self/fd/" + std::to_string(drawingFd);
+    render::ImageBuffer pixels = fromStoredPreview(path, input, size);
+    if (pixels.isNull()) {
+        const cli::ThumbnailEngine* engine = cli::ThumbnailModule::load(error);
+        if (!engine)
+            return fail(input, error);
+        if (!engine->paintFirstPage(path, size, channel, imageFolder, pixels, error))
+            return fail(input, error);
+    }
+    if (isBlank(pixels))
+        return fail(input, "the first page shows nothing");
     std::string png;
-    if (!render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
-                                       pixels.width * 3, png, error))
+    if (!encodeOpaque(pixels, png, error))
         return fail(input, error);
-    return writeAll(out, png) ? 0 : 1;
+    return sendStream(channel, png) ? 0 : 1;
 }
 
 // Why the child gave no thumbnail, when it could not say so itself; empty when it did.
-std::string childFailure(const cli::ForkedChild::Result& child) {
+std::string childFailure(const cli::ForkedChild::Result& child, const std::string& png) {
     if (!child.error.empty())
         return "cannot start the parser: " + child.error;
+    if (!child.refusal.empty())
+        return child.refusal;
     if (child.tooLarge)
-        return "the parser gave back more than " + std::to_string(kMostPngBytes >> 20) + " MiB";
+        return "the parser gave back more than " + std::to_string(kMostBytes >> 20) + " MiB";
     if (child.tooLate)
         return "took longer than " + std::to_string(static_cast<int>(kChildSeconds)) + " s";
     if (WIFSIGNALED(child.status))
@@ -238,7 +267,7 @@ std::string childFailure(const cli::ForkedChild::Result& child) {
         return {};
     if (WEXITSTATUS(child.status) != 0)
         return "the parser failed (exit status " + std::to_string(WEXITSTATUS(child.status)) + ")";
-    if (child.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
         return "the parser gave back no PNG";
     return {};
 }
@@ -285,20 +314,31 @@ int main(int argc, char** argv) {
     if (::stat(outputFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
         return fail(output, "no such folder");
 
-    // Before any thread: the child is forked from this process as it is.
-    const cli::ForkedChild::Result child =
-        cli::ForkedChild::run([&](int out) { return paintThumbnail(fd, input, outputFolder, size, out); },
-                              kMostPngBytes, kChildSeconds);
+    // The images a conversion in the child saves: made here, before any thread, and taken away whatever
+    // becomes of the thumbnail.
+    const std::string imageFolder = TMPManager::sharedManager().directory();
+    const auto cleanUp = [] {
+        PendingFiles::shared().removeAllAndHold();
+        TMPManager::sharedManager().removeFolderAndHold();
+    };
+    cli::ThumbnailMessages messages(kMostPngBytes);
+    // Before any thread: the child is forked from this process as it is. Once it is, a file manager's
+    // time limit that kills this process takes away the images and any half-written thumbnail.
+    const cli::ForkedChild::Result child = cli::ForkedChild::run(
+        [&](int channel) { return makeThumbnail(fd, input, outputFolder, size, imageFolder, channel); },
+        [&](char type, std::string_view payload, PendingReplies& replies, std::string& refusal) {
+            return messages.take(type, payload, replies, refusal);
+        },
+        kMostBytes, kChildSeconds, [&] { cli::StopSignals::watch(cleanUp); });
     ::close(fd);
-    if (const std::string failure = childFailure(child); !failure.empty())
+    TMPManager::sharedManager().removeFolderAndHold();
+    if (const std::string failure = childFailure(child, messages.png()); !failure.empty())
         return fail(input, failure);
     if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0)
         return 1; // the child said why
 
-    // Killed by a file manager's time limit: the half-written thumbnail goes.
-    cli::StopSignals::watch([] { PendingFiles::shared().removeAllAndHold(); });
     // Never a half-written thumbnail under the name the file manager reads.
-    if (!writeFileAtomically(output, child.bytes, false, error))
+    if (!writeFileAtomically(output, messages.png(), false, error))
         return fail(output, error);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "MemoryFileSink.h"
 #include "MemoryLimit.h"
 #include "PaintingModule.h"
+#include "ParentImageStore.h"
 #include "Sandbox.h"
 #include "TMPManager.h"
 #include "WorkerExport.h"
@@ -105,25 +106,8 @@ void reportMappedFiles() {
     std::fflush(stderr);
 }
 
-bool sendImage(const unsigned char* bytes, std::size_t length, std::optional<std::string>& url) {
-    std::string_view data(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
-    char type = 0;
-    std::string reply;
-    if (!sendMessage(worker::kChannelFd, worker::kImage, data) ||
-        !receiveMessage(worker::kChannelFd, type, reply, 1 << 20) || type != worker::kImageURL)
-        return false;
-    url = reply.empty() ? std::nullopt : std::optional<std::string>(reply);
-    return true;
-}
-
 void useParentStore(const std::string& imageFolder) {
-    TMPManager::useRemoteStore(imageFolder, [](const unsigned char* bytes, std::size_t length) {
-        std::optional<std::string> url;
-        // The parent is gone or confused: nothing more can come of this conversion.
-        if (!sendImage(bytes, length, url))
-            _exit(kExitChannel);
-        return url;
-    });
+    useParentImageStore(worker::kChannelFd, imageFolder, kExitChannel);
 }
 
 int parse(const std::string& name) {

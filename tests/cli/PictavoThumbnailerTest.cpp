@@ -1,7 +1,15 @@
 // pictavo-thumbnailer as a file manager runs it: a PNG of the asked size, or a clean failure.
+#include "Drawing.h"
+#include "PngDecoder.h"
+#include "PreviewSimilarity.h"
+#include "StoredPreviews.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +19,7 @@
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
+using namespace pictavo;
 
 namespace {
 
@@ -35,6 +44,57 @@ std::pair<int, int> pngSize(const std::string& bytes) {
                (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
     };
     return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+RgbaImage decodedPng(const fs::path& path) {
+    const std::string bytes = testsupport::readFile(path);
+    std::string error;
+    return PngDecoder::decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 8192,
+                              std::size_t(8192) * 8192, error);
+}
+
+StoredPreview firstPagePreview(const fs::path& drawing) {
+    librevenge::RVNGFileStream stream(drawing.c_str());
+    return StoredPreviews(stream).page(1);
+}
+
+// Page 1 as the viewer shows it framed by its page rectangle, size pixels on its longer side.
+RgbaImage viewerPage(const fs::path& drawing, int size) {
+    ConversionError conversionError;
+    const auto opened = render::Drawing::open(drawing.string(), conversionError,
+                                              render::Drawing::Prepare::Nothing, render::Framing::Page);
+    if (!opened)
+        return {};
+    const render::Rect page = opened->pageContentBox(0);
+    render::ImageBuffer pixels;
+    std::string error;
+    if (!opened->renderPage(0, size / std::max(page.width, page.height), false, pixels, error))
+        return {};
+    RgbaImage image{pixels.width, pixels.height, {}};
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, pixels.pixels.data() + static_cast<std::size_t>(y) * pixels.stride + x * 4,
+                        4);
+            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(pixel >> 16),
+                                                     static_cast<std::uint8_t>(pixel >> 8),
+                                                     static_cast<std::uint8_t>(pixel), 255});
+        }
+    return image;
+}
+
+// The mean of each of red, green and blue on white: a scaled picture keeps it, another picture does not.
+std::array<double, 3> meanColour(const RgbaImage& image) {
+    std::array<double, 3> sum{};
+    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            sum[c] += (image.pixels[i + c] * image.pixels[i + 3] + 255.0 * (255 - image.pixels[i + 3])) / 255;
+    const double count = std::max<std::size_t>(1, image.pixels.size() / 4);
+    return {sum[0] / count, sum[1] / count, sum[2] / count};
+}
+
+double similarity(const RgbaImage& a, const RgbaImage& b) {
+    return greySsim(greyOnWhite(a), greyOnWhite(b));
 }
 
 } // namespace
@@ -86,11 +146,12 @@ TEST(PictavoThumbnailerTest, ABadFileFailsCleanlyWithoutAnOutput) {
     EXPECT_EQ(runThumbnailer(quoted(scratch / "junk.cdr") + " " + quoted(out)), 1);
     EXPECT_EQ(runThumbnailer(quoted(scratch / "missing.cdr") + " " + quoted(out)), 1);
     const fs::path corpus = testsupport::corpusFolder();
+    // The support test accepts it but the parse fails: larger than its own preview, it has no thumbnail.
     if (!corpus.empty() && fs::exists(corpus / "A-coldnoodles+seastone-software-pic__9a57df14de.cdr"))
-        EXPECT_EQ(runThumbnailer(quoted(corpus / "A-coldnoodles+seastone-software-pic__9a57df14de.cdr") +
+        EXPECT_EQ(runThumbnailer("-s 512 " +
+                                 quoted(corpus / "A-coldnoodles+seastone-software-pic__9a57df14de.cdr") +
                                  " " + quoted(out)),
-                  1)
-            << "the support test accepts it but the parse fails";
+                  1);
     EXPECT_FALSE(fs::exists(out));
 
     // Nothing that is not a regular file is read (a named pipe would block the file manager's queue),
@@ -179,4 +240,96 @@ TEST(PictavoThumbnailerTest, TheParserWritesNothingEvenWithoutLandlock) {
     EXPECT_EQ(std::max(pngSize(testsupport::readFile(out / "drawing.png")).first,
                        pngSize(testsupport::readFile(out / "drawing.png")).second),
               256);
+}
+
+// A drawing of a recent version carries a picture of its first page (about 256 px): at that size or below
+// the thumbnail is that picture scaled, even where the converter loses much of the page (this drawing's
+// photograph and coloured shapes). At its own size it is the picture pixel for pixel.
+TEST(PictavoThumbnailerTest, TheDrawingsOwnPreviewIsTakenWhenItFits) {
+    const fs::path drawing = testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr";
+    if (testsupport::corpusFolder().empty() || !fs::exists(drawing))
+        GTEST_SKIP() << "no corpus folder of sample drawings";
+    const StoredPreview preview = firstPagePreview(drawing);
+    ASSERT_EQ(preview.problem, PreviewProblem::None) << preview.reason;
+    ASSERT_EQ(std::max(preview.image.width, preview.image.height), 256);
+    const auto expected = meanColour(preview.image);
+
+    testsupport::ScratchFolder scratch;
+    for (int size : {256, 250, 128, 64}) {
+        const fs::path out = scratch / (std::to_string(size) + ".png");
+        ASSERT_EQ(runThumbnailer("-s " + std::to_string(size) + " " + quoted(drawing) + " " + quoted(out)),
+                  0);
+        const RgbaImage thumbnail = decodedPng(out);
+        ASSERT_EQ(std::max(thumbnail.width, thumbnail.height), size);
+        EXPECT_NEAR(static_cast<double>(thumbnail.width) / thumbnail.height,
+                    static_cast<double>(preview.image.width) / preview.image.height, 2.0 / thumbnail.height)
+            << size;
+        const auto mean = meanColour(thumbnail);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(mean[c], expected[c], 2.0) << "size " << size << ", channel " << c;
+        if (size == 256)
+            EXPECT_GT(similarity(thumbnail, preview.image), 0.999);
+    }
+}
+
+// Without a page preview that fits (a RIFF drawing, whose display picture frames the whole drawing; a size
+// beyond the preview's) the thumbnail is page 1 as the viewer shows it framed by its page, images and all.
+TEST(PictavoThumbnailerTest, PagesArePaintedAsTheViewerShowsThemWhenNoPreviewFits) {
+    const fs::path corpus = testsupport::corpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "no corpus folder of sample drawings";
+    const std::pair<const char*, int> cases[] = {
+        {"oneight2+uniga__e63ae68df1.cdr", 512},             // images, a 256 px preview
+        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", 300}, // 9 pages
+        {"saniainf+CorelDraw__7125ade96d.cdr", 128},         // RIFF, a 128 px display picture
+        {"sk1project+uniconvertor__c23e98e773.cdr", 256},    // RIFF
+    };
+    testsupport::ScratchFolder scratch;
+    for (const auto& [name, size] : cases) {
+        if (!fs::exists(corpus / name)) {
+            ADD_FAILURE() << "missing from the corpus: " << name;
+            continue;
+        }
+        const fs::path out = scratch / (std::string(name) + ".png");
+        ASSERT_EQ(
+            runThumbnailer("-s " + std::to_string(size) + " " + quoted(corpus / name) + " " + quoted(out)), 0)
+            << name;
+        const RgbaImage thumbnail = decodedPng(out);
+        const RgbaImage shown = viewerPage(corpus / name, size);
+        ASSERT_EQ(std::max(thumbnail.width, thumbnail.height), size) << name;
+        ASSERT_EQ(thumbnail.width, shown.width) << name;
+        ASSERT_EQ(thumbnail.height, shown.height) << name;
+        EXPECT_GT(similarity(thumbnail, shown), 0.98) << name;
+    }
+}
+
+// A preview member that cannot be decoded is passed over with a line on standard error: the page is painted.
+TEST(PictavoThumbnailerTest, ABrokenPreviewIsPassedOverForThePaintedPage) {
+    const fs::path original = testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr";
+    if (testsupport::corpusFolder().empty() || !fs::exists(original))
+        GTEST_SKIP() << "no corpus folder of sample drawings";
+    // The member's stored bytes overwritten in place: its size and the rest of the package stay as they were.
+    std::string bytes = testsupport::readFile(original);
+    const std::string member = "previews/page1.png";
+    const std::size_t header = bytes.find("PK\3\4");
+    std::size_t at = bytes.find(member);
+    while (at != std::string::npos && (at < 30 || bytes.compare(at - 30, 4, "PK\3\4") != 0))
+        at = bytes.find(member, at + 1);
+    ASSERT_NE(header, std::string::npos);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t extra =
+        static_cast<unsigned char>(bytes[at - 2]) | static_cast<unsigned char>(bytes[at - 1]) << 8;
+    const std::size_t data = at + member.size() + extra;
+    std::fill(bytes.begin() + static_cast<long>(data), bytes.begin() + static_cast<long>(data + 64), 'x');
+    testsupport::ScratchFolder scratch;
+    testsupport::writeFile(scratch / "broken.cdr", bytes);
+    ASSERT_EQ(firstPagePreview(scratch / "broken.cdr").problem, PreviewProblem::Unusable);
+
+    const std::string command = std::string("timeout 120 '") + PICTAVO_THUMBNAILER + "' " +
+                                quoted(scratch / "broken.cdr") + " " + quoted(scratch / "out.png") + " 2>" +
+                                quoted(scratch / "stderr");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(testsupport::readFile(scratch / "stderr").find("no usable preview"), std::string::npos);
+    EXPECT_GT(similarity(decodedPng(scratch / "out.png"), viewerPage(original, 256)), 0.98);
 }

@@ -12,6 +12,7 @@ set(expected
   libexec/pictavo/pictavo-worker
   libexec/pictavo/pictavo-in-process.so
   libexec/pictavo/pictavo-painting.so
+  libexec/pictavo/pictavo-thumbnail.so
   bin/pictavo-thumbnailer
   share/man/man1/pictavo-convert.1
   share/man/man1/pictavo-thumbnailer.1

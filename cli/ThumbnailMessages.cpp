@@ -1,0 +1,36 @@
+#include "ThumbnailMessages.h"
+
+#include "TMPManager.h"
+
+#include <optional>
+
+namespace pictavo::cli {
+
+bool ThumbnailMessages::take(char type, std::string_view payload, PendingReplies& replies,
+                             std::string& refusal) {
+    if (type == worker::kImage) {
+        if (++images_ > worker::kMostImages) {
+            refusal = "the drawing has more than " + std::to_string(worker::kMostImages) + " images";
+            return false;
+        }
+        // Saved only when it is a kind of image the converter keeps (the store checks).
+        std::optional<std::string> url;
+        if (!payload.empty())
+            url = TMPManager::sharedManager().saveImage(
+                reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
+        replies.add(worker::kImageURL, url ? *url : std::string());
+        return true;
+    }
+    if (type == worker::kStreamBytes) {
+        if (png_.size() + payload.size() > mostPngBytes_) {
+            refusal = "the parser gave back more than " + std::to_string(mostPngBytes_ >> 20) + " MiB";
+            return false;
+        }
+        png_.append(payload);
+        return true;
+    }
+    refusal = "the parser sent a message that makes no sense";
+    return false;
+}
+
+} // namespace pictavo::cli

@@ -1,0 +1,17 @@
+// Loads the thumbnailer's renderer (pictavo-thumbnail.so, see ThumbnailEngine.h) in the process that makes
+// a thumbnail, once it knows the drawing's own preview will not do.
+#pragma once
+
+#include "ThumbnailEngine.h"
+
+#include <string>
+
+namespace pictavo::cli {
+
+class ThumbnailModule {
+  public:
+    // The loaded module's calls, or null with a message for people when it cannot be loaded.
+    static const ThumbnailEngine* load(std::string& error);
+};
+
+} // namespace pictavo::cli

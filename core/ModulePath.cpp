@@ -1,0 +1,19 @@
+#include "ModulePath.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace pictavo {
+
+std::string modulePath(const std::string& fileName, const char* buildPath) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string folder = ec ? std::string() : self.parent_path().string();
+    for (const std::string& candidate : {folder + "/" + fileName, folder + "/../libexec/pictavo/" + fileName,
+                                         std::string(buildPath ? buildPath : "")})
+        if (!candidate.empty() && ::access(candidate.c_str(), R_OK) == 0)
+            return candidate;
+    return {};
+}
+
+} // namespace pictavo

@@ -3,6 +3,7 @@
 
 #include "Log.h"
 #include "PendingFiles.h"
+#include "RendererWarmUp.h"
 #include "TMPManager.h"
 
 #include <fontconfig/fontconfig.h>
@@ -15,6 +16,7 @@ namespace {
 
 void loadSharedState() {
     FcInit();
+    render::RendererWarmUp::run();
 }
 
 bool paint(const PaintRequest& request, FileOutcome& outcome) {

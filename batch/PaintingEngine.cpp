@@ -3,7 +3,6 @@
 
 #include "Log.h"
 #include "PendingFiles.h"
-#include "RendererWarmUp.h"
 #include "TMPManager.h"
 
 #include <fontconfig/fontconfig.h>
@@ -16,7 +15,6 @@ namespace {
 
 void loadSharedState() {
     FcInit();
-    render::RendererWarmUp::run();
 }
 
 bool paint(const PaintRequest& request, FileOutcome& outcome) {

@@ -15,8 +15,7 @@ struct PaintingEngine {
     static constexpr const char* kEntryName = "pictavo_painting_engine";
 
     // For a fork server before it forks painting workers: what each of them would otherwise load for
-    // itself (fontconfig's configuration and font caches, the renderer's one-time set-up). Leaves no
-    // thread running.
+    // itself (fontconfig's configuration and font caches). Starts no thread.
     void (*loadSharedState)();
     // paintOutput in the module.
     bool (*paint)(const PaintRequest& request, FileOutcome& outcome);

@@ -24,32 +24,8 @@ program_in() { # the pictavo-convert of a build folder, or of a folder of progra
   if [ -x "$1/cli/pictavo-convert" ]; then echo "$1/cli/pictavo-convert"; else echo "$1/pictavo-convert"; fi
 }
 
-milliseconds() { # the command's wall time
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / 1000000" | bc
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# pair LABEL_A LABEL_B COMMAND_A COMMAND_B: each command a string run by bash, its output folder in $out.
-pair() {
-  local a b ta tb
-  : >"$scratch/a" && : >"$scratch/b" && : >"$scratch/r"
-  for i in $(seq 0 "$runs"); do
-    ta=$(milliseconds bash -c "out=\$(mktemp -d -p '$scratch'); $3; rm -rf \"\$out\"")
-    tb=$(milliseconds bash -c "out=\$(mktemp -d -p '$scratch'); $4; rm -rf \"\$out\"")
-    [ "$i" = 0 ] && continue # the warm-up
-    echo "$ta" >>"$scratch/a"
-    echo "$tb" >>"$scratch/b"
-    echo "$ta / $tb" | bc -l >>"$scratch/r"
-  done
-  a=$(median <"$scratch/a")
-  b=$(median <"$scratch/b")
-  printf '    %-28s %8.1f ms   %-28s %8.1f ms   ratio %.3f\n' "$1" "$a" "$2" "$b" "$(median <"$scratch/r")"
-}
+# shellcheck source=paired.sh
+source "$root/bench/paired.sh"
 
 small="$corpus/${SMALL:-guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr}"
 large="$corpus/${LARGE:-$(sort -t$'\t' -k2 -n "$corpus/MANIFEST.tsv" | tail -n 1 | cut -f1)}"

@@ -1,87 +1,67 @@
 #!/usr/bin/env bash
-# What converting in worker processes costs and gains, against the unsafe in-process conversion
-# (--no-sandbox, the way every drawing was converted before the workers):
-#   - whole-corpus throughput with -j 1 and -j 2 (SVG and PDF), the speed-up of -j 2, and what a drawing
-#     costs more in a worker than in process; for SVG also with workers started one by one as programs
+# What converting in worker processes costs, as whole processes of pictavo-convert, in paired runs (see
+# paired.sh: A B A B …, the median of the ratios taken pair by pair, and their spread):
+#   - one small drawing (SMALL, default guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr)
+#     converted to -f xhtml, -f svg --area page and -f svg, each against libcdr's bare parse of the same
+#     drawing (cdr-bare-parse: support test and parse into a drawing interface that does nothing);
+#     pictavo-convert --help, and the libraries pictavo-convert loads itself;
+#   - the whole corpus with -j 1 and -j 2, SVG and PDF: workers against the unsafe in-process conversion
+#     (--no-sandbox, the way every drawing was converted before the workers) in the same run, and the
+#     speed-up of -j 2 over -j 1; for SVG also workers started one by one as programs
 #     (PICTAVO_WORKER_FORK_SERVER=0) instead of forked by the fork server;
-#   - one small drawing to SVG (SMALL, default sk1project+uniconvertor__c23e98e773.cdr, else the smallest),
-#     pictavo-convert --help against libcdr's bare parse of that drawing, and the libraries
-#     pictavo-convert loads itself (best of many runs);
 #   - the peak memory of pictavo-convert itself while its worker parses a 2 GiB file with a valid RIFF
-#     header (made here in a scratch folder, sparse, and removed again; SKIP_HUGE=1 leaves it out).
+#     header (made here in a scratch folder, sparse, and removed again; SKIP_HUGE=1 leaves it out,
+#     ONLY_HUGE=1 measures nothing else).
+# RUNS pairs for the small drawing (default 21), CORPUS_RUNS for the corpus (default 3).
 #   bench/worker.sh [CORPUS_FOLDER] [BUILD_FOLDER]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="${1:-$root/../shared/corpus}"
 build="${2:-$root/build}"
 convert="$build/cli/pictavo-convert"
+bare="$build/bench/cdr-bare-parse"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-seconds() { # the command's wall time in seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+# shellcheck source=paired.sh
+source "$root/bench/paired.sh"
 
-best_of() { # runs, then the command: the best wall time
-  local runs="$1" best="" t; shift
-  for _ in $(seq "$runs"); do
-    t=$(seconds "$@")
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
-runs="${RUNS:-3}"
 if [ -z "${ONLY_HUGE:-}" ]; then
-drawings=$(ls "$corpus"/*.cdr | wc -l)
-echo "== whole corpus ($drawings drawings), best of $runs"
-for format in svg pdf; do
-  modes=(worker in-process)
-  [ "$format" = svg ] && modes=(worker started in-process)
-  for mode in "${modes[@]}"; do
-    flag=() environment=()
-    [ "$mode" = in-process ] && flag=(--no-sandbox)
-    [ "$mode" = started ] && environment=(PICTAVO_WORKER_FORK_SERVER=0)
-    for jobs in 1 2; do
-      t=$(best_of "$runs" env "${environment[@]}" bash -c "out=\$(mktemp -d -p '$scratch'); '$convert' -q ${flag[*]} -j $jobs -f $format -o \"\$out\" '$corpus'; rm -rf \"\$out\"")
-      echo "$t" >"$scratch/$format-$mode-$jobs"
-      printf '  %-4s %-11s -j %d  %7.2f s\n' "$format" "$mode" "$jobs" "$t"
-    done
-    printf '  %-4s %-11s speed-up of -j 2 over -j 1: %.2f\n' "$format" "$mode" \
-      "$(echo "$(cat "$scratch/$format-$mode-1") / $(cat "$scratch/$format-$mode-2")" | bc -l)"
+small="$corpus/${SMALL:-guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr}"
+runs="${RUNS:-21}"
+echo "== $(basename "$small") ($(stat -c %s "$small") bytes), whole process, medians of $runs paired runs"
+if [ -x "$bare" ]; then
+  for output in "-f xhtml:1.5" "-f svg --area page:1.8" "-f svg:3"; do
+    pair "${output%%:*}" "bare parse" "'$convert' -q ${output%%:*} -o \"\$out\" '$small'" "'$bare' '$small'"
+    printf '      target: at most %s times the bare parse\n' "${output##*:}"
   done
-  for mode in "${modes[@]}"; do
-    [ "$mode" = in-process ] && continue
-    printf '  %-4s %-11s -j 1 costs %.0f ms a drawing more than in process\n' "$format" "$mode" \
-      "$(echo "($(cat "$scratch/$format-$mode-1") - $(cat "$scratch/$format-in-process-1")) * 1000 / $drawings" | bc -l)"
-  done
-done
-
-small="$corpus/${SMALL:-sk1project+uniconvertor__c23e98e773.cdr}"
-[ -f "$small" ] || small="$(ls -Sr "$corpus"/*.cdr | head -n 1)"
-echo "== one small drawing to SVG ($(basename "$small"), $(stat -c %s "$small") bytes), best of 20"
-for mode in worker in-process; do
-  flag=(); [ "$mode" = in-process ] && flag=(--no-sandbox)
-  t=$(best_of 20 bash -c "out=\$(mktemp -d -p '$scratch'); '$convert' -q ${flag[*]} -o \"\$out\" '$small'; rm -rf \"\$out\"")
-  echo "$t" >"$scratch/small-$mode"
-  printf '  %-11s %6.1f ms\n' "$mode" "$(echo "$t * 1000" | bc -l)"
-done
-printf '  worker / in-process: %.2f\n' "$(echo "$(cat "$scratch/small-worker") / $(cat "$scratch/small-in-process")" | bc -l)"
-help=$(best_of 20 "$convert" --help)
-printf '  pictavo-convert --help: %6.1f ms (best of 20)\n' "$(echo "$help * 1000" | bc -l)"
-if [ -x "$build/bench/cdr-bare-parse" ]; then
-  bare=$(best_of 20 "$build/bench/cdr-bare-parse" "$small")
-  printf '  libcdr bare parse of it: %6.1f ms; --help / bare parse: %.2f\n' "$(echo "$bare * 1000" | bc -l)" \
-    "$(echo "$help / $bare" | bc -l)"
+else
+  echo "    (no $bare: build the target cdr-bare-parse)"
 fi
-printf '  libraries pictavo-convert loads itself: %d\n' \
+: >"$scratch/help"
+for _ in $(seq "$runs"); do milliseconds "$convert" --help >>"$scratch/help"; done
+printf '    pictavo-convert --help: %.1f ms (median of %d; target under 10 ms)\n' "$(median <"$scratch/help")" "$runs"
+printf '    libraries pictavo-convert loads itself: %d\n' \
   "$(LD_DEBUG=libs "$convert" --version 2>&1 >/dev/null | grep -c 'calling init')"
-printf '  pictavo-worker alone (starts, finds no mode): %6.1f ms (best of 20)\n' \
-  "$(echo "$(best_of 20 "$build/worker/pictavo-worker") * 1000" | bc -l)"
+
+runs="${CORPUS_RUNS:-3}"
+drawings=$(ls "$corpus"/*.cdr | wc -l)
+echo "== whole corpus ($drawings drawings), workers against --no-sandbox, medians of $runs paired runs"
+for format in svg pdf; do
+  for jobs in 1 2; do
+    pair "$format workers -j $jobs" "$format --no-sandbox -j $jobs" \
+      "'$convert' -q -j $jobs -f $format -o \"\$out\" '$corpus'" \
+      "'$convert' -q --no-sandbox -j $jobs -f $format -o \"\$out\" '$corpus'"
+    echo "$pair_a" >"$scratch/$format-$jobs"
+    printf '      target: at most 1.15; %.0f ms a drawing more in workers\n' \
+      "$(echo "($pair_a - $pair_b) / $drawings" | bc -l)"
+  done
+  printf '    %s workers: speed-up of -j 2 over -j 1 (medians): %.2f (target at least 1.8)\n' "$format" \
+    "$(echo "$(cat "$scratch/$format-1") / $(cat "$scratch/$format-2")" | bc -l)"
+done
+pair "svg workers started, -j 1" "svg --no-sandbox -j 1" \
+  "PICTAVO_WORKER_FORK_SERVER=0 '$convert' -q -j 1 -f svg -o \"\$out\" '$corpus'" \
+  "'$convert' -q --no-sandbox -j 1 -f svg -o \"\$out\" '$corpus'"
 
 fi
 [ -n "${SKIP_HUGE:-}" ] && exit 0

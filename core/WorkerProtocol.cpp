@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -201,9 +203,15 @@ bool sendStream(int fd, std::string_view bytes) {
 bool sendFile(int fd, const std::string& name, int fileFd) {
     if (!sendMessage(fd, worker::kFileStart, name))
         return false;
-    std::string chunk(worker::kChunkBytes, '\0');
+    // No larger than the file (most are a few kilobytes), and left unfilled: pread writes what is sent.
+    struct stat file {};
+    const std::size_t size =
+        ::fstat(fileFd, &file) == 0 && file.st_size >= 0
+            ? std::clamp<std::size_t>(static_cast<std::size_t>(file.st_size), 1, worker::kChunkBytes)
+            : worker::kChunkBytes;
+    const auto chunk = std::make_unique_for_overwrite<char[]>(size);
     for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fileFd, chunk.data(), chunk.size(), at);
+        const ssize_t got = ::pread(fileFd, chunk.get(), size, at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -211,7 +219,7 @@ bool sendFile(int fd, const std::string& name, int fileFd) {
         if (got == 0)
             return true;
         if (!sendMessage(fd, worker::kFileBytes,
-                         std::string_view(chunk.data(), static_cast<std::size_t>(got))))
+                         std::string_view(chunk.get(), static_cast<std::size_t>(got))))
             return false;
         at += got;
     }

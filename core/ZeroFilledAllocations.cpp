@@ -16,13 +16,19 @@
 
 namespace {
 
+// The largest block glibc's per-thread cache of freed blocks holds.
+constexpr std::size_t kLargestCachedBlock = 1032;
+
 void* zeroFilled(std::size_t size) {
     if (size == 0)
         size = 1;
     for (;;) {
-        // malloc and a fill rather than calloc: calloc bypasses the per-thread cache of freed blocks.
-        if (void* block = std::malloc(size))
-            return std::memset(block, 0, size);
+        // Small blocks by malloc and a fill: calloc bypasses the per-thread cache of freed blocks. Larger
+        // ones never come from that cache, and calloc leaves the fresh pages it maps or grows the heap
+        // by as the kernel gave them, already zero, where a fill would touch every one of them.
+        void* block = size > kLargestCachedBlock ? std::calloc(1, size) : std::malloc(size);
+        if (block)
+            return size > kLargestCachedBlock ? block : std::memset(block, 0, size);
         const std::new_handler handler = std::get_new_handler();
         if (!handler)
             throw std::bad_alloc();

@@ -5,9 +5,9 @@
 #include "ImageKind.h"
 #include "ImageReferences.h"
 #include "Log.h"
+#include "PixbufLibrary.h"
 #include "PngRowEncoder.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -47,34 +47,36 @@ ImageKind kindOf(std::string_view bytes) {
 // PNG of a bitmap in another raster format, read by the one loader of its kind (never by one gdk-pixbuf
 // guesses among all it has); false when that loader cannot read it.
 bool reencodeAsPNG(const std::string& bytes, const char* loaderName, std::string& png, std::string& error) {
+    const PixbufLibrary* pixbufs = PixbufLibrary::open(error);
+    if (!pixbufs)
+        return false;
     GError* gerror = nullptr;
-    GdkPixbufLoader* loader = loaderName ? gdk_pixbuf_loader_new_with_type(loaderName, &gerror) : nullptr;
+    GdkPixbufLoader* loader = loaderName ? pixbufs->loaderNewWithType(loaderName, &gerror) : nullptr;
     if (!loader) {
         error = gerror ? gerror->message : "no reader for this kind of image";
         if (gerror)
-            g_error_free(gerror);
+            pixbufs->errorFree(gerror);
         return false;
     }
-    const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()),
-                                              bytes.size(), &gerror) &&
-                      gdk_pixbuf_loader_close(loader, &gerror);
-    GdkPixbuf* pixbuf = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    const bool read =
+        pixbufs->loaderWrite(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &gerror) &&
+        pixbufs->loaderClose(loader, &gerror);
+    GdkPixbuf* pixbuf = read ? pixbufs->loaderGetPixbuf(loader) : nullptr;
     bool ok = false;
-    if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
-        gdk_pixbuf_get_n_channels(pixbuf) == (gdk_pixbuf_get_has_alpha(pixbuf) ? 4 : 3)) {
-        ok = PngRowEncoder::encode(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
-                                   gdk_pixbuf_get_has_alpha(pixbuf), gdk_pixbuf_read_pixels(pixbuf),
-                                   gdk_pixbuf_get_rowstride(pixbuf), png, error);
+    if (pixbuf && pixbufs->bitsPerSample(pixbuf) == 8 &&
+        pixbufs->channels(pixbuf) == (pixbufs->hasAlpha(pixbuf) ? 4 : 3)) {
+        ok = PngRowEncoder::encode(pixbufs->width(pixbuf), pixbufs->height(pixbuf), pixbufs->hasAlpha(pixbuf),
+                                   pixbufs->readPixels(pixbuf), pixbufs->rowstride(pixbuf), png, error);
     } else if (gerror) {
         error = gerror->message;
     } else {
         error = "no image in the data";
     }
     if (!read)
-        gdk_pixbuf_loader_close(loader, nullptr);
+        pixbufs->loaderClose(loader, nullptr);
     if (gerror)
-        g_error_free(gerror);
-    g_object_unref(loader);
+        pixbufs->errorFree(gerror);
+    pixbufs->objectUnref(loader);
     return ok;
 }
 

@@ -1,11 +1,10 @@
 #include "PropertyList.h"
 
+#include "XmlLibrary.h"
+
 #include <charconv>
 #include <fstream>
 #include <glib.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlwriter.h>
 #include <memory>
 #include <sstream>
 
@@ -14,17 +13,23 @@ namespace pictavo::settings {
 namespace {
 const char* const kBase64 = "base64";
 
+// libxml2's calls, once parse or serialize has opened it.
+const XmlLibrary& lib() {
+    std::string unused;
+    return *XmlLibrary::open(unused);
+}
+
 struct XmlFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
-    void operator()(xmlChar* text) const { xmlFree(text); }
-    void operator()(xmlTextWriter* writer) const { xmlFreeTextWriter(writer); }
-    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+    void operator()(xmlDoc* doc) const { lib().freeDoc(doc); }
+    void operator()(xmlParserCtxt* context) const { lib().freeParserCtxt(context); }
+    void operator()(xmlChar* text) const { (*lib().free)(text); }
+    void operator()(xmlTextWriter* writer) const { lib().freeTextWriter(writer); }
+    void operator()(xmlBuffer* buffer) const { lib().bufferFree(buffer); }
 };
 template <typename T> using XmlPtr = std::unique_ptr<T, XmlFree>;
 
 bool named(const xmlNode* node, const char* name) {
-    return xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+    return lib().strcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
 const xmlNode* firstElement(const xmlNode* node) {
@@ -34,7 +39,7 @@ const xmlNode* firstElement(const xmlNode* node) {
 }
 
 std::string contentOf(const xmlNode* node) {
-    XmlPtr<xmlChar> text(xmlNodeGetContent(node));
+    XmlPtr<xmlChar> text(lib().nodeGetContent(node));
     return text ? std::string(reinterpret_cast<const char*>(text.get())) : std::string();
 }
 
@@ -56,8 +61,8 @@ Bytes decodeBase64(const std::string& text) {
 // The text of a <key> or <string>, undoing the base64 form of serialize.
 std::string textOf(const xmlNode* node) {
     const std::string content = contentOf(node);
-    XmlPtr<xmlChar> encoding(xmlGetProp(node, reinterpret_cast<const xmlChar*>("encoding")));
-    if (!encoding || xmlStrcmp(encoding.get(), reinterpret_cast<const xmlChar*>(kBase64)) != 0)
+    XmlPtr<xmlChar> encoding(lib().getProp(node, reinterpret_cast<const xmlChar*>("encoding")));
+    if (!encoding || lib().strcmp(encoding.get(), reinterpret_cast<const xmlChar*>(kBase64)) != 0)
         return content;
     const Bytes bytes = decodeBase64(content);
     return std::string(bytes.begin(), bytes.end());
@@ -141,14 +146,14 @@ const xmlChar* xml(const char* text) {
 }
 
 void writeText(xmlTextWriter* writer, const char* element, const std::string& text) {
-    xmlTextWriterStartElement(writer, xml(element));
+    lib().startElement(writer, xml(element));
     if (isPlainXMLText(text)) {
-        xmlTextWriterWriteString(writer, xml(text.c_str()));
+        lib().writeString(writer, xml(text.c_str()));
     } else {
-        xmlTextWriterWriteAttribute(writer, xml("encoding"), xml(kBase64));
-        xmlTextWriterWriteBase64(writer, text.data(), 0, static_cast<int>(text.size()));
+        lib().writeAttribute(writer, xml("encoding"), xml(kBase64));
+        lib().writeBase64(writer, text.data(), 0, static_cast<int>(text.size()));
     }
-    xmlTextWriterEndElement(writer);
+    lib().endElement(writer);
 }
 
 void writeValue(xmlTextWriter* writer, const SettingsValue& value) {
@@ -157,21 +162,21 @@ void writeValue(xmlTextWriter* writer, const SettingsValue& value) {
         writeText(writer, "string", *value.string());
         break;
     case ValueType::Bool:
-        xmlTextWriterStartElement(writer, xml(value.toBool() ? "true" : "false"));
-        xmlTextWriterEndElement(writer);
+        lib().startElement(writer, xml(value.toBool() ? "true" : "false"));
+        lib().endElement(writer);
         break;
     case ValueType::Integer:
-        xmlTextWriterWriteElement(writer, xml("integer"), xml(std::to_string(value.toInteger()).c_str()));
+        lib().writeElement(writer, xml("integer"), xml(std::to_string(value.toInteger()).c_str()));
         break;
     case ValueType::Double:
-        xmlTextWriterWriteElement(writer, xml("real"), xml(value.toText()->c_str()));
+        lib().writeElement(writer, xml("real"), xml(value.toText()->c_str()));
         break;
     case ValueType::Data: {
         const Bytes& bytes = *value.data();
-        xmlTextWriterStartElement(writer, xml("data"));
-        xmlTextWriterWriteBase64(writer, reinterpret_cast<const char*>(bytes.data()), 0,
-                                 static_cast<int>(bytes.size()));
-        xmlTextWriterEndElement(writer);
+        lib().startElement(writer, xml("data"));
+        lib().writeBase64(writer, reinterpret_cast<const char*>(bytes.data()), 0,
+                          static_cast<int>(bytes.size()));
+        lib().endElement(writer);
         break;
     }
     }
@@ -180,22 +185,25 @@ void writeValue(xmlTextWriter* writer, const SettingsValue& value) {
 
 bool PropertyList::parse(std::string_view bytes, Dictionary& values, std::string& error) {
     values.clear();
-    XmlPtr<xmlParserCtxt> context(xmlNewParserCtxt());
+    if (!XmlLibrary::open(error))
+        return false;
+    XmlPtr<xmlParserCtxt> context(lib().newParserCtxt());
     if (!context) {
         error = "Out of memory";
         return false;
     }
     // No network, no external DTD, no entity substitution: the file is data only.
-    XmlPtr<xmlDoc> doc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                         nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    XmlPtr<xmlDoc> doc(lib().ctxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                            nullptr, nullptr,
+                                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
-        const xmlError* last = xmlCtxtGetLastError(context.get());
+        const xmlError* last = lib().ctxtGetLastError(context.get());
         error = last && last->message ? trimmed(last->message) : std::string("Not an XML document");
         if (last)
             error = "Line " + std::to_string(last->line) + ": " + error;
         return false;
     }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    const xmlNode* root = lib().docGetRootElement(doc.get());
     if (!root || !named(root, "plist")) {
         error = "Not a property list";
         return false;
@@ -228,24 +236,26 @@ bool PropertyList::readFile(const std::string& path, Dictionary& values, std::st
 }
 
 std::string PropertyList::serialize(const Dictionary& values) {
-    XmlPtr<xmlBuffer> buffer(xmlBufferCreate());
-    XmlPtr<xmlTextWriter> writer(xmlNewTextWriterMemory(buffer.get(), 0));
-    xmlTextWriterSetIndent(writer.get(), 1);
-    xmlTextWriterSetIndentString(writer.get(), xml("\t"));
-    xmlTextWriterStartDocument(writer.get(), "1.0", "UTF-8", nullptr);
-    xmlTextWriterWriteDTD(writer.get(), xml("plist"), xml("-//Apple//DTD PLIST 1.0//EN"),
-                          xml("http://www.apple.com/DTDs/PropertyList-1.0.dtd"), nullptr);
-    xmlTextWriterStartElement(writer.get(), xml("plist"));
-    xmlTextWriterWriteAttribute(writer.get(), xml("version"), xml("1.0"));
-    xmlTextWriterStartElement(writer.get(), xml("dict"));
+    if (std::string error; !XmlLibrary::open(error))
+        return {};
+    XmlPtr<xmlBuffer> buffer(lib().bufferCreate());
+    XmlPtr<xmlTextWriter> writer(lib().newTextWriterMemory(buffer.get(), 0));
+    lib().setIndent(writer.get(), 1);
+    lib().setIndentString(writer.get(), xml("\t"));
+    lib().startDocument(writer.get(), "1.0", "UTF-8", nullptr);
+    lib().writeDTD(writer.get(), xml("plist"), xml("-//Apple//DTD PLIST 1.0//EN"),
+                   xml("http://www.apple.com/DTDs/PropertyList-1.0.dtd"), nullptr);
+    lib().startElement(writer.get(), xml("plist"));
+    lib().writeAttribute(writer.get(), xml("version"), xml("1.0"));
+    lib().startElement(writer.get(), xml("dict"));
     for (const auto& [key, value] : values) {
         writeText(writer.get(), "key", key);
         writeValue(writer.get(), value);
     }
-    xmlTextWriterEndDocument(writer.get());
+    lib().endDocument(writer.get());
     writer.reset(); // flushes into the buffer
-    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                       static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+    return std::string(reinterpret_cast<const char*>(lib().bufferContent(buffer.get())),
+                       static_cast<std::size_t>(lib().bufferLength(buffer.get())));
 }
 
 } // namespace pictavo::settings

@@ -22,7 +22,7 @@ class PropertyList {
     // The text that parse reads back to the same values. Text that XML cannot
     // carry as it is (not UTF-8, or control characters, as a Linux folder name
     // may hold) is written in base64 with encoding="base64" so that it still
-    // reads back.
+    // reads back. Empty (never a property list) when libxml2 cannot be loaded.
     static std::string serialize(const Dictionary& values);
 };
 

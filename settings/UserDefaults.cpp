@@ -189,8 +189,13 @@ bool UserDefaults::writeFile(const Dictionary& values) {
     }
     // Not flushed to disk: a flush per click would stall the window for tens of
     // milliseconds, and the rename alone already keeps the file whole.
-    if (ok)
-        ok = writeFileAtomically(m_filePath, PropertyList::serialize(values), false, error);
+    if (ok) {
+        // Empty only when libxml2 cannot be loaded: the settings on disk are kept rather than emptied.
+        const std::string text = PropertyList::serialize(values);
+        ok = !text.empty() && writeFileAtomically(m_filePath, text, false, error);
+        if (text.empty())
+            error = "libxml2 cannot be loaded";
+    }
     // Said once until a write succeeds again, not at every change.
     if (!ok && !m_writeFailing)
         logLine("Settings cannot be saved: %s", error.c_str());

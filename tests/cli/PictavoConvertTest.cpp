@@ -664,13 +664,15 @@ TEST(PictavoConvert, TheNextRunReclaimsWhatAKilledRunLeft) {
 // What the process that converts a drawing has mapped, by output: the outputs that paint nothing never
 // load the renderer (librsvg, pango, cairo and its font back ends, fontconfig), in a worker started on its
 // own, in one forked by the fork server, and in this process with --no-sandbox; the painting ones do.
+// gdk-pixbuf comes with librsvg, and is otherwise opened only for a drawing with bitmaps (this one has
+// none).
 TEST(PictavoConvert, OnlyOutputsThatPaintLoadTheRenderer) {
     REQUIRE_CORPUS();
     const std::string name = "guptavinay021-source+dewansh-misthra-security__44f32fdee9.cdr";
     const fs::path drawing = testsupport::corpusFolder() / name;
     const fs::path other = testsupport::corpusFolder() / "sk1project+uniconvertor__c23e98e773.cdr";
-    const char* const renderer[] = {"librsvg-2.so", "libpango-1.0.so", "libpangocairo-1.0.so", "libcairo.so",
-                                    "libfontconfig.so"};
+    const char* const renderer[] = {"librsvg-2.so", "libpango-1.0.so",  "libpangocairo-1.0.so",
+                                    "libcairo.so",  "libfontconfig.so", "libgdk_pixbuf-2.0.so"};
     const struct {
         const char* arguments;
         bool paints;

@@ -29,10 +29,14 @@ maintainer="${PICTAVO_DEB_MAINTAINER:-The Pictavo developers <packages@pictavo.e
 # The changelog's date: the one given for reproducible builds, else now.
 changed="$(date -R ${SOURCE_DATE_EPOCH:+-d "@$SOURCE_DATE_EPOCH"})"
 
-# Staging trees beside the packages, removed however the script ends.
+# Staging trees beside the packages, removed however the script ends: debian/PACKAGE under a source
+# folder whose debian/control names both, as dpkg-shlibdeps expects.
 work="$(mktemp -d "$out/.make-debs.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 umask 022
+mkdir "$work/debian"
+printf 'Source: pictavo\n\nPackage: pictavo-convert\nArchitecture: any\n\nPackage: pictavo\nArchitecture: any\n' \
+  >"$work/debian/control"
 
 # The files of install component $1 under $2/usr, as a package holds them.
 stage() {
@@ -53,29 +57,28 @@ stage() {
   chmod 0644 "$doc/changelog.gz"
 }
 
-# The shared libraries the ELF files under $1 need, as a Depends value.
-shlib_depends() {
-  local root="$1" elves=()
+# The ELF files of package $1, relative to the staging folder.
+elf_files() {
+  local file
   while IFS= read -r -d '' file; do
-    if [ "$(head -c 4 "$file")" = $'\x7fELF' ]; then elves+=("$file"); fi
-  done < <(find "$root/usr" -type f -print0)
-  # dpkg-shlibdeps reads debian/control of a source package; this one names nothing else.
-  mkdir -p "$work/source/debian"
-  printf 'Source: pictavo\n\nPackage: pictavo\nArchitecture: any\n' >"$work/source/debian/control"
-  (cd "$work/source" && dpkg-shlibdeps -O --warnings=1 "${elves[@]}") | sed -n 's/^shlibs:Depends=//p'
+    if [ "$(head -c 4 "$work/$file" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ]; then echo "$file"; fi
+  done < <(cd "$work" && find "debian/$1/usr" -type f -print0)
 }
 
 # Builds package $1 and prints its path.
 package() {
-  local name="$1" root="$work/$1"
+  local name="$1" root="$work/debian/$1"
   stage "$name" "$root"
-  local depends
-  depends="$(shlib_depends "$root")"
+  install -d "$root/DEBIAN"
+  local elves depends
+  mapfile -t elves < <(elf_files "$name")
+  # What cmake --strip leaves that no one needs at run time, as Debian's own packages drop it.
+  (cd "$work" && strip --remove-section=.comment --remove-section=.note "${elves[@]}")
+  depends="$(cd "$work" && dpkg-shlibdeps -O "${elves[@]}" | sed -n 's/^shlibs:Depends=//p')"
   if [ -z "$depends" ]; then
     echo "$0: dpkg-shlibdeps found no dependencies for $name" >&2
     exit 1
   fi
-  install -d "$root/DEBIAN"
   local control
   control="$(cat "$templates/$name.control")"
   control="${control//@VERSION@/$version}"

@@ -74,6 +74,9 @@ root="$scratch/root"
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
 # Only what the packages hold: no worker, module or defaults file of the build folder by another way.
 unset PICTAVO_WORKER PICTAVO_DEFAULTS_FILE
+# The image stores of the programs run here, removed with the rest.
+export TMPDIR="$scratch/tmp"
+mkdir -p "$TMPDIR"
 [ -x "$root/usr/libexec/pictavo/pictavo-worker" ] || fail "the extracted worker is not executable"
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/pictavo" --version | grep -q "$version" ||
   fail "the extracted pictavo does not run"

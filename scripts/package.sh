@@ -25,11 +25,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 cmake --build "$build" --parallel "$(nproc)"
 
-./scripts/make-debs.sh "$build" "$out"
+made="$(./scripts/make-debs.sh "$build" "$out")"
+mapfile -t debs <<<"$made"
 
 # lintian is large and only checks: it runs when it is installed (apt install lintian).
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$out"/pictavo-convert_*.deb "$out"/pictavo_*.deb
+  lintian --fail-on error "${debs[@]}"
 else
   echo "lintian is not installed: the packages were not checked" >&2
 fi
+printf '%s\n' "${debs[@]}"

@@ -74,9 +74,11 @@ root="$scratch/root"
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
 # Only what the packages hold: no worker, module or defaults file of the build folder by another way.
 unset PICTAVO_WORKER PICTAVO_DEFAULTS_FILE
-# The image stores of the programs run here, removed with the rest.
-export TMPDIR="$scratch/tmp"
-mkdir -p "$TMPDIR"
+# The programs run here keep their image stores, settings and runtime files in the scratch folder, not
+# the user's.
+export TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$TMPDIR" "$XDG_CONFIG_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 [ -x "$root/usr/libexec/pictavo/pictavo-worker" ] || fail "the extracted worker is not executable"
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/pictavo" --version | grep -q "$version" ||
   fail "the extracted pictavo does not run"

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
-build=build-release
+build="build-release"
 out="${1:-$build/debs}"
 
 # Debian's hardening flags (stack protector, fortified functions, read-only relocations bound at

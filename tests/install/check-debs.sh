@@ -98,9 +98,9 @@ fi
 read -r -a command <<<"$(sed -n 's/^Exec=//p' "$root/usr/share/thumbnailers/pictavo.thumbnailer")"
 for i in "${!command[@]}"; do
   case "${command[$i]}" in
-  %s) command[$i]=128 ;;
-  %i) command[$i]="$drawing" ;;
-  %o) command[$i]="$scratch/thumbnail.png" ;;
+  %s) command[i]=128 ;;
+  %i) command[i]="$drawing" ;;
+  %o) command[i]="$scratch/thumbnail.png" ;;
   esac
 done
 command[0]="$root/usr/bin/${command[0]}"

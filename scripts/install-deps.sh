@@ -6,6 +6,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
+  dpkg-dev  # dpkg-shlibdeps and dpkg-deb: the Debian packages (scripts/make-debs.sh)
   libcdr-dev librevenge-dev
   libxml2-dev uuid-dev
   libseccomp-dev  # the conversion worker's system call filter

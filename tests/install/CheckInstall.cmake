@@ -22,6 +22,7 @@ set(expected
 if(GUI)
   list(APPEND expected
     bin/pictavo
+    share/man/man1/pictavo.1
     share/pictavo/pages/welcome.html
     share/pictavo/pages/intro.html
     share/applications/org.pictavo.Pictavo.desktop

@@ -20,7 +20,7 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DPICTAVO_BUILD_TESTS=OFF -DPICTAVO_BUILD_BENCH=OFF "${launcher[@]}" \
+  -DPICTAVO_BUILD_TESTS=OFF -DPICTAVO_BUILD_BENCH=OFF -DPICTAVO_BUILD_TREE_FALLBACKS=OFF "${launcher[@]}" \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 cmake --build "$build" --parallel "$(nproc)"

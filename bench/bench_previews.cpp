@@ -11,9 +11,9 @@
 // page-framed picture beside the stored one as FOLDER/NAME.png.
 #include "Drawing.h"
 #include "Framing.h"
+#include "PreviewSimilarity.h"
 #include "StoredPreview.h"
 #include "StoredPreviews.h"
-#include "PreviewSimilarity.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -36,7 +36,7 @@ namespace {
 // A page of the drawing in its framing at exactly width × height pixels, on white: stretched to fill them,
 // or with fit, scaled to fit inside them and centred (as a RIFF drawing's display picture holds it).
 GreyImage renderPage(const render::Drawing& drawing, std::size_t index, int width, int height,
-                            std::string& error, bool fit = false) {
+                     std::string& error, bool fit = false) {
     const render::Rect box = drawing.pageContentBox(index);
     if (box.isEmpty()) {
         error = "page is empty";
@@ -52,8 +52,8 @@ GreyImage renderPage(const render::Drawing& drawing, std::size_t index, int widt
         cairo_scale(cr, scale, scale);
     } else
         cairo_scale(cr, width / box.width, height / box.height);
-    const bool ok = drawing.withView(
-        [&](const render::DocumentView& view) { return view.paintPage(cr, index, error); });
+    const bool ok =
+        drawing.withView([&](const render::DocumentView& view) { return view.paintPage(cr, index, error); });
     cairo_destroy(cr);
     const GreyImage grey = ok ? bench::greyImageOf(surface) : GreyImage{};
     cairo_surface_destroy(surface);
@@ -188,11 +188,14 @@ int main(int argc, char** argv) {
                 continue;
             const GreyImage preview = greyOnWhite(stored.image);
             std::string paintError;
-            const GreyImage ours = renderPage(*drawing, index, preview.width, preview.height, paintError, riff);
+            const GreyImage ours =
+                renderPage(*drawing, index, preview.width, preview.height, paintError, riff);
             if (ours.isNull())
                 std::fprintf(stderr, "%s page %zu: %s\n", path.filename().c_str(), index + 1,
                              paintError.c_str());
-            Score score{path.filename().string() + (riff ? " (riff)" : index ? " p" + std::to_string(index + 1) : "")};
+            Score score{path.filename().string() + (riff    ? " (riff)"
+                                                    : index ? " p" + std::to_string(index + 1)
+                                                            : "")};
             score.page = greySsim(ours, preview);
             if (!ours.isNull()) {
                 score.half = greySsim(halved(ours), halved(preview));

@@ -17,14 +17,15 @@ struct PreviewCheck;
 
 namespace worker {
 // Worker to parent.
-inline constexpr char kImage = 'I';        // image bytes to save in the store; answered with kImageURL
-inline constexpr char kConverted = 'X';    // page count, converted text
-inline constexpr char kFailed = 'E';       // conversion error code, description
-inline constexpr char kStreamBytes = 'O';  // a chunk of an output written to a stream
-inline constexpr char kFileStart = 'N';    // a file of an export: its name; its bytes follow as kFileBytes
-inline constexpr char kFileBytes = 'B';    // a chunk of the file last started
-inline constexpr char kOutcome = 'F';      // outcome of a conversion into files
-inline constexpr char kPreviewCheck = 'C'; // the conversion against the drawing's previews, before kOutcome
+inline constexpr char kImage = 'I';       // image bytes to save in the store; answered with kImageURL
+inline constexpr char kConverted = 'X';   // page count, converted text
+inline constexpr char kFailed = 'E';      // conversion error code, description
+inline constexpr char kStreamBytes = 'O'; // a chunk of an output written to a stream
+inline constexpr char kFileStart = 'N';   // a file of an export: its name; its bytes follow as kFileBytes
+inline constexpr char kFileBytes = 'B';   // a chunk of the file last started
+inline constexpr char kOutcome = 'F';     // outcome of a conversion into files
+// The pages of a conversion against the drawing's own pictures of them (PreviewCheck.h), before kOutcome.
+inline constexpr char kPreviewCheck = 'C';
 // Parent to worker.
 inline constexpr char kImageURL = 'U'; // the saved image's file URL, empty when it was not saved
 

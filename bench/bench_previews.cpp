@@ -1,16 +1,20 @@
-// How page 1 of each drawing looks against the picture the authoring application stored of it (ZIP
-// drawings: previews/page1.png or metadata/thumbnails/page1.bmp, about 256 px, the page area only). Page 1
-// is rendered at the stored picture's size in both framings, the whole page and the crop to its content
-// (stretched to that size, as it would be compared by eye), and the two are compared as grey SSIM. Prints
-// one line per drawing, the medians, and the ten lowest in page framing. Measures only; nothing is judged.
+// How each page of each drawing looks against the picture the authoring application stored of it (ZIP
+// drawings: previews/pageN.png or metadata/thumbnails/pageN.bmp, about 256 px, the page area only). Each
+// page is rendered in page framing at the stored picture's size and the two are compared as grey SSIM, at
+// that size and with both pictures halved and quartered (which tells lost content from substituted fonts
+// no better: that is why the check compares at full size). A RIFF drawing's one display picture (the whole
+// drawing fitted into a square) is compared with page 1 cropped to its content and fitted the same way,
+// for reference only: the check does not compare those. Prints one line per page, the medians, the lowest
+// pages and those the check would call incomplete.
 //
 //   bench_previews [--baseline FILE] [--save FILE] [--dump FOLDER] FOLDER|DRAWING...
 //
 // --save writes "name<TAB>page<TAB>halved" per page; --baseline reads such a file from an earlier
-// build and lists every drawing whose page framing now scores lower than it did there. --dump writes each
-// page-framed picture beside the stored one as FOLDER/NAME.png.
+// build and lists every page that now scores lower than it did there. --dump writes each rendered page
+// beside the stored picture as FOLDER/NAME-pN.png.
 #include "Drawing.h"
 #include "Framing.h"
+#include "PreviewCheck.h"
 #include "PreviewSimilarity.h"
 #include "StoredPreview.h"
 #include "StoredPreviews.h"
@@ -18,7 +22,6 @@
 #include <algorithm>
 #include <cairo.h>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,27 +119,6 @@ GreyImage halved(const GreyImage& in) {
     return out;
 }
 
-// 1 − the mean absolute difference of the two pictures' block means (blocks of side px), over 255.
-double blockLikeness(const GreyImage& a, const GreyImage& b, int side) {
-    if (a.isNull() || a.width != b.width || a.height != b.height)
-        return 0;
-    double sum = 0;
-    int blocks = 0;
-    for (int by = 0; by < a.height; by += side)
-        for (int bx = 0; bx < a.width; bx += side) {
-            double da = 0, db = 0;
-            int n = 0;
-            for (int y = by; y < std::min(a.height, by + side); ++y)
-                for (int x = bx; x < std::min(a.width, bx + side); ++x, ++n) {
-                    da += a.pixels[static_cast<std::size_t>(y) * a.width + x];
-                    db += b.pixels[static_cast<std::size_t>(y) * a.width + x];
-                }
-            sum += std::abs(da - db) / n;
-            ++blocks;
-        }
-    return 1 - sum / blocks / 255;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,9 +187,8 @@ int main(int argc, char** argv) {
                 dump(fs::path(dumpFolder) /
                          (path.stem().string() + "-p" + std::to_string(index + 1) + ".png"),
                      ours, preview);
-            std::printf("%-60.60s %8.3f %8.3f %8.3f %4dx%-4d %6.3f %6.3f\n", score.name.c_str(), score.page,
-                        score.half, score.quarter, preview.width, preview.height,
-                        blockLikeness(ours, preview, 8), blockLikeness(ours, preview, 16));
+            std::printf("%-60.60s %8.3f %8.3f %8.3f %4dx%-4d\n", score.name.c_str(), score.page, score.half,
+                        score.quarter, preview.width, preview.height);
             scores.push_back(score);
         }
     }
@@ -226,9 +207,13 @@ int main(int argc, char** argv) {
     std::vector<Score> lowest = scores;
     std::sort(lowest.begin(), lowest.end(), [](const Score& a, const Score& b) { return a.page < b.page; });
     lowest.resize(std::min<std::size_t>(15, lowest.size()));
-    std::printf("lowest at full size:\n");
+    std::printf("lowest at full size (halved, quartered):\n");
     for (const Score& s : lowest)
         std::printf("  %.3f %.3f %.3f  %s\n", s.page, s.half, s.quarter, s.name.c_str());
+    std::printf("incomplete (below %.2f), RIFF display pictures aside:\n", PreviewCheck::kThreshold);
+    for (const Score& s : scores)
+        if (s.page < PreviewCheck::kThreshold && !s.name.ends_with("(riff)"))
+            std::printf("  %.3f  %s\n", s.page, s.name.c_str());
 
     if (!saveFile.empty()) {
         std::ofstream out(saveFile);
@@ -253,7 +238,7 @@ int main(int argc, char** argv) {
                             it->second);
                 ++lower;
             }
-        std::printf("%d drawings score lower than the baseline in page framing\n", lower);
+        std::printf("%d pages score lower than the baseline\n", lower);
     }
     return 0;
 }

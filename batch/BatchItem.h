@@ -1,6 +1,8 @@
 // One queued drawing and where it is in its conversion.
 #pragma once
 
+#include "PreviewCheck.h"
+
 #include <string>
 
 namespace pictavo::batch {
@@ -22,6 +24,7 @@ class BatchItem {
   private:
     friend class JobList;
     BatchStatus m_status = BatchStatus::Waiting;
+    PreviewCheck m_previewCheck; // of a Done item
 };
 
 } // namespace pictavo::batch

@@ -13,8 +13,11 @@ std::string filesAddedText(int count) {
     return std::to_string(count) + (count < 2 ? " file added" : " files added");
 }
 
-std::string filesConvertedText(int count) {
-    return std::to_string(count) + (count == 1 ? " file converted" : " files converted");
+std::string filesConvertedText(int count, int incomplete) {
+    std::string text = std::to_string(count) + (count == 1 ? " file converted" : " files converted");
+    if (incomplete > 0)
+        text += " (" + std::to_string(incomplete) + " may be incomplete)";
+    return text;
 }
 
 int raiseTotalFile(settings::UserDefaults& store, int count) {

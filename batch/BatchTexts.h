@@ -12,8 +12,9 @@ namespace pictavo::batch {
 
 // "1 file added", "3 files added": fewer than 2 reads singular.
 std::string filesAddedText(int count);
-// "1 file converted", "2 files converted": exactly 1 reads singular.
-std::string filesConvertedText(int count);
+// "1 file converted", "2 files converted": exactly 1 reads singular; with incomplete ones among them,
+// "5 files converted (2 may be incomplete)".
+std::string filesConvertedText(int count, int incomplete = 0);
 
 // The total ("TotalFile") raised by count, stored and returned.
 int raiseTotalFile(settings::UserDefaults& store, int count);

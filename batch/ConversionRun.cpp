@@ -46,7 +46,7 @@ void ConversionRun::work() {
         const BatchStatus status = outcome.converted ? BatchStatus::Done
                                    : outcome.stopped ? BatchStatus::Stopped
                                                      : BatchStatus::Error;
-        m_jobs.finish(item, status);
+        m_jobs.finish(item, status, outcome.previewCheck);
         if (m_onStatus)
             m_onStatus(item, status, &outcome);
     }

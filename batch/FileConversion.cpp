@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "OutputNaming.h"
 #include "PaintedOutput.h"
+#include "StoredPreviewCheck.h"
 #include "TMPManager.h"
 #include "WorkerExport.h"
 #include "WorkerProcess.h"
@@ -20,9 +21,11 @@ namespace pictavo::batch {
 
 namespace {
 
-// Converts the drawing and hands it to write; the drawing's temporary images go when it does. A parse or
-// an export in this process cannot be interrupted: cancel (may be null) is looked at before each.
-FileOutcome convertWith(const std::string& drawingPath, const std::string& folderError,
+// Converts the drawing and hands it to write, then checks what was written against the drawing's own
+// pictures of its pages when options ask for it; the drawing's temporary images go when it does. A parse
+// or an export in this process cannot be interrupted: cancel (may be null) is looked at before each.
+FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& options,
+                        const std::string& folderError,
                         const std::function<bool(const render::ConvertedDrawing&, FileOutcome&)>& write,
                         const CancelToken* cancel = nullptr) {
     const auto start = std::chrono::steady_clock::now();
@@ -44,6 +47,8 @@ FileOutcome convertWith(const std::string& drawingPath, const std::string& folde
         if (const auto drawing = render::ConvertedDrawing::open(drawingPath, conversionError)) {
             if (!cancelled())
                 outcome.converted = write(*drawing, outcome);
+            if (outcome.converted && options.previewCheck)
+                outcome.previewCheck = checkStoredPreviews(drawingPath, *drawing, outcome.pages);
         } else {
             outcome.error = conversionError.description;
         }
@@ -124,7 +129,7 @@ FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions&
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
                                  const OutputOptions& options, const CancelToken* cancel) {
     FileOutcome outcome = convertWith(
-        drawingPath, checkFolder(options.folder),
+        drawingPath, options, checkFolder(options.folder),
         [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
             const render::ExportTarget target{options.folder, baseName};
             logLine("Folder : %s", target.folder.c_str());
@@ -139,9 +144,10 @@ FileOutcome convertFileInProcess(const std::string& drawingPath, const std::stri
 
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
                                      std::ostream& out) {
-    return convertWith(drawingPath, {}, [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
-        return writeOutput(drawing, options, nullptr, &out, outcome);
-    });
+    return convertWith(drawingPath, options, {},
+                       [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
+                           return writeOutput(drawing, options, nullptr, &out, outcome);
+                       });
 }
 
 } // namespace pictavo::batch

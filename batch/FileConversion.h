@@ -3,6 +3,7 @@
 
 #include "Framing.h"
 #include "PdfLayout.h"
+#include "PreviewCheck.h"
 
 #include <iosfwd>
 #include <string>
@@ -30,6 +31,8 @@ struct OutputOptions {
     // PNG: resolution, and a clear background instead of white.
     double dpi = 96;
     bool transparentBackground = false;
+    // Once converted, compare the pages with the pictures the drawing stores of them (PreviewCheck.h).
+    bool previewCheck = true;
 };
 
 // Whether the output needs the renderer: everything but the XHTML and the SVG document in page framing
@@ -50,6 +53,7 @@ struct FileOutcome {
     bool stopped = false;                // cancelled before it was done: not a failure of the drawing
     std::size_t pages = 0;
     double milliseconds = 0;
+    PreviewCheck previewCheck; // of a converted drawing, when the options ask for it
 };
 
 // Never leaves a half-written file under a final name, never overwrites

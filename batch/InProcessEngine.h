@@ -14,7 +14,7 @@ namespace pictavo::batch {
 
 struct InProcessEngine {
     // Bumped whenever this struct or the types it passes change: the program refuses another module.
-    static constexpr unsigned kVersion = 2;
+    static constexpr unsigned kVersion = 3;
     static constexpr const char* kEntryName = "pictavo_in_process_engine";
 
     // Once, before any conversion and before the program starts its threads.

@@ -30,9 +30,10 @@ BatchItemPtr JobList::takeNextWaiting() {
     return nullptr;
 }
 
-void JobList::finish(const BatchItemPtr& item, BatchStatus status) {
+void JobList::finish(const BatchItemPtr& item, BatchStatus status, const PreviewCheck& check) {
     std::lock_guard lock(m_mutex);
     item->m_status = status;
+    item->m_previewCheck = status == BatchStatus::Done ? check : PreviewCheck{};
     if (status == BatchStatus::Done)
         ++m_convertedCount;
 }
@@ -62,6 +63,18 @@ std::size_t JobList::pendingCount() const {
 int JobList::convertedCount() const {
     std::lock_guard lock(m_mutex);
     return m_convertedCount;
+}
+
+PreviewCheck JobList::previewCheck(const BatchItemPtr& item) const {
+    std::lock_guard lock(m_mutex);
+    return item->m_previewCheck;
+}
+
+int JobList::incompleteCount() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(), [](const BatchItemPtr& item) {
+        return item->m_status == BatchStatus::Done && item->m_previewCheck.incomplete();
+    }));
 }
 
 } // namespace pictavo::batch

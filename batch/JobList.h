@@ -26,8 +26,8 @@ class JobList {
     BatchItemPtr takeNextWaiting();
 
     // Records the outcome of a conversion (Done, Error or Stopped): Done raises
-    // the converted count.
-    void finish(const BatchItemPtr& item, BatchStatus status);
+    // the converted count, and keeps what the check of its pages found.
+    void finish(const BatchItemPtr& item, BatchStatus status, const PreviewCheck& check = {});
 
     BatchStatus status(const BatchItemPtr& item) const;
     std::vector<BatchItemPtr> items() const;
@@ -35,6 +35,10 @@ class JobList {
     // Items Waiting or Converting: what a run still has to do.
     std::size_t pendingCount() const;
     int convertedCount() const;
+    // The check of a Done item's pages against the drawing's own previews (not ran for any other).
+    PreviewCheck previewCheck(const BatchItemPtr& item) const;
+    // Done items whose check found pages that look incomplete.
+    int incompleteCount() const;
 
   private:
     mutable std::mutex m_mutex;

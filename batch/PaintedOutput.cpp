@@ -21,6 +21,25 @@ render::Drawing::Prepare preparationFor(const PaintRequest& request) {
     return needed ? render::Drawing::Prepare::SvgImages : render::Drawing::Prepare::Nothing;
 }
 
+// Opaque premultiplied ARGB as it is: straight RGBA.
+RgbaImage rgbaOf(const render::ImageBuffer& buffer) {
+    RgbaImage image;
+    image.width = buffer.width;
+    image.height = buffer.height;
+    image.pixels.reserve(static_cast<std::size_t>(buffer.width) * buffer.height * 4);
+    for (int y = 0; y < buffer.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(buffer.pixels.data() +
+                                                                 static_cast<std::size_t>(y) * buffer.stride);
+        for (int x = 0; x < buffer.width; ++x) {
+            const std::uint32_t p = row[x];
+            image.pixels.insert(image.pixels.end(),
+                                {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                 static_cast<std::uint8_t>(p), 255});
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
@@ -65,6 +84,23 @@ bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
     outcome.output = std::move(result.output);
     outcome.otherFiles = std::move(result.otherFiles);
     return written;
+}
+
+bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                      std::string& error) {
+    const auto drawing =
+        render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, error, false,
+                                           render::Drawing::Prepare::Nothing, render::Framing::Page);
+    if (!drawing)
+        return false;
+    pictures.clear();
+    for (const PagePicture& page : request.pages) {
+        render::ImageBuffer buffer;
+        if (!drawing->renderPageAt(page.index, page.width, page.height, buffer, error))
+            return false;
+        pictures.push_back(rgbaOf(buffer));
+    }
+    return true;
 }
 
 } // namespace pictavo::batch

@@ -11,6 +11,7 @@
 #include "ExportTarget.h"
 #include "FileConversion.h"
 #include "FileSink.h"
+#include "RgbaImage.h"
 
 #include <iosfwd>
 #include <memory>
@@ -33,6 +34,25 @@ struct PaintRequest {
 // Loads the document view over the converted text and writes the output the options ask for. Fills
 // outcome's pages, files and error; returns whether it was written.
 bool paintOutput(const PaintRequest& request, FileOutcome& outcome);
+
+// Pages drawn as small pictures, each stretched to the size asked for, to compare with the pictures the
+// drawing stores of them (StoredPreviewCheck.h). Always in page framing, whatever the output's.
+struct PagePicture {
+    std::size_t index = 0; // 0 for the first page
+    int width = 0;
+    int height = 0;
+};
+struct PagePicturesRequest {
+    std::shared_ptr<const std::string> xhtml; // the converted text
+    std::vector<std::string> imageURLs;       // the drawing's images, which the caller deletes afterwards
+    std::string imageFolder;                  // the image store's folder: pages may load files from there
+    std::vector<PagePicture> pages;
+    bool logging = false;
+};
+
+// One picture per page asked for, in order. Defined twice, as paintOutput is.
+bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                      std::string& error);
 
 // The SVG export's options as the output options say, painted or not.
 inline render::SvgExportOptions svgExportOptions(const OutputOptions& options) {

@@ -17,25 +17,34 @@ void loadSharedState() {
     FcInit();
 }
 
-bool paint(const PaintRequest& request, FileOutcome& outcome) {
-    // The images are in the loader's store: this copy of the store only names its folder, which pages may
-    // load files from, and never makes a folder of its own.
+// The images are in the loader's store: this copy of the store only names its folder, which pages may load
+// files from, and never makes a folder of its own.
+void nameStore(const std::string& imageFolder) {
     static std::once_flag storeNamed;
     std::call_once(storeNamed, [&] {
-        TMPManager::useRemoteStore(request.imageFolder, [](const unsigned char*, std::size_t) {
-            return std::optional<std::string>();
-        });
+        TMPManager::useRemoteStore(
+            imageFolder, [](const unsigned char*, std::size_t) { return std::optional<std::string>(); });
     });
+}
+
+bool paint(const PaintRequest& request, FileOutcome& outcome) {
+    nameStore(request.imageFolder);
     setLoggingEnabled(request.logging);
     FileSink::use(request.fileSink);
     return paintOutput(request, outcome);
+}
+
+bool drawPages(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures, std::string& error) {
+    nameStore(request.imageFolder);
+    setLoggingEnabled(request.logging);
+    return drawPagePictures(request, pictures, error);
 }
 
 void removeUnfinished() {
     PendingFiles::shared().removeAllAndHold();
 }
 
-const PaintingEngine kEngine{loadSharedState, paint, removeUnfinished};
+const PaintingEngine kEngine{loadSharedState, paint, drawPages, removeUnfinished};
 
 } // namespace
 

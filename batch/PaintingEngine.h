@@ -11,7 +11,7 @@ namespace pictavo::batch {
 
 struct PaintingEngine {
     // Bumped whenever this struct or the types it passes change: the loader refuses another module.
-    static constexpr unsigned kVersion = 2;
+    static constexpr unsigned kVersion = 3;
     static constexpr const char* kEntryName = "pictavo_painting_engine";
 
     // For a fork server before it forks painting workers: what each of them would otherwise load for
@@ -19,6 +19,9 @@ struct PaintingEngine {
     void (*loadSharedState)();
     // paintOutput in the module.
     bool (*paint)(const PaintRequest& request, FileOutcome& outcome);
+    // drawPagePictures in the module.
+    bool (*drawPages)(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                      std::string& error);
     // For a process that is stopped: removes the files of the outputs not finished, and lets no painting
     // make new ones.
     void (*removeUnfinished)();

@@ -71,4 +71,11 @@ bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
     return PaintingModule::engine()->paint(request, outcome);
 }
 
+bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                      std::string& error) {
+    if (!PaintingModule::load(error))
+        return false;
+    return PaintingModule::engine()->drawPages(request, pictures, error);
+}
+
 } // namespace pictavo::batch

@@ -235,11 +235,12 @@ std::vector<std::string> toWorkerArguments(const OutputOptions& options) {
             options.embedImages ? "1" : "0",
             std::string(dpi, end),
             options.transparentBackground ? "1" : "0",
-            std::string(render::framingName(options.framing))};
+            std::string(render::framingName(options.framing)),
+            options.previewCheck ? "1" : "0"};
 }
 
 bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOptions& options) {
-    if (arguments.size() != 7)
+    if (arguments.size() != 8)
         return false;
     const auto flag = [](const std::string& text, bool& value) {
         value = text == "1";
@@ -261,7 +262,7 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOption
     const auto& d = arguments[4];
     return flag(arguments[2], options.svgPages) && flag(arguments[3], options.embedImages) &&
            std::from_chars(d.data(), d.data() + d.size(), options.dpi).ptr == d.data() + d.size() &&
-           flag(arguments[5], options.transparentBackground);
+           flag(arguments[5], options.transparentBackground) && flag(arguments[7], options.previewCheck);
 }
 
 FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions& options,
@@ -323,6 +324,7 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     std::set<std::string> storeStems;
     ReceivedFiles files(privateFolder, baseName, options.format, storeStems, limits.outputBytes);
     OutcomeMessage result;
+    PreviewCheck check;
     std::uint64_t streamed = 0;
     std::size_t images = 0;
     bool finished = false;
@@ -361,6 +363,9 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
             } else if (type == worker::kFileBytes && !stream) {
                 if (files.append(payload, refusal, refused))
                     return true;
+            } else if (type == worker::kPreviewCheck && !check.ran && options.previewCheck) {
+                if (decode(payload, check))
+                    return true;
             } else if (type == worker::kOutcome && decode(payload, result)) {
                 finished = true;
                 if (files.finish(refusal))
@@ -383,6 +388,9 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";
     else if (failure.empty() && result.converted && !stream && result.files != files.names())
         failure = std::string(WorkerProcess::kErrorPrefix) + "the reader sent a message that makes no sense";
+    else if (failure.empty() && check.ran && (!result.converted || check.pages.size() > result.pages))
+        failure =
+            std::string(WorkerProcess::kErrorPrefix) + "the reader sent a check of pages it did not convert";
     outcome.converted = result.converted;
     outcome.pages = static_cast<std::size_t>(result.pages);
     outcome.error = printableText(result.error, 4096);
@@ -423,6 +431,8 @@ FileOutcome convertInWorker(const std::string& drawingPath, const OutputOptions&
     if (!outcome.converted) {
         outcome.output.clear();
         outcome.otherFiles.clear();
+    } else {
+        outcome.previewCheck = std::move(check);
     }
     return finish();
 }

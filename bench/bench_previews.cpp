@@ -1,17 +1,23 @@
-// How page 1 of each drawing looks against the picture the authoring application stored of it (ZIP
-// drawings: previews/page1.png or metadata/thumbnails/page1.bmp, about 256 px, the page area only). Page 1
-// is rendered at the stored picture's size in both framings, the whole page and the crop to its content
-// (stretched to that size, as it would be compared by eye), and the two are compared as grey SSIM. Prints
-// one line per drawing, the medians, and the ten lowest in page framing. Measures only; nothing is judged.
+// How each page of each drawing looks against the picture the authoring application stored of it (ZIP
+// drawings: previews/pageN.png or metadata/thumbnails/pageN.bmp, about 256 px, the page area only). Each
+// page is rendered in page framing at the stored picture's size and the two are compared as grey SSIM, at
+// that size and with both pictures halved and quartered (which tells lost content from substituted fonts
+// no better: that is why the check compares at full size). A RIFF drawing's one display picture (the whole
+// drawing fitted into a square) is compared with page 1 cropped to its content and fitted the same way,
+// for reference only: the check does not compare those. Prints one line per page, the medians, the lowest
+// pages and those the check would call incomplete.
 //
 //   bench_previews [--baseline FILE] [--save FILE] [--dump FOLDER] FOLDER|DRAWING...
 //
-// --save writes "name<TAB>content<TAB>page" per drawing; --baseline reads such a file from an earlier
-// build and lists every drawing whose page framing now scores lower than it did there. --dump writes each
-// page-framed picture beside the stored one as FOLDER/NAME.png.
+// --save writes "name<TAB>page<TAB>halved" per page; --baseline reads such a file from an earlier
+// build and lists every page that now scores lower than it did there. --dump writes each rendered page
+// beside the stored picture as FOLDER/NAME-pN.png.
 #include "Drawing.h"
 #include "Framing.h"
+#include "PreviewCheck.h"
+#include "PreviewSimilarity.h"
 #include "StoredPreview.h"
+#include "StoredPreviews.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -30,28 +36,35 @@ using namespace pictavo;
 
 namespace {
 
-// Page 1 of the drawing in the given framing at exactly width × height pixels, on white.
-bench::GreyImage renderPage1(const render::Drawing& drawing, int width, int height, std::string& error) {
-    const render::Rect box = drawing.pageContentBox(0);
+// A page of the drawing in its framing at exactly width × height pixels, on white: stretched to fill them,
+// or with fit, scaled to fit inside them and centred (as a RIFF drawing's display picture holds it).
+GreyImage renderPage(const render::Drawing& drawing, std::size_t index, int width, int height,
+                     std::string& error, bool fit = false) {
+    const render::Rect box = drawing.pageContentBox(index);
     if (box.isEmpty()) {
-        error = "page 1 is empty";
+        error = "page is empty";
         return {};
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_scale(cr, width / box.width, height / box.height);
+    if (fit) {
+        const double scale = std::min(width / box.width, height / box.height);
+        cairo_translate(cr, (width - box.width * scale) / 2, (height - box.height * scale) / 2);
+        cairo_scale(cr, scale, scale);
+    } else
+        cairo_scale(cr, width / box.width, height / box.height);
     const bool ok =
-        drawing.withView([&](const render::DocumentView& view) { return view.paintPage(cr, 0, error); });
+        drawing.withView([&](const render::DocumentView& view) { return view.paintPage(cr, index, error); });
     cairo_destroy(cr);
-    const bench::GreyImage grey = ok ? bench::greyImageOf(surface) : bench::GreyImage{};
+    const GreyImage grey = ok ? bench::greyImageOf(surface) : GreyImage{};
     cairo_surface_destroy(surface);
     return grey;
 }
 
 // Both pictures side by side (ours left, the stored one right) as one PNG, for looking at what differs.
-void dump(const fs::path& file, const bench::GreyImage& ours, const bench::GreyImage& preview) {
+void dump(const fs::path& file, const GreyImage& ours, const GreyImage& preview) {
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2 * ours.width + 4, ours.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -83,11 +96,28 @@ double median(std::vector<double> values) {
 }
 
 struct Score {
-    std::string name;
-    double content = 0;
-    double page = 0;
-    bool converted = true;
+    std::string name; // drawing, and " pN" for a page past the first
+    double page = 0;  // at the stored picture's size
+    double half = 0;  // both pictures halved first
+    double quarter = 0;
 };
+
+// Mean of each 2 × 2 block (a last odd row or column dropped).
+GreyImage halved(const GreyImage& in) {
+    GreyImage out;
+    out.width = in.width / 2;
+    out.height = in.height / 2;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const auto at = [&](int dx, int dy) {
+                return in.pixels[static_cast<std::size_t>(2 * y + dy) * in.width + 2 * x + dx];
+            };
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                (at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1)) / 4;
+        }
+    return out;
+}
 
 } // namespace
 
@@ -115,66 +145,80 @@ int main(int argc, char** argv) {
     std::sort(drawings.begin(), drawings.end());
 
     std::vector<Score> scores;
-    int withoutPreview = 0;
-    std::size_t failed = 0;
-    std::printf("%-56s %8s %8s %9s\n", "drawing (page 1)", "content", "page", "preview");
+    int withoutPreview = 0, failed = 0;
+    std::printf("%-60s %8s %8s %8s %9s\n", "drawing page", "page", "half", "quarter", "preview");
     for (const fs::path& path : drawings) {
-        std::string reason;
-        const bench::GreyImage preview = bench::readStoredPreview(path.string(), 1, reason);
-        if (preview.isNull()) {
+        librevenge::RVNGFileStream file(path.c_str());
+        const StoredPreviews previews(file);
+        const StoredPreview first = previews.page(1);
+        if (first.problem != PreviewProblem::None) {
             ++withoutPreview;
             continue;
         }
-        Score score{path.filename().string()};
-        for (const render::Framing framing : {render::Framing::Content, render::Framing::Page}) {
-            ConversionError error;
-            const auto drawing =
-                render::Drawing::open(path.string(), error, render::Drawing::Prepare::Nothing, framing);
-            double ssim = 0;
-            if (drawing && drawing->pageCount() > 0) {
-                std::string paintError;
-                const bench::GreyImage ours =
-                    renderPage1(*drawing, preview.width, preview.height, paintError);
-                ssim = greySsim(ours, preview);
-                if (!dumpFolder.empty() && !ours.isNull() && framing == render::Framing::Page)
-                    dump(fs::path(dumpFolder) / (path.stem().string() + ".png"), ours, preview);
-                if (ours.isNull())
-                    std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), paintError.c_str());
-            } else {
-                score.converted = false;
-                std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), error.description.c_str());
-            }
-            (framing == render::Framing::Page ? score.page : score.content) = ssim;
+        const bool riff = first.framing == PreviewFraming::Drawing;
+        ConversionError error;
+        const auto drawing = render::Drawing::open(path.string(), error, render::Drawing::Prepare::Nothing,
+                                                   riff ? render::Framing::Content : render::Framing::Page);
+        if (!drawing || drawing->pageCount() == 0) {
+            ++failed;
+            std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), error.description.c_str());
+            continue;
         }
-        std::printf("%-56.56s %8.3f %8.3f %4dx%-4d\n", score.name.c_str(), score.content, score.page,
-                    preview.width, preview.height);
-        scores.push_back(score);
+        for (std::size_t index = 0; index < (riff ? 1 : drawing->pageCount()); ++index) {
+            const StoredPreview stored = index == 0 ? first : previews.page(static_cast<int>(index) + 1);
+            if (stored.problem != PreviewProblem::None)
+                continue;
+            const GreyImage preview = greyOnWhite(stored.image);
+            std::string paintError;
+            const GreyImage ours =
+                renderPage(*drawing, index, preview.width, preview.height, paintError, riff);
+            if (ours.isNull())
+                std::fprintf(stderr, "%s page %zu: %s\n", path.filename().c_str(), index + 1,
+                             paintError.c_str());
+            Score score{path.filename().string() + (riff    ? " (riff)"
+                                                    : index ? " p" + std::to_string(index + 1)
+                                                            : "")};
+            score.page = greySsim(ours, preview);
+            if (!ours.isNull()) {
+                score.half = greySsim(halved(ours), halved(preview));
+                score.quarter = greySsim(halved(halved(ours)), halved(halved(preview)));
+            }
+            if (!dumpFolder.empty() && !ours.isNull())
+                dump(fs::path(dumpFolder) /
+                         (path.stem().string() + "-p" + std::to_string(index + 1) + ".png"),
+                     ours, preview);
+            std::printf("%-60.60s %8.3f %8.3f %8.3f %4dx%-4d\n", score.name.c_str(), score.page, score.half,
+                        score.quarter, preview.width, preview.height);
+            scores.push_back(score);
+        }
     }
 
-    // A drawing that does not convert is a failure of the reader, not a picture to compare.
-    failed = static_cast<std::size_t>(std::erase_if(scores, [](const Score& s) { return !s.converted; }));
-    std::vector<double> content, page;
+    std::vector<double> page, half, quarter;
     for (const Score& s : scores) {
-        content.push_back(s.content);
         page.push_back(s.page);
+        half.push_back(s.half);
+        quarter.push_back(s.quarter);
     }
-    std::printf(
-        "\n%zu drawings with a stored page-1 preview that convert (%d without a preview, %zu failed to "
-        "convert)\n",
-        scores.size(), withoutPreview, failed);
-    std::printf("median grey SSIM: content framing %.3f, page framing %.3f\n", median(content), median(page));
+    std::printf("\n%zu pages with a stored preview (%d drawings without one, %d failed to convert)\n",
+                scores.size(), withoutPreview, failed);
+    std::printf("median grey SSIM: %.3f, halved %.3f, quartered %.3f\n", median(page), median(half),
+                median(quarter));
 
     std::vector<Score> lowest = scores;
     std::sort(lowest.begin(), lowest.end(), [](const Score& a, const Score& b) { return a.page < b.page; });
-    lowest.resize(std::min<std::size_t>(10, lowest.size()));
-    std::printf("ten lowest in page framing:\n");
+    lowest.resize(std::min<std::size_t>(15, lowest.size()));
+    std::printf("lowest at full size (halved, quartered):\n");
     for (const Score& s : lowest)
-        std::printf("  %.3f  %s\n", s.page, s.name.c_str());
+        std::printf("  %.3f %.3f %.3f  %s\n", s.page, s.half, s.quarter, s.name.c_str());
+    std::printf("incomplete (below %.2f), RIFF display pictures aside:\n", PreviewCheck::kThreshold);
+    for (const Score& s : scores)
+        if (s.page < PreviewCheck::kThreshold && !s.name.ends_with("(riff)"))
+            std::printf("  %.3f  %s\n", s.page, s.name.c_str());
 
     if (!saveFile.empty()) {
         std::ofstream out(saveFile);
         for (const Score& s : scores)
-            out << s.name << '\t' << s.content << '\t' << s.page << '\n';
+            out << s.name << '\t' << s.page << '\t' << s.half << '\n';
     }
     if (!baselineFile.empty()) {
         std::ifstream in(baselineFile);
@@ -185,7 +229,7 @@ int main(int argc, char** argv) {
             std::string name;
             double c = 0, p = 0;
             if (std::getline(fields, name, '\t') && fields >> c >> p)
-                before[name] = p;
+                before[name] = c;
         }
         int lower = 0;
         for (const Score& s : scores)
@@ -194,7 +238,7 @@ int main(int argc, char** argv) {
                             it->second);
                 ++lower;
             }
-        std::printf("%d drawings score lower than the baseline in page framing\n", lower);
+        std::printf("%d pages score lower than the baseline\n", lower);
     }
     return 0;
 }

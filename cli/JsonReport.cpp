@@ -23,6 +23,28 @@ nlohmann::json nameOrNull(const std::string& name) {
     return name.empty() ? nlohmann::json() : nlohmann::json(validText(name));
 }
 
+// Each page's similarity (to four places, as a worker sends it) or why it has none, and the pages that look
+// incomplete; null when the conversion was not checked.
+nlohmann::json previewCheckJson(const PreviewCheck& check) {
+    if (!check.ran)
+        return nullptr;
+    nlohmann::json pages = nlohmann::json::array();
+    for (std::size_t i = 0; i < check.pages.size(); ++i) {
+        const PageCheck& page = check.pages[i];
+        nlohmann::json entry = {{"page", i + 1}};
+        if (page.comparison == PageComparison::Compared) {
+            entry["similarity"] = std::round(page.similarity * 10000) / 10000;
+        } else {
+            entry["similarity"] = nullptr;
+            entry["reason"] = describe(page.comparison);
+        }
+        pages.push_back(std::move(entry));
+    }
+    return {{"threshold", PreviewCheck::kThreshold},
+            {"incompletePages", check.incompletePages()},
+            {"pages", std::move(pages)}};
+}
+
 } // namespace
 
 std::string validText(const std::string& text) {
@@ -64,6 +86,7 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
             allValid = allValid && isValidUTF8(other);
         }
         entry["otherFiles"] = others;
+        entry["previewCheck"] = previewCheckJson(outcome.previewCheck);
         // One array in step with otherFiles, so that an index finds the bytes.
         if (!allValid)
             entry["otherFilesBytes"] = otherBytes;

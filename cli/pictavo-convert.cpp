@@ -79,6 +79,14 @@ bool standardOutputClosed() {
 }
 
 // Every worker and fork server ended and reaped, so that none is left for another process to reap.
+// A drawing converted without the parts the reader could not read: the output looks unlike the pictures the
+// drawing carries of its pages. Converted all the same, so a warning and not an error.
+void warnIfIncomplete(const std::string& path, const FileOutcome& outcome) {
+    if (outcome.previewCheck.incomplete())
+        std::fprintf(stderr, "pictavo-convert: %s: %s\n", printableText(path).c_str(),
+                     incompleteText(outcome.previewCheck).c_str());
+}
+
 int finish(int status) {
     WorkerProcess::endAll();
     return status;
@@ -114,7 +122,7 @@ int main(int argc, char** argv) {
     std::string background = "white";
     double dpi = 96;
     bool svgPages = false, embedImages = false, json = false, quiet = false, recursive = false,
-         verbose = false, noSandbox = false;
+         verbose = false, noSandbox = false, noPreviewCheck = false;
     double memoryLimitGiB = 0, timeLimit = 0;
     std::vector<std::string> inputs;
 
@@ -142,6 +150,8 @@ int main(int argc, char** argv) {
     app.add_option("--background", background, "PNG: what unpainted pixels are")
         ->check(CLI::IsMember({"white", "transparent"}))
         ->capture_default_str();
+    app.add_flag("--no-preview-check", noPreviewCheck,
+                 "Do not compare the converted pages with the previews the drawing stores of them");
     app.add_flag("--json", json, "Print a JSON report of every drawing on standard output");
     app.add_flag("-q,--quiet", quiet, "No progress bar and no summary");
     app.add_flag("-r,--recursive", recursive, "Look for drawings in the subfolders of folder inputs too");
@@ -223,6 +233,7 @@ int main(int argc, char** argv) {
     options.embedImages = embedImages;
     options.dpi = dpi;
     options.transparentBackground = background == "transparent";
+    options.previewCheck = !noPreviewCheck;
     WorkerProcess::prepare(expanded.drawings.size(),
                            paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
     std::vector<BatchItemPtr> items;
@@ -249,6 +260,7 @@ int main(int argc, char** argv) {
                          closed ? "standard output was closed" : outcome.error.c_str());
             return finish(kExitFailed);
         }
+        warnIfIncomplete(expanded.drawings.front(), outcome);
         return finish(0);
     }
 
@@ -288,6 +300,8 @@ int main(int argc, char** argv) {
             // on the terminal.
             std::fprintf(stderr, "pictavo-convert: %s: %s\n", printableText(item->path).c_str(),
                          printableText(outcome.error).c_str());
+        } else {
+            warnIfIncomplete(item->path, outcome);
         }
     }
     if (json) {

@@ -1,5 +1,6 @@
 #include "PreviewSimilarity.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,35 +21,50 @@ std::array<float, 2 * kRadius + 1> gaussian() {
     return weights;
 }
 
-// Separable Gaussian blur; the window is cut at the edges and renormalised there.
-std::vector<float> blur(const std::vector<float>& in, int width, int height) {
+// Separable Gaussian blur of in into out, across holding the first pass; the window is cut at the edges and
+// renormalised there. Called five times per comparison: the inner loops run along rows, without branches,
+// so that the compiler vectorises them.
+void blur(const std::vector<float>& in, std::vector<float>& out, std::vector<float>& across, int width,
+          int height) {
     static const auto weights = gaussian();
-    std::vector<float> across(in.size()), out(in.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float sum = 0, norm = 0;
-            for (int k = -kRadius; k <= kRadius; ++k) {
-                const int xx = x + k;
-                if (xx < 0 || xx >= width)
-                    continue;
-                sum += weights[k + kRadius] * in[static_cast<std::size_t>(y) * width + xx];
-                norm += weights[k + kRadius];
-            }
-            across[static_cast<std::size_t>(y) * width + x] = sum / norm;
+    const std::size_t w = static_cast<std::size_t>(width);
+    across.resize(in.size());
+    out.resize(in.size());
+    // What the weights inside the picture add up to, for the columns near its edges (1 elsewhere).
+    std::vector<float> norms(w, 0.0f);
+    for (int x = 0; x < width; ++x)
+        for (int k = std::max(-kRadius, -x); k <= std::min(kRadius, width - 1 - x); ++k)
+            norms[x] += weights[k + kRadius];
+    for (int y = 0; y < height; ++y) {
+        const float* __restrict row = in.data() + y * w;
+        float* __restrict to = across.data() + y * w;
+        std::fill(to, to + w, 0.0f);
+        for (int k = -kRadius; k <= kRadius; ++k) {
+            const float weight = weights[k + kRadius];
+            const int first = std::max(0, -k), end = std::min(width, width - k);
+            for (int x = first; x < end; ++x)
+                to[x] += weight * row[x + k];
         }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float sum = 0, norm = 0;
-            for (int k = -kRadius; k <= kRadius; ++k) {
-                const int yy = y + k;
-                if (yy < 0 || yy >= height)
-                    continue;
-                sum += weights[k + kRadius] * across[static_cast<std::size_t>(yy) * width + x];
-                norm += weights[k + kRadius];
-            }
-            out[static_cast<std::size_t>(y) * width + x] = sum / norm;
+        for (int x = 0; x < std::min(kRadius, width); ++x)
+            to[x] /= norms[x];
+        for (int x = std::max(kRadius, width - kRadius); x < width; ++x)
+            to[x] /= norms[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        float* __restrict to = out.data() + y * w;
+        std::fill(to, to + w, 0.0f);
+        float norm = 0;
+        for (int k = std::max(-kRadius, -y); k <= std::min(kRadius, height - 1 - y); ++k) {
+            const float weight = weights[k + kRadius];
+            const float* __restrict from = across.data() + (y + k) * w;
+            for (std::size_t x = 0; x < w; ++x)
+                to[x] += weight * from[x];
+            norm += weight;
         }
-    return out;
+        if (norm < 0.9999f)
+            for (std::size_t x = 0; x < w; ++x)
+                to[x] /= norm;
+    }
 }
 
 } // namespace
@@ -74,15 +90,22 @@ double greySsim(const GreyImage& a, const GreyImage& b) {
     if (a.isNull() || a.width != b.width || a.height != b.height)
         return 0;
     const std::size_t n = a.pixels.size();
-    std::vector<float> aa(n), bb(n), ab(n);
+    // Kept for the next comparison on this thread: the pages of a drawing come one after another, and
+    // fresh buffers for each would be cleared and faulted in again.
+    thread_local std::vector<float> aa, bb, ab, muA, muB, sAA, sBB, sAB, scratch;
+    aa.resize(n);
+    bb.resize(n);
+    ab.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         aa[i] = a.pixels[i] * a.pixels[i];
         bb[i] = b.pixels[i] * b.pixels[i];
         ab[i] = a.pixels[i] * b.pixels[i];
     }
-    const auto muA = blur(a.pixels, a.width, a.height), muB = blur(b.pixels, a.width, a.height);
-    const auto sAA = blur(aa, a.width, a.height), sBB = blur(bb, a.width, a.height),
-               sAB = blur(ab, a.width, a.height);
+    blur(a.pixels, muA, scratch, a.width, a.height);
+    blur(b.pixels, muB, scratch, a.width, a.height);
+    blur(aa, sAA, scratch, a.width, a.height);
+    blur(bb, sBB, scratch, a.width, a.height);
+    blur(ab, sAB, scratch, a.width, a.height);
     constexpr double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
     double total = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -1,7 +1,10 @@
 #include "WorkerProtocol.h"
 
+#include "PreviewCheck.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <poll.h>
@@ -119,6 +122,8 @@ std::uint64_t largestPayload(char type, std::uint64_t outputLimit) {
         return worker::kChunkBytes;
     case worker::kFileStart:
         return 4096;
+    case worker::kPreviewCheck:
+        return 8 + 16 * PreviewCheck::kMostPages;
     default:
         return 0;
     }
@@ -172,6 +177,41 @@ bool decode(std::string_view payload, OutcomeMessage& message) {
         if (!reader.text(name))
             return false;
         message.files.push_back(std::move(name));
+    }
+    return reader.atEnd();
+}
+
+namespace {
+
+constexpr std::uint64_t kWholeSimilarity = 10000;
+
+} // namespace
+
+std::string encode(const PreviewCheck& check) {
+    MessageWriter writer;
+    writer.number(check.pages.size());
+    for (const PageCheck& page : check.pages) {
+        writer.number(static_cast<std::uint64_t>(page.comparison));
+        writer.number(static_cast<std::uint64_t>(
+            std::llround(std::clamp(page.similarity, 0.0, 1.0) * kWholeSimilarity)));
+    }
+    return writer.take();
+}
+
+bool decode(std::string_view payload, PreviewCheck& check) {
+    MessageReader reader(payload);
+    std::uint64_t count = 0;
+    if (!reader.number(count) || count > PreviewCheck::kMostPages || count > payload.size() / 16)
+        return false;
+    check = PreviewCheck{};
+    check.ran = true;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t comparison = 0, similarity = 0;
+        if (!reader.number(comparison) || comparison > kLastPageComparison || !reader.number(similarity))
+            return false;
+        check.pages.push_back(
+            {static_cast<PageComparison>(comparison),
+             static_cast<double>(std::min(similarity, kWholeSimilarity)) / kWholeSimilarity});
     }
     return reader.atEnd();
 }

@@ -13,6 +13,8 @@
 
 namespace pictavo {
 
+struct PreviewCheck;
+
 namespace worker {
 // Worker to parent.
 inline constexpr char kImage = 'I';       // image bytes to save in the store; answered with kImageURL
@@ -22,6 +24,8 @@ inline constexpr char kStreamBytes = 'O'; // a chunk of an output written to a s
 inline constexpr char kFileStart = 'N';   // a file of an export: its name; its bytes follow as kFileBytes
 inline constexpr char kFileBytes = 'B';   // a chunk of the file last started
 inline constexpr char kOutcome = 'F';     // outcome of a conversion into files
+// The pages of a conversion against the drawing's own pictures of them (PreviewCheck.h), before kOutcome.
+inline constexpr char kPreviewCheck = 'C';
 // Parent to worker.
 inline constexpr char kImageURL = 'U'; // the saved image's file URL, empty when it was not saved
 
@@ -80,6 +84,10 @@ std::string encode(const OutcomeMessage& message);
 bool decode(std::string_view payload, ConvertedMessage& message);
 bool decode(std::string_view payload, FailedMessage& message);
 bool decode(std::string_view payload, OutcomeMessage& message);
+// Each page's comparison as its number and its similarity in ten-thousandths. The decoded check has ran
+// set; a similarity beyond 1 is taken as 1, an unknown comparison or too many pages refuse the message.
+std::string encode(const PreviewCheck& check);
+bool decode(std::string_view payload, PreviewCheck& check);
 
 // Blocking whole-message send and receive on a descriptor (the worker's side).
 // A send never raises SIGPIPE: a peer that is gone gives false.

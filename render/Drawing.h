@@ -83,6 +83,9 @@ class Drawing {
     // One page's shown part at scale; transparent leaves the background clear instead of white.
     bool renderPage(std::size_t index, double scale, bool transparent, ImageBuffer& out,
                     std::string& error) const;
+    // One page's shown part stretched to exactly width × height pixels on white: how it compares with a
+    // picture of the page made elsewhere at that size (the drawing's own previews).
+    bool renderPageAt(std::size_t index, int width, int height, ImageBuffer& out, std::string& error) const;
 
     // The PDF of the view, written through fd (closed either way) into the file path names, which the
     // caller then publishes. Any thread.

@@ -177,6 +177,9 @@ int exportDrawing(const std::string& name, bool toStream, const std::string& bas
     message.pages = outcome.pages;
     if (message.error.empty())
         message.error = outcome.error;
+    if (message.converted && outcome.previewCheck.ran &&
+        !sendMessage(worker::kChannelFd, worker::kPreviewCheck, encode(outcome.previewCheck)))
+        return kExitChannel;
     return sendMessage(worker::kChannelFd, worker::kOutcome, encode(message)) ? 0 : kExitChannel;
 }
 

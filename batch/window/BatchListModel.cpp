@@ -22,7 +22,7 @@ void BatchListModel::refresh(const BatchItemPtr& item) {
     if (found == m_rows.constEnd())
         return;
     const QModelIndex changed = index(*found);
-    emit dataChanged(changed, changed, {StatusRole, StatusTextRole});
+    emit dataChanged(changed, changed, {StatusRole, StatusTextRole, IncompleteRole, Qt::ToolTipRole});
 }
 
 BatchItemPtr BatchListModel::itemAt(int row) const {
@@ -44,9 +44,18 @@ QVariant BatchListModel::data(const QModelIndex& index, int role) const {
         return QFile::decodeName(QByteArray::fromStdString(
             slash == std::string::npos ? item->path : item->path.substr(slash + 1)));
     }
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(item->path));
+        QString warning = QString::fromStdString(incompleteText(m_jobs.previewCheck(item)));
+        if (warning.isEmpty())
+            return path;
+        warning[0] = warning[0].toUpper();
+        return path + QLatin1Char('\n') + warning + QLatin1Char('.');
+    }
     case PathRole:
         return QFile::decodeName(QByteArray::fromStdString(item->path));
+    case IncompleteRole:
+        return m_jobs.previewCheck(item).incomplete();
     case StatusRole:
         return static_cast<int>(m_jobs.status(item));
     case StatusTextRole:

@@ -15,7 +15,9 @@ class BatchListModel : public QAbstractListModel {
     Q_OBJECT
 
   public:
-    enum Role { StatusRole = Qt::UserRole + 1, StatusTextRole, PathRole };
+    // IncompleteRole: true for a Done row whose pages look unlike the drawing's own previews of them; its
+    // tooltip then says which pages and how much.
+    enum Role { StatusRole = Qt::UserRole + 1, StatusTextRole, PathRole, IncompleteRole };
 
     explicit BatchListModel(const JobList& jobs, QObject* parent = nullptr);
 

@@ -362,7 +362,8 @@ void PTBatchConverterWindowController::updateStartStopButton() {
 void PTBatchConverterWindowController::updateStatus() {
     const int converted = m_queue->jobs().convertedCount();
     if (converted > 0)
-        setStatusLine(QString::fromStdString(filesConvertedText(converted)));
+        setStatusLine(
+            QString::fromStdString(filesConvertedText(converted, m_queue->jobs().incompleteCount())));
     showFirstRateAlert();
 }
 

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace pictavo::batch {
 
@@ -26,6 +29,20 @@ QColor PTCollectionViewItem::statusColor(int status) {
     }
 }
 
+int PTCollectionViewItem::paintIncomplete(QPainter* painter, const QRect& area, const QFont& font) {
+    const QString label = tr("Incomplete");
+    const int iconSide = 14, gap = 4;
+    const int labelWidth = QFontMetrics(font).horizontalAdvance(label);
+    const int width = iconSide + gap + labelWidth + 12;
+    const QRect labelRect(area.right() - labelWidth - 12, area.top(), labelWidth, area.height());
+    const QRect iconRect(labelRect.left() - gap - iconSide, area.center().y() - iconSide / 2, iconSide,
+                         iconSide);
+    QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).paint(painter, iconRect);
+    painter->setPen(statusColor(static_cast<int>(BatchStatus::Stopped)));
+    painter->drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, label);
+    return width;
+}
+
 void PTCollectionViewItem::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     painter->save();
@@ -41,10 +58,17 @@ void PTCollectionViewItem::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(statusFont);
     painter->setPen(statusColor(index.data(BatchListModel::StatusRole).toInt()));
     painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, status);
+    int reserved = statusWidth;
+    if (index.data(BatchListModel::IncompleteRole).toBool()) {
+        // Right beside the status it qualifies, not at the column's edge.
+        const int shown = QFontMetrics(statusFont).horizontalAdvance(status);
+        reserved = std::max(statusWidth,
+                            shown + paintIncomplete(painter, text.adjusted(0, 0, -shown, 0), statusFont) + 8);
+    }
 
     painter->setFont(font);
     painter->setPen(Qt::white);
-    const QRect nameRect = text.adjusted(0, 0, -statusWidth, 0);
+    const QRect nameRect = text.adjusted(0, 0, -reserved, 0);
     const QString name = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
                                                        Qt::ElideMiddle, nameRect.width());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);

@@ -1,5 +1,6 @@
 // How one row of the batch list looks: the drawing's file name on the left, its status text on the
-// right ("Waiting...", "Converting...", "Done", "Error"), a hairline under the row.
+// right ("Waiting...", "Converting...", "Done", "Error"), a hairline under the row. A Done drawing whose
+// pages look unlike its own previews has an amber warning beside Done.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -20,6 +21,10 @@ class PTCollectionViewItem : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  private:
+    // The warning of an incomplete drawing at the right of area; returns the width it takes.
+    static int paintIncomplete(QPainter* painter, const QRect& area, const QFont& font);
 };
 
 } // namespace pictavo::batch

@@ -202,9 +202,13 @@ TEST(FileConversion, PageFramingReachesTheWorkerAndTheInProcessExport) {
         EXPECT_EQ(back.framing, framing);
     }
     auto arguments = toWorkerArguments({});
-    arguments.back() = "paper";
+    arguments[6] = "paper";
     OutputOptions ignored;
     EXPECT_FALSE(fromWorkerArguments(arguments, ignored));
+    OutputOptions unchecked, back;
+    unchecked.previewCheck = false;
+    ASSERT_TRUE(fromWorkerArguments(toWorkerArguments(unchecked), back));
+    EXPECT_FALSE(back.previewCheck);
 
     REQUIRE_CORPUS();
     testsupport::ScratchFolder folder;

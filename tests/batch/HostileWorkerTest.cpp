@@ -183,6 +183,7 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
         {"huge-O", tooLarge},
         {"huge-N", tooLarge},
         {"huge-B", tooLarge},
+        {"huge-C", tooLarge},
         {"huge-Z", prefix + "the reader sent a message that makes no sense"},
         {"endless-images", prefix + "the drawing has more than 10000 images"},
         {"unread-replies", prefix + "took longer than 2 s"},
@@ -208,6 +209,49 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
     }
     EXPECT_LT(peakMemory(), memoryBefore + (std::uint64_t(32) << 20));
     EXPECT_EQ(namesIn(input.path()), std::set<std::string>{"Logo.cdr"});
+}
+
+// A check of its pages that a worker cannot mean fails the drawing; one it may mean is taken, its
+// similarities at most 1: the worst a lying worker does with it is call its own drawing incomplete.
+TEST(HostileWorker, ChecksThatCannotBeMeantFailTheDrawing) {
+    testsupport::ScratchFolder input, out;
+    const fs::path drawing = someDrawing(input);
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ForkServerMode mode(false);
+    const OutputOptions options = svgInto(out);
+    const std::string prefix = "The drawing could not be read: ";
+    const struct {
+        const char* attack;
+        std::string error; // empty: converted
+        double similarity;
+    } cases[] = {
+        {"check-beyond-pages", prefix + "the reader sent a check of pages it did not convert", 0},
+        {"check-unknown", prefix + "the reader sent a message that makes no sense", 0},
+        {"check-twice", prefix + "the reader sent a message that makes no sense", 0},
+        {"check-over-one", "", 1},
+        {"check-low", "", 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attack);
+        const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", c.attack);
+        const FileOutcome outcome = convertFile(drawing.string(), options);
+        EXPECT_EQ(outcome.converted, c.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_EQ(outcome.error, c.error);
+            EXPECT_FALSE(outcome.previewCheck.ran);
+            EXPECT_TRUE(namesIn(out.path()).empty());
+            continue;
+        }
+        ASSERT_EQ(outcome.previewCheck.pages.size(), 1u);
+        EXPECT_DOUBLE_EQ(outcome.previewCheck.pages[0].similarity, c.similarity);
+        fs::remove(out / "Logo.svg");
+    }
+    OutputOptions unchecked = options;
+    unchecked.previewCheck = false; // a check nobody asked for is no message to take
+    const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", "check-low");
+    const FileOutcome outcome = convertFile(drawing.string(), unchecked);
+    EXPECT_FALSE(outcome.converted);
+    EXPECT_EQ(outcome.error, prefix + "the reader sent a message that makes no sense");
 }
 
 // What a worker writes to its standard error reaches the terminal with nothing a terminal acts on.

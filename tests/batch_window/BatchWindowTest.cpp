@@ -5,6 +5,7 @@
 #include "OutputFolderSettings.h"
 #include "PTBatchConverterWindowController.h"
 #include "PTBatchWindow.h"
+#include "PTCollectionView.h"
 #include "PTDragAndDropView.h"
 #include "RatingPanel.h"
 #include "SettingsKeys.h"
@@ -164,6 +165,45 @@ TEST(PTBatchConverterWindowController, EmptyListHintIsPaintedOverTheList) {
         for (int x = 0; x < image.width(); ++x)
             light += qGray(image.pixel(x, y)) > 180;
     EXPECT_GT(light, 200);
+}
+
+// A drawing converted without parts of it is Done with an amber warning beside it, its tooltip says which
+// page and how much, and the status line counts it; a faithful one beside it has none of that.
+TEST(PTBatchConverterWindowController, DrawingsThatLookUnlikeTheirPreviewsAreMarkedIncomplete) {
+    const fs::path corpus = testsupport::corpusFolder();
+    if (corpus.empty())
+        GTEST_SKIP() << "corpus folder not found";
+    const fs::path lost = corpus / "oneight2+uniga__e63ae68df1.cdr";
+    WindowFixture f;
+    ASSERT_TRUE(f.controller->didSelectedFiles({q(lost), q(corpus / "nav380+vaicon__e80b98095f.cdr")}));
+    ASSERT_TRUE(waitUntil(
+        [&] { return f.idle() && f.controller->statusTextField()->text().startsWith("2 files converted"); }));
+    EXPECT_EQ(f.controller->statusTextField()->text(), "2 files converted (1 may be incomplete)");
+    const QModelIndex flagged = f.controller->model()->index(0), faithful = f.controller->model()->index(1);
+    EXPECT_EQ(flagged.data(BatchListModel::StatusTextRole).toString(), "Done");
+    EXPECT_TRUE(flagged.data(BatchListModel::IncompleteRole).toBool());
+    EXPECT_FALSE(faithful.data(BatchListModel::IncompleteRole).toBool());
+    EXPECT_EQ(flagged.data(Qt::ToolTipRole).toString(),
+              q(lost) +
+                  "\nPage 1 looks only 47% like the drawing's own preview; parts of it could not be read.");
+    EXPECT_EQ(faithful.data(Qt::ToolTipRole).toString(), q(corpus / "nav380+vaicon__e80b98095f.cdr"));
+
+    // Amber (the Stopped colour) only in the flagged row.
+    PTCollectionView* view = f.controller->filesView();
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = image.width() / qreal(view->width());
+    const auto amberIn = [&](const QModelIndex& index) {
+        const QRect row = view->visualRect(index);
+        int amber = 0;
+        for (int y = int(row.top() * scale); y < int(row.bottom() * scale); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                amber += c.red() > 200 && c.green() > 150 && c.blue() < 140;
+            }
+        return amber;
+    };
+    EXPECT_GT(amberIn(flagged), 20);
+    EXPECT_EQ(amberIn(faithful), 0);
 }
 
 TEST(PTBatchConverterWindowController, StatusLineFollowsThreeDrawingsAndTheCaptionTheList) {

@@ -151,6 +151,54 @@ TEST(PictavoConvert, ReportsEachDrawingAndFailsWhenAnyFailed) {
     EXPECT_TRUE(fs::exists(output / "two.pdf"));
 }
 
+// A drawing that converts without parts of it is still converted, with a warning in the words and
+// the check in the report; a faithful one and a RIFF drawing (whose one picture is of the whole drawing)
+// have none; --no-preview-check leaves the check out, in workers and in process alike.
+TEST(PictavoConvert, WarnsOfDrawingsThatLookUnlikeTheirOwnPreviews) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder input;
+    fs::copy_file(testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr", input / "lost.cdr");
+    fs::copy_file(testsupport::corpusFolder() / "nav380+vaicon__e80b98095f.cdr", input / "fine.cdr");
+    fs::copy_file(testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr", input / "riff.cdr");
+    for (const std::string mode : {"", "--no-sandbox "}) {
+        SCOPED_TRACE(mode);
+        testsupport::ScratchFolder output, unchecked;
+        const Result result = runCommand("timeout 120 '" PICTAVO_CONVERT "' " + mode + "--json -o " +
+                                         quoted(output.path()) + " " + quoted(input.path()) + " 2>&1");
+        EXPECT_EQ(result.status, 0);
+        const std::string warning = "pictavo-convert: " + (input / "lost.cdr").string() +
+                                    ": page 1 looks only 47% like the drawing's own preview; parts of it "
+                                    "could not be read\n";
+        ASSERT_EQ(result.out.rfind(warning, 0), 0u) << result.out.substr(0, 2000);
+        const auto report = nlohmann::json::parse(result.out.substr(warning.size()));
+        EXPECT_EQ(report["converted"], 3);
+        const auto& files = report["files"];
+        ASSERT_EQ(files.size(), 3u);
+        const auto& fine = files[0]["previewCheck"];
+        EXPECT_EQ(fine["incompletePages"], nlohmann::json::array());
+        ASSERT_EQ(fine["pages"].size(), 2u);
+        EXPECT_EQ(fine["pages"][1]["page"], 2);
+        EXPECT_GT(fine["pages"][1]["similarity"].get<double>(), 0.9);
+        EXPECT_FALSE(fine["pages"][1].contains("reason"));
+        const auto& lost = files[1];
+        EXPECT_EQ(lost["status"], "Done");
+        EXPECT_EQ(lost["previewCheck"]["incompletePages"], nlohmann::json::array({1}));
+        EXPECT_NEAR(lost["previewCheck"]["pages"][0]["similarity"].get<double>(), 0.474, 0.005);
+        EXPECT_EQ(lost["previewCheck"]["threshold"], 0.5);
+        const auto& riff = files[2]["previewCheck"]["pages"][0];
+        EXPECT_TRUE(riff["similarity"].is_null());
+        EXPECT_EQ(riff["reason"], "no page-area preview");
+
+        const Result skipped =
+            runCommand("timeout 120 '" PICTAVO_CONVERT "' " + mode + "--no-preview-check --json -o " +
+                       quoted(unchecked.path()) + " " + quoted(input.path()) + " 2>&1");
+        EXPECT_EQ(skipped.status, 0);
+        const auto without = nlohmann::json::parse(skipped.out);
+        for (const auto& file : without["files"])
+            EXPECT_TRUE(file["previewCheck"].is_null());
+    }
+}
+
 // With --area page every PDF page is its drawing page's size, read back as a PDF reader reads it, in
 // workers and in process alike; the report says which area the run used.
 TEST(PictavoConvert, AreaPageWritesPdfPagesOfThePageSize) {
@@ -712,6 +760,25 @@ TEST(PictavoConvert, OnlyOutputsThatPaintLoadTheRenderer) {
             for (const char* library : renderer)
                 EXPECT_EQ(mapped.find(library) != std::string::npos, output.paints) << library;
         }
+}
+
+// An output that paints nothing loads the renderer for the check when the drawing has pictures of its
+// pages to compare with (the RIFF drawing above has none), and not when the check is left out.
+TEST(PictavoConvert, TheCheckAloneLoadsTheRendererOnlyForDrawingsWithPagePreviews) {
+    REQUIRE_CORPUS();
+    const std::string name = "nav380+vaicon__e80b98095f.cdr";
+    const fs::path drawing = testsupport::corpusFolder() / name;
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check);
+        testsupport::ScratchFolder folder;
+        const Result result =
+            runCommand("PICTAVO_WORKER_TEST_HOOK=maps:" + name + " timeout 120 '" + PICTAVO_CONVERT +
+                       "' -q -f xhtml " + (check ? "" : "--no-preview-check ") + "-o " +
+                       quoted(folder.path()) + " " + quoted(drawing) + " 2>&1 >/dev/null");
+        ASSERT_EQ(result.status, 0) << result.out.substr(0, 2000);
+        ASSERT_NE(result.out.find("pictavo-worker: mapped "), std::string::npos);
+        EXPECT_EQ(result.out.find("librsvg-2.so") != std::string::npos, check);
+    }
 }
 
 // A worker that finds out only after parsing that it needs the renderer (a page-framed SVG whose page states

@@ -1,7 +1,9 @@
 // Shows one of the shell's windows on its own, to look at it (screenshots under Xvfb):
 //   pictavo_show_window preferences|output-folder|output-folder-sheet|batch|batch-sheet|welcome|intro|about
+//   pictavo_show_window batch --out FOLDER DRAWING...
 #include "AboutWindowController.h"
 #include "AppIcon.h"
+#include "OutputFolderSettings.h"
 #include "OutputFolderView.h"
 #include "PTBatchConverterWindowController.h"
 #include "PTBatchWindow.h"
@@ -37,9 +39,19 @@ int main(int argc, char** argv) {
         preferences.showWindow();
         QTimer::singleShot(300, &preferences, [&] { preferences.OnShowOutputFolderDialog(); });
     } else if (!std::strcmp(which, "batch") || !std::strcmp(which, "batch-sheet")) {
+        // Drawings after "batch" are added (and converted, as a drop would), into the folder --out names.
+        QStringList drawings;
+        for (int i = 2; i < argc; ++i)
+            if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+                settings::OutputFolderSettings::choose(settings::UserDefaults::standardUserDefaults(),
+                                                       argv[++i]);
+            else
+                drawings << QString::fromLocal8Bit(argv[i]);
         batchWindow = std::make_unique<batch::PTBatchConverterWindowController>(
             settings::UserDefaults::standardUserDefaults());
         batchWindow->show();
+        if (!drawings.isEmpty())
+            batchWindow->didSelectedFiles(drawings);
         if (!std::strcmp(which, "batch-sheet"))
             QTimer::singleShot(300, batchWindow.get(), [&] { batchWindow->OpenSettings(); });
     } else if (!std::strcmp(which, "welcome")) {

@@ -2,11 +2,13 @@
 // pictavo-worker is (the tests point PICTAVO_WORKER at it) and lies to its parent as told by the
 // environment, which it inherits:
 //
-//   PICTAVO_HOSTILE_ATTACK   what its export does besides sending NAME.svg (see attack() below); none: it
+//   PICTAVO_HOSTILE_ATTACK   what its export does besides sending NAME.svg (see attack() and sendCheck()
+//                            below); none: it
 //                            sends NAME.svg alone and reports it, as an honest worker does
 //   PICTAVO_HOSTILE_FILE     a file outside its folder, for the attacks that name one
 //   PICTAVO_HOSTILE_PID      as a fork server: the process id it reports for every worker it is asked for,
 //                            or "silent": it never answers
+#include "PreviewCheck.h"
 #include "WorkerProtocol.h"
 
 #include <cerrno>
@@ -109,6 +111,26 @@ std::vector<std::pair<std::string, std::string>> attack(const std::string& what,
     return {};
 }
 
+// The check it sends before its outcome of one page: "check-beyond-pages" covers three, "check-unknown" says
+// a comparison there is no number for, "check-twice" sends it twice, "check-over-one" and "check-low" give
+// similarities of 3 and 0.1.
+bool sendCheck(const std::string& what) {
+    PreviewCheck check;
+    check.pages = {{PageComparison::Compared, what == "check-low" ? 0.1 : 0.9}};
+    if (what == "check-beyond-pages")
+        check.pages.resize(3);
+    std::string payload = encode(check);
+    if (what == "check-unknown")
+        payload[8] = 7;
+    if (what == "check-over-one")
+        payload[16] = 0x30, payload[17] = 0x75; // 30000 ten-thousandths
+    const int times = what == "check-twice" ? 2 : 1;
+    for (int i = 0; i < times; ++i)
+        if (!sendMessage(kChannel, worker::kPreviewCheck, payload))
+            return false;
+    return true;
+}
+
 int exportDrawing(const std::string& base) {
     const std::string main = base + ".svg";
     const std::string what = environment("PICTAVO_HOSTILE_ATTACK");
@@ -125,6 +147,8 @@ int exportDrawing(const std::string& base) {
         outcome.files.push_back(name);
     }
     if (what == "twice" && !sendNamedFile(main, kSvg))
+        return 1;
+    if (what.starts_with("check-") && !sendCheck(what))
         return 1;
     return sendMessage(kChannel, worker::kOutcome, encode(outcome)) ? 0 : 1;
 }

@@ -1,0 +1,53 @@
+#include "StoredPreviewCheck.h"
+
+#include "ConvertedDrawing.h"
+#include "Log.h"
+#include "PaintedOutput.h"
+#include "PreviewSimilarity.h"
+#include "StoredPreviews.h"
+#include "TMPManager.h"
+
+#include <librevenge-stream/librevenge-stream.h>
+
+#include <algorithm>
+
+namespace pictavo::batch {
+
+PreviewCheck checkStoredPreviews(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
+                                 std::size_t pages) {
+    PreviewCheck check;
+    librevenge::RVNGFileStream file(drawingPath.c_str());
+    const StoredPreviews stored(file);
+    PagePicturesRequest request{drawing.xhtmlData(),
+                                drawing.imageURLs(),
+                                TMPManager::sharedManager().directory(),
+                                {},
+                                loggingEnabled()};
+    std::vector<RgbaImage> previews; // of the pages asked for, in order
+    for (std::size_t index = 0; index < std::min(pages, PreviewCheck::kMostPages); ++index) {
+        StoredPreview preview = stored.page(static_cast<int>(index) + 1);
+        const PageComparison comparison = comparisonFor(preview);
+        if (comparison == PageComparison::Unusable)
+            logLine("preview of page %zu ignored: %s", index + 1, preview.reason.c_str());
+        check.pages.push_back({comparison, 0});
+        if (comparison == PageComparison::Compared) {
+            request.pages.push_back({index, preview.image.width, preview.image.height});
+            previews.push_back(std::move(preview.image));
+        }
+    }
+    check.ran = true;
+    if (request.pages.empty())
+        return check;
+    std::vector<RgbaImage> ours;
+    std::string error;
+    if (!drawPagePictures(request, ours, error) || ours.size() != previews.size()) {
+        logLine("preview check not made: %s", error.c_str());
+        return {};
+    }
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        check.pages[request.pages[i].index].similarity =
+            greySsim(greyOnWhite(ours[i]), greyOnWhite(previews[i]));
+    return check;
+}
+
+} // namespace pictavo::batch

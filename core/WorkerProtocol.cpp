@@ -1,5 +1,7 @@
 #include "WorkerProtocol.h"
 
+#include "StoredPreviews.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -117,6 +119,8 @@ std::uint64_t largestPayload(char type, std::uint64_t outputLimit) {
         return worker::kChunkBytes;
     case worker::kFileStart:
         return 4096;
+    case worker::kPagePreview:
+        return 4 * 8 + 8 + std::uint64_t(StoredPreviews::kMostPixels) * 4;
     default:
         return 0;
     }
@@ -126,6 +130,16 @@ std::string encode(const ConvertedMessage& message) {
     MessageWriter writer;
     writer.number(message.pages);
     writer.text(message.text);
+    return writer.take();
+}
+
+std::string encode(const PagePreviewMessage& message) {
+    MessageWriter writer;
+    writer.number(message.page);
+    writer.number(message.framing);
+    writer.number(message.width);
+    writer.number(message.height);
+    writer.text(message.pixels);
     return writer.take();
 }
 
@@ -150,6 +164,12 @@ std::string encode(const OutcomeMessage& message) {
 bool decode(std::string_view payload, ConvertedMessage& message) {
     MessageReader reader(payload);
     return reader.number(message.pages) && reader.text(message.text) && reader.atEnd();
+}
+
+bool decode(std::string_view payload, PagePreviewMessage& message) {
+    MessageReader reader(payload);
+    return reader.number(message.page) && reader.number(message.framing) && reader.number(message.width) &&
+           reader.number(message.height) && reader.text(message.pixels) && reader.atEnd();
 }
 
 bool decode(std::string_view payload, FailedMessage& message) {

@@ -55,8 +55,8 @@ void IncompleteDrawingBar::setDetails(const QString& details) {
 void IncompleteDrawingBar::setShowingPreview(bool showing) {
     const QSignalBlocker quiet(m_previewButton);
     m_previewButton->setChecked(showing);
-    m_previewButton->setText(showing ? tr("Back to the converted drawing")
-                                     : tr("Show the drawing's own preview"));
+    m_previewButton->setText(showing ? tr("&Back to the converted drawing")
+                                     : tr("&Show the drawing's own preview"));
 }
 
 } // namespace pictavo::viewer

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,12 +91,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_loading_picture FOLDER (or set PICTAVO_CORPUS_DIR)\n");
         return 2;
     }
+    // A drawing that does not convert ends in the viewer's error alert: dismissed, so that the run goes on.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                box->accept();
+    });
+    dismiss.start(20);
     std::vector<fs::path> drawings;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().extension() == ".cdr")
             drawings.push_back(entry.path());
     std::sort(drawings.begin(), drawings.end());
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("%-58s %9s %9s %9s\n", "drawing", "picture", "open", "check");
     std::vector<double> pictures, checks;
     double sumOpen = 0, sumCheck = 0;

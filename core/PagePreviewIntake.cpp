@@ -7,7 +7,10 @@ namespace pictavo {
 bool PagePreviewIntake::take(std::string_view payload, std::size_t pageCount, int& page,
                              StoredPreview& preview, std::string& reason) {
     if (m_count >= worker::kMostPagePreviews) {
-        reason = "more than " + std::to_string(worker::kMostPagePreviews) + " page previews";
+        // Said once: a worker that sends without end must not fill the log either.
+        reason = m_count++ == worker::kMostPagePreviews
+                     ? "more than " + std::to_string(worker::kMostPagePreviews) + " page previews"
+                     : std::string();
         return false;
     }
     ++m_count;

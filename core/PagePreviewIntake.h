@@ -19,7 +19,8 @@ class PagePreviewIntake {
   public:
     // One kPagePreview payload. pageCount is the drawing's once known, else 0. False with reason (for the
     // log) when the message is malformed, names a page out of range, has absurd dimensions or a pixel
-    // count that does not match them, or goes beyond the most pictures or bytes one drawing may send.
+    // count that does not match them, or goes beyond the most pictures or bytes one drawing may send; the
+    // reason is empty for every picture after the first one too many.
     bool take(std::string_view payload, std::size_t pageCount, int& page, StoredPreview& preview,
               std::string& reason);
 

@@ -107,7 +107,7 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
                 std::string reason;
                 if (previews.take(payload, converted ? pages : 0, page, preview, reason))
                     onPreview(page, std::move(preview));
-                else
+                else if (!reason.empty())
                     logLine("%s: the reader's page preview was ignored: %s", printableText(path).c_str(),
                             reason.c_str());
                 return true;

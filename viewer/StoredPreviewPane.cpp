@@ -25,7 +25,7 @@ void StoredPreviewPane::setPage(int number, const QImage& picture, QSizeF pageSi
 QString StoredPreviewPane::caption() const {
     if (m_picture.isNull())
         return tr("The drawing stores no preview of page %1.").arg(m_number);
-    return tr("Page %1 as the drawing's own low-resolution preview shows it, not as converted").arg(m_number);
+    return tr("Page %1: the file's own low-resolution preview, not the converted drawing").arg(m_number);
 }
 
 QRect StoredPreviewPane::pictureRect() const {

@@ -1,5 +1,6 @@
 #include "PageLikeness.h"
 
+#include "CancelToken.h"
 #include "Drawing.h"
 #include "Log.h"
 
@@ -58,9 +59,12 @@ GreyImage pageInGrey(const Drawing& drawing, std::size_t index, int width, int h
 }
 
 std::vector<PageLikeness> compareWithPreviews(const Drawing& drawing,
-                                              const std::map<int, StoredPreview>& previews) {
+                                              const std::map<int, StoredPreview>& previews,
+                                              const CancelToken* cancel) {
     std::vector<PageLikeness> likeness;
     for (const auto& [page, preview] : previews) {
+        if (cancel && cancel->cancelled())
+            break;
         if (page < 1 || static_cast<std::size_t>(page) > drawing.pageCount() ||
             preview.problem != PreviewProblem::None || preview.framing != PreviewFraming::Page ||
             !preview.image.isWhole())

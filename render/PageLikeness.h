@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace pictavo {
+class CancelToken;
+}
+
 namespace pictavo::render {
 
 class Drawing;
@@ -32,8 +36,10 @@ GreyImage pageInGrey(const Drawing& drawing, std::size_t index, int width, int h
 
 // Every page of a page-framed drawing that has a page-area picture among previews (keyed by page number,
 // 1 for the first), compared with it, in page order. Pictures of the whole drawing, of pages the drawing
-// does not have, and pages that cannot be painted are left out. Any thread.
+// does not have, and pages that cannot be painted are left out. Once cancel (may be null) is cancelled no
+// further page is drawn. Any thread.
 std::vector<PageLikeness> compareWithPreviews(const Drawing& drawing,
-                                              const std::map<int, StoredPreview>& previews);
+                                              const std::map<int, StoredPreview>& previews,
+                                              const CancelToken* cancel = nullptr);
 
 } // namespace pictavo::render

@@ -31,6 +31,7 @@ Document::Document(settings::UserDefaults& store)
     : m_store(store), m_images(std::make_shared<StoredImages>()) {}
 
 Document::~Document() {
+    m_checkCancel->cancel();
     stopObserving();
     if (m_busy)
         QApplication::restoreOverrideCursor();
@@ -134,6 +135,7 @@ void Document::close() {
     // nothing.
     if (m_cancel)
         m_cancel->cancel();
+    m_checkCancel->cancel();
     hideLoadingPanel();
     if (m_window)
         m_window->hide();
@@ -209,7 +211,8 @@ void Document::checkAgainstPreviews() {
         return;
     }
     // Our pages in page framing, from a view of their own, so that the window's tiles never wait for
-    // it. The images stay until it is done, even when the document goes meanwhile.
+    // it. Unlike an export it does not keep the images: once the document goes its result is moot, and
+    // an image gone meanwhile only leaves a page uncompared.
     using Checked = std::vector<render::PageLikeness>;
     auto* watcher = new QFutureWatcher<Checked>(this);
     connect(watcher, &QFutureWatcher<Checked>::finished, this, [this, watcher] {
@@ -223,19 +226,21 @@ void Document::checkAgainstPreviews() {
                     printableText(m_filePath.toStdString()).c_str(), page.index + 1, page.similarity * 100);
         emit previewCheckFinished();
     });
-    watcher->setFuture(QtConcurrent::run(
-        [data = m_data, urls = tempURLs(), images = m_images, pictures = std::move(pagePictures)]() mutable {
-            std::string error;
-            const std::unique_ptr<render::Drawing> pageFramed =
-                render::Drawing::fromConvertedData(std::move(data), std::move(urls), error, false,
-                                                   render::Drawing::Prepare::Nothing, render::Framing::Page);
-            if (!pageFramed) {
-                logLine("the pages could not be compared with the drawing's own previews: %s",
-                        printableText(error).c_str());
-                return Checked();
-            }
-            return render::compareWithPreviews(*pageFramed, pictures);
-        }));
+    watcher->setFuture(QtConcurrent::run([data = m_data, urls = tempURLs(), cancel = m_checkCancel,
+                                          pictures = std::move(pagePictures)]() mutable {
+        if (cancel->cancelled())
+            return Checked();
+        std::string error;
+        const std::unique_ptr<render::Drawing> pageFramed =
+            render::Drawing::fromConvertedData(std::move(data), std::move(urls), error, false,
+                                               render::Drawing::Prepare::Nothing, render::Framing::Page);
+        if (!pageFramed) {
+            logLine("the pages could not be compared with the drawing's own previews: %s",
+                    printableText(error).c_str());
+            return Checked();
+        }
+        return render::compareWithPreviews(*pageFramed, pictures, cancel.get());
+    }));
 }
 
 void Document::onFileSaved(const Notification& notification) {

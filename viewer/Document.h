@@ -144,6 +144,9 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     std::map<int, StoredPreview> m_previews;
     std::vector<render::PageLikeness> m_likeness;
     bool m_previewChecked = false;
+    // Given up when the document closes: a check no one will see reads no more of the images, which go
+    // with the document.
+    std::shared_ptr<CancelToken> m_checkCancel = std::make_shared<CancelToken>();
 };
 
 } // namespace pictavo::viewer

@@ -119,7 +119,7 @@ TEST_F(StoredPreviewTest, ADrawingThatLostContentSaysSoAndShowsItsOwnPreview) {
 }
 
 TEST_F(StoredPreviewTest, AFaithfulDrawingHasNoBar) {
-    const fs::path drawing = corpusDrawing("hidarumark+BlusakBlusuk__7f9c834b75.cdr");
+    const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
     REQUIRE_CORPUS(drawing);
     DocumentController controller;
     auto document = openChecked(controller, drawing);

@@ -21,25 +21,6 @@ render::Drawing::Prepare preparationFor(const PaintRequest& request) {
     return needed ? render::Drawing::Prepare::SvgImages : render::Drawing::Prepare::Nothing;
 }
 
-// Opaque premultiplied ARGB as it is: straight RGBA.
-RgbaImage rgbaOf(const render::ImageBuffer& buffer) {
-    RgbaImage image;
-    image.width = buffer.width;
-    image.height = buffer.height;
-    image.pixels.reserve(static_cast<std::size_t>(buffer.width) * buffer.height * 4);
-    for (int y = 0; y < buffer.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(buffer.pixels.data() +
-                                                                 static_cast<std::size_t>(y) * buffer.stride);
-        for (int x = 0; x < buffer.width; ++x) {
-            const std::uint32_t p = row[x];
-            image.pixels.insert(image.pixels.end(),
-                                {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                 static_cast<std::uint8_t>(p), 255});
-        }
-    }
-    return image;
-}
-
 } // namespace
 
 bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
@@ -98,7 +79,7 @@ bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>
         render::ImageBuffer buffer;
         if (!drawing->renderPageAt(page.index, page.width, page.height, buffer, error))
             return false;
-        pictures.push_back(rgbaOf(buffer));
+        pictures.push_back(render::opaqueRgbaOf(buffer));
     }
     return true;
 }

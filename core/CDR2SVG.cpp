@@ -53,11 +53,13 @@ void CDR2SVG::setSvgData(std::shared_ptr<const std::string> data) {
         m_svgData = std::move(data);
 }
 
-bool CDR2SVG::convertToSVG(ConversionError& error, const CancelToken* cancel) {
+bool CDR2SVG::convertToSVG(ConversionError& error, const CancelToken* cancel,
+                           const PagePreviewHandler& onPreview) {
     if (WorkerProcess::enabled()) {
         std::string xhtml;
         std::size_t pages = 0;
-        if (!convertInWorker(m_filePath, this, WorkerProcess::defaultLimits(), xhtml, pages, error, cancel))
+        if (!convertInWorker(m_filePath, this, WorkerProcess::defaultLimits(), xhtml, pages, error, cancel,
+                             onPreview))
             return false;
         setSvgData(std::make_shared<const std::string>(std::move(xhtml)));
         m_pageCount = pages;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ConversionError.h"
+#include "PagePreviewIntake.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +29,10 @@ class CDR2SVG {
     // the images are saved and announced in this process either way.
     // Once cancel (may be null) is cancelled the worker is killed, or in this
     // process the next step is not taken, and error is ConversionError::cancelled().
-    bool convertToSVG(ConversionError& error, const CancelToken* cancel = nullptr);
+    // onPreview, when given, receives the drawing's own page pictures as the worker reads them (page 1's
+    // before the parse); none come without a worker, whose sandbox alone may decode them.
+    bool convertToSVG(ConversionError& error, const CancelToken* cancel = nullptr,
+                      const PagePreviewHandler& onPreview = {});
 
     // The parse step alone, over an already opened stream.
     bool parseSvg(librevenge::RVNGInputStream& stream, ConversionError& error);

@@ -33,7 +33,12 @@ void CDRLoadOperation::main() {
     if (m_document)
         performOnMainThreadAndWait([this] { m_document->cdrLoadOperationWillStart(*this); });
     ConversionError error;
-    bool converted = m_convertor && m_convertor->convertToSVG(error, m_cancel.get());
+    PagePreviewHandler onPreview;
+    if (m_document)
+        onPreview = [this](int page, const StoredPreview& preview) {
+            performOnMainThreadAndWait([&] { m_document->cdrLoadOperationDidReceivePreview(page, preview); });
+        };
+    bool converted = m_convertor && m_convertor->convertToSVG(error, m_cancel.get(), onPreview);
     if (!m_convertor) {
         error.code = ConversionError::kUnsupportedFormat;
         error.description = "Unsupported file format!";

@@ -23,6 +23,9 @@ class CDRLoadListener {
     // operation.convertor()->svgData() holds the converted document.
     virtual void cdrLoadOperationDidFinish(CDRLoadOperation& operation) = 0;
     virtual void cdrLoadOperationDidFailWithError(const ConversionError& error) = 0;
+    // One of the drawing's own page pictures, as the worker read it (page 1 for the first): page 1's comes
+    // before the parse, the others' before DidFinish.
+    virtual void cdrLoadOperationDidReceivePreview(int /*page*/, const StoredPreview& /*preview*/) {}
 };
 
 // Runs a function on the main thread and returns once it has run there. The application installs the

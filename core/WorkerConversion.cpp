@@ -2,6 +2,8 @@
 
 #include "CancelToken.h"
 #include "FileURL.h"
+#include "Log.h"
+#include "PrintableText.h"
 #include "ResourceErrors.h"
 #include "TMPManager.h"
 #include "WorkerProtocol.h"
@@ -54,7 +56,7 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
 
 bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
                      std::string& xhtml, std::size_t& pages, ConversionError& error,
-                     const CancelToken* cancel) {
+                     const CancelToken* cancel, const PagePreviewHandler& onPreview) {
     if (cancel && cancel->cancelled()) {
         error = ConversionError::cancelled();
         return false;
@@ -71,9 +73,14 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
     process.setCancelToken(cancel);
     bool finished = false, converted = false;
     std::size_t images = 0;
+    PagePreviewIntake previews;
     std::string failure;
+    std::vector<std::string> arguments{"--name", lastPathComponent(path)};
+    if (onPreview)
+        arguments.insert(arguments.end(), {"--previews", "1"});
+    arguments.insert(arguments.end(), {"parse", TMPManager::sharedManager().directory()});
     const bool ended = process.run(
-        {"--name", lastPathComponent(path), "parse", TMPManager::sharedManager().directory()}, fd, limits,
+        arguments, fd, limits,
         [&](char type, std::string_view payload, std::string& refusal) {
             ConvertedMessage result;
             FailedMessage failed;
@@ -90,6 +97,21 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
                 xhtml = std::move(result.text);
                 finished = converted = true;
                 return true;
+            case worker::kPagePreview: {
+                if (!onPreview || (finished && !converted))
+                    break;
+                // A picture is only ever shown or compared: one that fails its checks is dropped, and
+                // the conversion goes on.
+                int page = 0;
+                StoredPreview preview;
+                std::string reason;
+                if (previews.take(payload, converted ? pages : 0, page, preview, reason))
+                    onPreview(page, std::move(preview));
+                else if (!reason.empty())
+                    logLine("%s: the reader's page preview was ignored: %s", printableText(path).c_str(),
+                            reason.c_str());
+                return true;
+            }
             case worker::kFailed:
                 if (finished || !decode(payload, failed) ||
                     (failed.code != ConversionError::kUnsupportedFormat &&

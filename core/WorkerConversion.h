@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConversionError.h"
+#include "PagePreviewIntake.h"
 #include "WorkerLimits.h"
 #include "WorkerProcess.h"
 
@@ -31,8 +32,10 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
 // Support test and parse of the drawing in a worker. On success xhtml and pages hold the result; on
 // failure error holds the conversion's own error (codes 10, 11), or code 11 with the worker's message, or
 // ConversionError::cancelled() once cancel (may be null) was cancelled: the worker is then killed at once.
+// With onPreview the worker also sends the drawing's own page pictures: page 1's before it parses, the
+// others' after; each one the parent takes (PagePreviewIntake) goes to onPreview, the others to the log.
 bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
                      std::string& xhtml, std::size_t& pages, ConversionError& error,
-                     const CancelToken* cancel = nullptr);
+                     const CancelToken* cancel = nullptr, const PagePreviewHandler& onPreview = {});
 
 } // namespace pictavo

@@ -1,6 +1,7 @@
 #include "WorkerProtocol.h"
 
 #include "PreviewCheck.h"
+#include "StoredPreviews.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -124,6 +125,8 @@ std::uint64_t largestPayload(char type, std::uint64_t outputLimit) {
         return 4096;
     case worker::kPreviewCheck:
         return 8 + 16 * PreviewCheck::kMostPages;
+    case worker::kPagePreview:
+        return 4 * 8 + 8 + std::uint64_t(StoredPreviews::kMostPixels) * 4;
     default:
         return 0;
     }
@@ -133,6 +136,16 @@ std::string encode(const ConvertedMessage& message) {
     MessageWriter writer;
     writer.number(message.pages);
     writer.text(message.text);
+    return writer.take();
+}
+
+std::string encode(const PagePreviewMessage& message) {
+    MessageWriter writer;
+    writer.number(message.page);
+    writer.number(message.framing);
+    writer.number(message.width);
+    writer.number(message.height);
+    writer.text(message.pixels);
     return writer.take();
 }
 
@@ -157,6 +170,12 @@ std::string encode(const OutcomeMessage& message) {
 bool decode(std::string_view payload, ConvertedMessage& message) {
     MessageReader reader(payload);
     return reader.number(message.pages) && reader.text(message.text) && reader.atEnd();
+}
+
+bool decode(std::string_view payload, PagePreviewMessage& message) {
+    MessageReader reader(payload);
+    return reader.number(message.page) && reader.number(message.framing) && reader.number(message.width) &&
+           reader.number(message.height) && reader.text(message.pixels) && reader.atEnd();
 }
 
 bool decode(std::string_view payload, FailedMessage& message) {

@@ -26,6 +26,7 @@ inline constexpr char kFileBytes = 'B';   // a chunk of the file last started
 inline constexpr char kOutcome = 'F';     // outcome of a conversion into files
 // The pages of a conversion against the drawing's own pictures of them (PreviewCheck.h), before kOutcome.
 inline constexpr char kPreviewCheck = 'C';
+inline constexpr char kPagePreview = 'V'; // the drawing's own picture of a page (PagePreviewMessage)
 // Parent to worker.
 inline constexpr char kImageURL = 'U'; // the saved image's file URL, empty when it was not saved
 
@@ -38,6 +39,9 @@ inline constexpr int kExitOutOfMemory = 86;
 
 // The most images one drawing may send (empty ones count too): more fail the drawing.
 inline constexpr std::size_t kMostImages = 10000;
+// The most page pictures one drawing may send, and their most bytes together: more are ignored.
+inline constexpr std::size_t kMostPagePreviews = 1000;
+inline constexpr std::size_t kMostPagePreviewBytes = std::size_t(64) << 20;
 // Bytes of a file or a stream go in chunks of at most this many.
 inline constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 
@@ -77,11 +81,21 @@ struct OutcomeMessage {
     std::string error;
     std::vector<std::string> files; // names of the files sent, the main output first
 };
+// A stored page picture as RGBA bytes (RgbaImage), for the parent to show; framing is a PreviewFraming.
+struct PagePreviewMessage {
+    std::uint64_t page = 0; // 1 for the first
+    std::uint64_t framing = 0;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::string pixels;
+};
 std::string encode(const ConvertedMessage& message);
+std::string encode(const PagePreviewMessage& message);
 std::string encode(const FailedMessage& message);
 std::string encode(const OutcomeMessage& message);
 // False when the payload is not one whole message of that kind.
 bool decode(std::string_view payload, ConvertedMessage& message);
+bool decode(std::string_view payload, PagePreviewMessage& message);
 bool decode(std::string_view payload, FailedMessage& message);
 bool decode(std::string_view payload, OutcomeMessage& message);
 // Each page's comparison as its number and its similarity in ten-thousandths. The decoded check has ran

@@ -1,6 +1,8 @@
 // Pixels painted by the document view, ready to hand to any toolkit or PNG writer.
 #pragma once
 
+#include "RgbaImage.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -16,5 +18,8 @@ struct ImageBuffer {
 
     bool isNull() const { return width <= 0 || height <= 0 || pixels.empty(); }
 };
+
+// An opaque buffer (painted on white) as straight RGBA: premultiplied and straight are then the same.
+RgbaImage opaqueRgbaOf(const ImageBuffer& buffer);
 
 } // namespace pictavo::render

@@ -5,6 +5,7 @@
 #include "LoadingPanel.h"
 #include "Log.h"
 #include "PlainAlert.h"
+#include "PreviewImage.h"
 #include "PrintJob.h"
 #include "PrintableText.h"
 #include "SettingsKeys.h"
@@ -30,6 +31,7 @@ Document::Document(settings::UserDefaults& store)
     : m_store(store), m_images(std::make_shared<StoredImages>()) {}
 
 Document::~Document() {
+    m_checkCancel->cancel();
     stopObserving();
     if (m_busy)
         QApplication::restoreOverrideCursor();
@@ -133,6 +135,7 @@ void Document::close() {
     // nothing.
     if (m_cancel)
         m_cancel->cancel();
+    m_checkCancel->cancel();
     hideLoadingPanel();
     if (m_window)
         m_window->hide();
@@ -170,6 +173,74 @@ void Document::cdrLoadOperationDidFailWithError(const ConversionError& error) {
         alert->exec();
     }
     close();
+}
+
+void Document::cdrLoadOperationDidReceivePreview(int page, const StoredPreview& preview) {
+    if (m_closed || page < 1 || !preview.image.isWhole())
+        return;
+    // The first picture of a page counts; a worker has no say in replacing it.
+    const bool added = m_previews.try_emplace(page, preview).second;
+    // A RIFF drawing's picture of the whole drawing is still the drawing's own: the panel shows it too.
+    if (added && page == 1 && m_loadingPanel)
+        m_loadingPanel->setPreview(previewImage(preview.image));
+}
+
+const StoredPreview* Document::storedPagePreview(int page) const {
+    const auto it = m_previews.find(page);
+    if (it == m_previews.end() || it->second.framing != PreviewFraming::Page)
+        return nullptr;
+    return &it->second;
+}
+
+std::vector<render::PageLikeness> Document::incompletePages() const {
+    std::vector<render::PageLikeness> pages;
+    for (const auto& page : m_likeness)
+        if (page.looksIncomplete())
+            pages.push_back(page);
+    return pages;
+}
+
+void Document::checkAgainstPreviews() {
+    std::map<int, StoredPreview> pagePictures;
+    for (const auto& [page, preview] : m_previews)
+        if (preview.framing == PreviewFraming::Page)
+            pagePictures.emplace(page, preview);
+    if (pagePictures.empty()) {
+        m_previewChecked = true;
+        emit previewCheckFinished();
+        return;
+    }
+    // Our pages in page framing, from a view of their own, so that the window's tiles never wait for
+    // it. Unlike an export it does not keep the images: once the document goes its result is moot, and
+    // an image gone meanwhile only leaves a page uncompared.
+    using Checked = std::vector<render::PageLikeness>;
+    auto* watcher = new QFutureWatcher<Checked>(this);
+    connect(watcher, &QFutureWatcher<Checked>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (m_closed)
+            return;
+        m_likeness = watcher->result();
+        m_previewChecked = true;
+        for (const auto& page : m_likeness)
+            logLine("%s: page %zu looks %.0f%% like the drawing's own preview",
+                    printableText(m_filePath.toStdString()).c_str(), page.index + 1, page.similarity * 100);
+        emit previewCheckFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([data = m_data, urls = tempURLs(), cancel = m_checkCancel,
+                                          pictures = std::move(pagePictures)]() mutable {
+        if (cancel->cancelled())
+            return Checked();
+        std::string error;
+        const std::unique_ptr<render::Drawing> pageFramed =
+            render::Drawing::fromConvertedData(std::move(data), std::move(urls), error, false,
+                                               render::Drawing::Prepare::Nothing, render::Framing::Page);
+        if (!pageFramed) {
+            logLine("the pages could not be compared with the drawing's own previews: %s",
+                    printableText(error).c_str());
+            return Checked();
+        }
+        return render::compareWithPreviews(*pageFramed, pictures, cancel.get());
+    }));
 }
 
 void Document::onFileSaved(const Notification& notification) {
@@ -244,6 +315,8 @@ void Document::loadIntoView() {
             m_window->setDrawing(drawing, again);
         emit framingChanged(drawing->framing());
         emit drawingLoaded(true);
+        if (!again)
+            checkAgainstPreviews();
     });
     // Every framing is made from the same converted text and images; the images stay this document's,
     // deleted once, when it goes.

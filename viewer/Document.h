@@ -6,12 +6,15 @@
 #include "CDRLoadOperation.h"
 #include "Framing.h"
 #include "NotificationCenter.h"
+#include "PageLikeness.h"
+#include "StoredPreviews.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +65,16 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     // framing, from the converted data (no second conversion), on the same page.
     void setWholePage(bool wholePage);
 
+    // The drawing's own page pictures, as its conversion's worker read them, by page number (1 for the
+    // first); null for a page that has no page-area picture.
+    const StoredPreview* storedPagePreview(int page) const;
+    // Once the drawing is in the view, each page that has a page-area picture is drawn in page framing at
+    // the picture's size and compared with it, off the GUI thread; previewCheckFinished says when.
+    bool previewChecked() const { return m_previewChecked; }
+    const std::vector<render::PageLikeness>& pageLikeness() const { return m_likeness; }
+    // The pages that look too little like their pictures: parts of them could not be read.
+    std::vector<render::PageLikeness> incompletePages() const;
+
     // A viewer document has no file format of its own: writing it always fails with "UnimplementedMethod".
     bool dataOfType(const QString& typeName, QString& error) const;
 
@@ -75,6 +88,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     void cdrLoadOperationWillStart(CDRLoadOperation& operation) override;
     void cdrLoadOperationDidFinish(CDRLoadOperation& operation) override;
     void cdrLoadOperationDidFailWithError(const ConversionError& error) override;
+    void cdrLoadOperationDidReceivePreview(int page, const StoredPreview& preview) override;
 
     // Exports of the shown drawing, each asking for the destination in a dialog on the window.
     void saveAsSVG();
@@ -96,6 +110,8 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     void framingChanged(pictavo::render::Framing framing);
     // A print has ended; ok false with an empty error when it was cancelled.
     void printFinished(bool ok, const QString& error);
+    // The pages have been compared with the drawing's own pictures (pageLikeness).
+    void previewCheckFinished();
 
   private:
     void onFileSaved(const Notification& notification);
@@ -104,6 +120,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     // makes the results of older ones moot.
     void loadIntoView();
     void startPrintJob(bool fitToPaper, std::vector<std::size_t> pages);
+    void checkAgainstPreviews();
 
     settings::UserDefaults& m_store;
     QString m_filePath;
@@ -124,6 +141,12 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     bool m_printFitToPaper = false;
     std::unique_ptr<PrintJob> m_printJob;
     bool m_closed = false;
+    std::map<int, StoredPreview> m_previews;
+    std::vector<render::PageLikeness> m_likeness;
+    bool m_previewChecked = false;
+    // Given up when the document closes: a check no one will see reads no more of the images, which go
+    // with the document.
+    std::shared_ptr<CancelToken> m_checkCancel = std::make_shared<CancelToken>();
 };
 
 } // namespace pictavo::viewer

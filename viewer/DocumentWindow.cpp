@@ -7,7 +7,11 @@
 #include "Drawing.h"
 #include "DroppedDrawings.h"
 #include "Framing.h"
+#include "IncompleteDrawingBar.h"
+#include "PreviewImage.h"
+#include "StoredPreviewPane.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -20,21 +24,36 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace pictavo::viewer {
 
 DocumentWindow::DocumentWindow(Document* document)
-    : m_document(document), m_container(new CDRWebViewContainer(this)),
+    : m_document(document), m_container(new CDRWebViewContainer), m_incompleteBar(new IncompleteDrawingBar),
+      m_previewPane(new StoredPreviewPane), m_views(new QStackedWidget),
       m_zoomSlider(new QSlider(Qt::Horizontal)), m_zoomLabel(new QLabel), m_pageLabel(new QLabel) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAcceptDrops(true);
     setWindowTitle(document->displayName() + QStringLiteral(" — Pictavo"));
     setWindowFilePath(document->filePath());
-    setCentralWidget(m_container);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_incompleteBar);
+    column->addWidget(m_views, 1);
+    m_views->addWidget(m_container);
+    m_views->addWidget(m_previewPane);
+    m_incompleteBar->hide();
+    setCentralWidget(central);
+    connect(m_incompleteBar, &IncompleteDrawingBar::previewToggled, this, &DocumentWindow::showStoredPreview);
+    connect(m_incompleteBar, &IncompleteDrawingBar::dismissed, this, [this] { showStoredPreview(false); });
+    connect(document, &Document::previewCheckFinished, this, &DocumentWindow::previewCheckFinished);
 
     m_zoomSlider->setRange(kSliderMinimum, kSliderMaximum);
     m_zoomSlider->setSingleStep(kSliderStep / 5);
@@ -54,6 +73,10 @@ DocumentWindow::DocumentWindow(Document* document)
 
     connect(m_container, &CDRWebViewContainer::magnificationChanged, this, &DocumentWindow::updateStatus);
     connect(m_container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::updateStatus);
+    // The pane follows the page in view and the zoom, as our page would.
+    connect(m_container, &CDRWebViewContainer::magnificationChanged, this,
+            &DocumentWindow::updatePreviewPane);
+    connect(m_container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::updatePreviewPane);
     buildMenus();
     updateStatus();
 
@@ -193,6 +216,43 @@ void DocumentWindow::updateStatus() {
     m_zoomLabel->setText(m_container->drawing()
                              ? QStringLiteral("%1%").arg(std::lround(m_container->magnification() * 100))
                              : QString());
+}
+
+bool DocumentWindow::showsStoredPreview() const {
+    return m_views->currentWidget() == m_previewPane;
+}
+
+void DocumentWindow::previewCheckFinished() {
+    const auto incomplete = m_document->incompletePages();
+    if (incomplete.empty())
+        return;
+    QStringList lines;
+    for (const auto& page : incomplete)
+        lines << tr("Page %1 looks only %2% like the drawing's own preview.")
+                     .arg(page.index + 1)
+                     .arg(std::lround(page.similarity * 100));
+    m_incompleteBar->setDetails(lines.join('\n'));
+    m_incompleteBar->show();
+}
+
+void DocumentWindow::showStoredPreview(bool shown) {
+    m_incompleteBar->setShowingPreview(shown);
+    if (shown)
+        updatePreviewPane();
+    m_views->setCurrentWidget(shown ? static_cast<QWidget*>(m_previewPane) : m_container);
+}
+
+void DocumentWindow::updatePreviewPane() {
+    const auto& drawing = m_container->drawing();
+    if (!drawing || !m_incompleteBar->previewButton()->isChecked())
+        return;
+    const std::size_t index = m_container->currentPage();
+    const int number = static_cast<int>(index) + 1;
+    const StoredPreview* preview = m_document->storedPagePreview(number);
+    const render::Rect frame = drawing->pageFrame(index);
+    const double scale = m_container->magnification();
+    m_previewPane->setPage(number, preview ? previewImage(preview->image) : QImage(),
+                           QSizeF(frame.width * scale, frame.height * scale));
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {

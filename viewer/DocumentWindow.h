@@ -9,6 +9,7 @@
 class QAction;
 class QLabel;
 class QSlider;
+class QStackedWidget;
 
 namespace pictavo::render {
 class Drawing;
@@ -18,6 +19,8 @@ namespace pictavo::viewer {
 
 class CDRWebViewContainer;
 class Document;
+class IncompleteDrawingBar;
+class StoredPreviewPane;
 
 class DocumentWindow : public QMainWindow {
     Q_OBJECT
@@ -34,6 +37,11 @@ class DocumentWindow : public QMainWindow {
     void setDrawing(std::shared_ptr<const render::Drawing> drawing, bool again = false);
 
     CDRWebViewContainer* container() const { return m_container; }
+    // Above the view once the document finds pages that look incomplete (hidden otherwise), and what its
+    // button shows in place of the view.
+    IncompleteDrawingBar* incompleteBar() const { return m_incompleteBar; }
+    StoredPreviewPane* previewPane() const { return m_previewPane; }
+    bool showsStoredPreview() const;
     QSlider* zoomSlider() const { return m_zoomSlider; }
     QString pageText() const;
     QAction* wholePageAction() const { return m_wholePage; }
@@ -64,9 +72,17 @@ class DocumentWindow : public QMainWindow {
     // The slider value that shows page index whole, never above the natural size.
     int fittedSliderValue(std::size_t index) const;
     void updateStatus();
+    // Shows the bar when the document's pages look incomplete, saying which.
+    void previewCheckFinished();
+    void showStoredPreview(bool shown);
+    // The stored picture of the page in view, at our page's size on screen.
+    void updatePreviewPane();
 
     Document* m_document;
     CDRWebViewContainer* m_container;
+    IncompleteDrawingBar* m_incompleteBar;
+    StoredPreviewPane* m_previewPane;
+    QStackedWidget* m_views;
     QSlider* m_zoomSlider;
     QLabel* m_zoomLabel;
     QLabel* m_pageLabel;

@@ -9,21 +9,26 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pictavo::viewer {
 
 namespace {
 // The wheel's spokes are white and grey: the panel is dark so that they show.
 const QColor kPanelColor(0x33, 0x33, 0x36, 0xf2);
+// The picture's longer side, in logical pixels: about the size the drawing stores it at.
+constexpr int kPreviewSide = 240;
 } // namespace
 
 LoadingPanel::LoadingPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_loadingControl(new controls::SpinningIndicatorView(this)), m_loadingDocumentName(new QLabel(this)),
-      m_cancelButton(new QPushButton(tr("Cancel"), this)) {
+      m_preview(new QLabel(this)), m_loadingControl(new controls::SpinningIndicatorView(this)),
+      m_loadingDocumentName(new QLabel(this)), m_cancelButton(new QPushButton(tr("Cancel"), this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("Opening"));
     m_loadingControl->setFixedSize(36, 36);
@@ -41,12 +46,17 @@ LoadingPanel::LoadingPanel(QWidget* parent)
     texts->setSpacing(2);
     texts->addWidget(opening);
     texts->addWidget(m_loadingDocumentName);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(18, 14, 22, 14);
+    auto* row = new QHBoxLayout;
     row->setSpacing(14);
     row->addWidget(m_loadingControl, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(m_cancelButton, 0, Qt::AlignVCenter);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 14, 22, 14);
+    column->setSpacing(12);
+    column->addWidget(m_preview, 0, Qt::AlignHCenter);
+    column->addLayout(row);
+    m_preview->hide();
     setMinimumWidth(280);
 
     // Light on the dark panel, as its texts are; the desktop's own button would be a bright patch.
@@ -68,6 +78,25 @@ void LoadingPanel::setDocumentName(const QString& name) {
     m_loadingDocumentName->setText(
         metrics.elidedText(name, Qt::ElideMiddle, m_loadingDocumentName->maximumWidth()));
     m_loadingDocumentName->setToolTip(name);
+}
+
+void LoadingPanel::setPreview(const QImage& picture) {
+    if (picture.isNull())
+        return;
+    // A small picture (a RIFF drawing's is about 100 pixels) is at most doubled: more would only blur it.
+    const int side = std::min(kPreviewSide, 2 * std::max(picture.width(), picture.height()));
+    const QSize fitted = picture.size().scaled(QSize(side, side), Qt::KeepAspectRatio);
+    m_preview->setPixmap(QPixmap::fromImage(picture)); // the label scales it smoothly
+    m_preview->setScaledContents(true);
+    m_preview->setFixedSize(fitted);
+    m_preview->show();
+    const QPoint centre = geometry().center();
+    adjustSize();
+    if (isVisible()) {
+        QRect frame = geometry();
+        frame.moveCenter(centre);
+        move(frame.topLeft());
+    }
 }
 
 void LoadingPanel::centerOnScreen() {

@@ -1,5 +1,5 @@
-// The small panel shown while a drawing converts: a spinning wheel, the document's name and a Cancel
-// button (Escape does the same).
+// The small panel shown while a drawing converts: the drawing's own picture of its first page when it
+// stores one, a spinning wheel, the document's name and a Cancel button (Escape does the same).
 #pragma once
 
 #include <QWidget>
@@ -24,6 +24,9 @@ class LoadingPanel : public QWidget {
     QAbstractButton* cancelButton() const { return m_cancelButton; }
     // Shows the name, shortened in the middle when it is too long for the panel (the whole name as a tip).
     void setDocumentName(const QString& name);
+    // Shows picture above the name, fitted into a small square; the panel grows about its centre.
+    void setPreview(const QImage& picture);
+    QLabel* previewLabel() const { return m_preview; }
 
     // Centres the panel on the screen the pointer is on.
     void centerOnScreen();
@@ -41,6 +44,7 @@ class LoadingPanel : public QWidget {
   private:
     void applicationStateChanged(Qt::ApplicationState state);
 
+    QLabel* m_preview;
     controls::SpinningIndicatorView* m_loadingControl;
     QLabel* m_loadingDocumentName;
     QAbstractButton* m_cancelButton;

@@ -9,6 +9,7 @@
 #include "PaintingModule.h"
 #include "ParentImageStore.h"
 #include "Sandbox.h"
+#include "StoredPreviews.h"
 #include "TMPManager.h"
 #include "WorkerExport.h"
 #include "WorkerProcess.h"
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <new>
 #include <set>
 #include <sstream>
@@ -110,15 +112,45 @@ void useParentStore(const std::string& imageFolder) {
     useParentImageStore(worker::kChannelFd, imageFolder, kExitChannel);
 }
 
-int parse(const std::string& name) {
+// The drawing's own picture of a page, when it has a usable one; false when the parent is gone.
+bool sendPagePreview(const StoredPreviews& previews, int page) {
+    const StoredPreview preview = previews.page(page);
+    if (preview.problem != PreviewProblem::None) {
+        if (preview.problem == PreviewProblem::Unusable)
+            logLine("page %d: %s: %s", page, describe(preview.problem), preview.reason.c_str());
+        return true;
+    }
+    const RgbaImage& image = preview.image;
+    return sendMessage(worker::kChannelFd, worker::kPagePreview,
+                       encode(PagePreviewMessage{
+                           static_cast<std::uint64_t>(page), static_cast<std::uint64_t>(preview.framing),
+                           static_cast<std::uint64_t>(image.width), static_cast<std::uint64_t>(image.height),
+                           std::string(image.pixels.begin(), image.pixels.end())}));
+}
+
+int parse(const std::string& name, bool previews) {
+    // Page 1's picture first, so that the viewer shows it while the parse runs; the others' only once
+    // the page count is known.
+    std::unique_ptr<librevenge::RVNGFileStream> stream;
+    std::unique_ptr<StoredPreviews> stored;
+    if (previews) {
+        stream = std::make_unique<librevenge::RVNGFileStream>(drawingPath().c_str());
+        stored = std::make_unique<StoredPreviews>(*stream);
+        if (!sendPagePreview(*stored, 1))
+            return kExitChannel;
+    }
     runTestHook(name);
     CDR2SVG converter(drawingPath());
     ConversionError error;
-    if (converter.convertToSVG(error))
-        return sendMessage(worker::kChannelFd, worker::kConverted,
-                           encode(ConvertedMessage{converter.pageCount(), *converter.svgData()}))
-                   ? 0
-                   : kExitChannel;
+    if (converter.convertToSVG(error)) {
+        if (!sendMessage(worker::kChannelFd, worker::kConverted,
+                         encode(ConvertedMessage{converter.pageCount(), *converter.svgData()})))
+            return kExitChannel;
+        for (std::size_t page = 2; stored && page <= converter.pageCount(); ++page)
+            if (!sendPagePreview(*stored, static_cast<int>(page)))
+                return kExitChannel;
+        return 0;
+    }
     return sendMessage(worker::kChannelFd, worker::kFailed,
                        encode(FailedMessage{static_cast<std::uint64_t>(error.code), error.description}))
                ? 0
@@ -237,7 +269,7 @@ namespace pictavo::worker {
 int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     pid_t parent = 0;
     unsigned long long memory = 0, output = 0;
-    bool log = false;
+    bool log = false, previews = false;
     std::string name;
     std::size_t i = 0;
     for (; i + 1 < arguments.size() && arguments[i].starts_with("--"); i += 2) {
@@ -253,6 +285,8 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
             name = value;
         else if (option == "--log")
             log = value == "1";
+        else if (option == "--previews")
+            previews = value == "1";
         else if (option == "--test-hook")
             testHook() = value;
         else
@@ -305,7 +339,7 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
-        return parse(name);
+        return parse(name, previews);
     }
     batch::OutputOptions options;
     if (mode == "export" && rest.size() >= 3 &&

@@ -4,7 +4,9 @@
 // drawing converts.
 #include "FileConversion.h"
 #include "ScopedWorkerLimits.h"
+#include "StoredPreviews.h"
 #include "TestSupport.h"
+#include "WorkerConversion.h"
 #include "WorkerForkServer.h"
 #include "WorkerProcess.h"
 
@@ -358,4 +360,48 @@ TEST(HostileWorker, AForkServerThatNeverAnswersIsKilledAtTheTimeLimit) {
     EXPECT_EQ(std::count(servers.begin(), servers.end(), silentServers[0]), 0); // killed and replaced
     for (const pid_t server : servers)
         ::kill(server, SIGKILL);
+}
+
+// Page pictures that lie about their size, their page or their kind, or come in too great a number or
+// size, are dropped one by one: the honest ones are still taken and the drawing still converts.
+TEST(HostileWorker, BadPagePreviewsAreIgnoredAndTheDrawingStillConverts) {
+    testsupport::ScratchFolder input;
+    const fs::path drawing = someDrawing(input);
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ForkServerMode mode(false);
+    const auto mostLarge = worker::kMostPagePreviewBytes /
+                           (std::size_t(StoredPreviews::kMostSide) * StoredPreviews::kMostSide * 4);
+    const struct {
+        const char* attack;
+        std::size_t taken;
+    } cases[] = {
+        {"preview-none", 1},
+        {"preview-short", 1},
+        {"preview-absurd", 1},
+        {"preview-no-page", 1},
+        {"preview-beyond-pages", 1},
+        {"preview-unknown-kind", 1},
+        {"preview-too-many", worker::kMostPagePreviews},
+        {"preview-too-large", mostLarge},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.attack);
+        const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", each.attack);
+        std::size_t taken = 0;
+        bool allWhole = true;
+        std::string xhtml;
+        std::size_t pages = 0;
+        ConversionError error;
+        const bool converted =
+            convertInWorker(drawing.string(), &taken, WorkerProcess::defaultLimits(), xhtml, pages, error,
+                            nullptr, [&](int page, const StoredPreview& preview) {
+                                ++taken;
+                                allWhole = allWhole && page == 1 && preview.image.isWhole() &&
+                                           preview.framing == PreviewFraming::Page;
+                            });
+        EXPECT_TRUE(converted) << error.description;
+        EXPECT_EQ(pages, 1u);
+        EXPECT_EQ(taken, each.taken);
+        EXPECT_TRUE(allWhole);
+    }
 }

@@ -3,12 +3,15 @@
 // environment, which it inherits:
 //
 //   PICTAVO_HOSTILE_ATTACK   what its export does besides sending NAME.svg (see attack() and sendCheck()
-//                            below); none: it
-//                            sends NAME.svg alone and reports it, as an honest worker does
+//                            below); none: it sends NAME.svg alone and reports it, as an honest worker
+//                            does. For the viewer's parse, the page pictures it sends around one honest
+//                            page (see parseDrawing() below)
 //   PICTAVO_HOSTILE_FILE     a file outside its folder, for the attacks that name one
 //   PICTAVO_HOSTILE_PID      as a fork server: the process id it reports for every worker it is asked for,
 //                            or "silent": it never answers
+#include "CDR2SVG.h"
 #include "PreviewCheck.h"
+#include "StoredPreviews.h"
 #include "WorkerProtocol.h"
 
 #include <cerrno>
@@ -160,6 +163,48 @@ int exportFromArguments(const std::vector<std::string>& arguments) {
     return 2;
 }
 
+// The viewer's parse: page pictures as the attack says (before the page and after it), then one honest
+// page. Every picture but the first of "preview-none" is one a parent must refuse, or one too many.
+int parseDrawing() {
+    const std::string what = environment("PICTAVO_HOSTILE_ATTACK");
+    const PagePreviewMessage good{1, 0, 2, 2, std::string(16, '\x7f')};
+    std::vector<PagePreviewMessage> before{good}, after;
+    PagePreviewMessage bad = good;
+    if (what == "preview-short") {
+        bad.pixels.pop_back();
+        before.push_back(bad);
+    } else if (what == "preview-absurd") {
+        bad.width = std::uint64_t(1) << 20;
+        bad.height = 1;
+        bad.pixels.assign(std::size_t(4) << 20, '\x7f');
+        before.push_back(bad);
+    } else if (what == "preview-no-page") {
+        bad.page = 0;
+        before.push_back(bad);
+    } else if (what == "preview-beyond-pages") {
+        bad.page = 2; // the drawing has one page
+        after.push_back(bad);
+    } else if (what == "preview-unknown-kind") {
+        bad.framing = 7;
+        before.push_back(bad);
+    } else if (what == "preview-too-many") {
+        before.assign(worker::kMostPagePreviews + 5, good);
+    } else if (what == "preview-too-large") {
+        const auto side = static_cast<std::uint64_t>(StoredPreviews::kMostSide);
+        const PagePreviewMessage large{1, 0, side, side, std::string(side * side * 4, '\x7f')};
+        before.assign(worker::kMostPagePreviewBytes / large.pixels.size() + 1, large);
+    }
+    for (const auto& message : before)
+        if (!sendMessage(kChannel, worker::kPagePreview, encode(message)))
+            return 1;
+    if (!sendMessage(kChannel, worker::kConverted, encode(ConvertedMessage{1, CDR2SVG::wrapPages({kSvg})})))
+        return 1;
+    for (const auto& message : after)
+        if (!sendMessage(kChannel, worker::kPagePreview, encode(message)))
+            return 1;
+    return 0;
+}
+
 // Serves a request honestly but slowly: the child runs to its end and is reaped before its number is
 // reported, as a quick child of a busy server may be.
 void serveReaped(const std::vector<std::string>& arguments, const int (&fds)[worker::kRequestFds]) {
@@ -211,5 +256,8 @@ int main(int argc, char** argv) {
     for (const auto& argument : arguments)
         if (argument == "fork-server")
             return serve();
+    for (const auto& argument : arguments)
+        if (argument == "parse")
+            return parseDrawing();
     return exportFromArguments(arguments);
 }

@@ -47,7 +47,7 @@ FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& opt
         if (const auto drawing = render::ConvertedDrawing::open(drawingPath, conversionError)) {
             if (!cancelled())
                 outcome.converted = write(*drawing, outcome);
-            if (outcome.converted && options.previewCheck)
+            if (outcome.converted && options.previewCheck && !outcome.previewCheck.ran)
                 outcome.previewCheck = checkStoredPreviews(drawingPath, *drawing, outcome.pages);
         } else {
             outcome.error = conversionError.description;
@@ -88,8 +88,9 @@ bool writeUnpainted(const render::ConvertedDrawing& drawing, const render::Docum
     return written;
 }
 
-bool writeOutput(const render::ConvertedDrawing& drawing, const OutputOptions& options,
-                 const render::ExportTarget* target, std::ostream* stream, FileOutcome& outcome) {
+bool writeOutput(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
+                 const OutputOptions& options, const render::ExportTarget* target, std::ostream* stream,
+                 FileOutcome& outcome) {
     if (!paintsOutput(options)) {
         render::DocumentPages pages;
         if (!pages.load(drawing.xhtml(), options.framing, outcome.error))
@@ -107,7 +108,8 @@ bool writeOutput(const render::ConvertedDrawing& drawing, const OutputOptions& o
                          target ? target->baseName : std::string(),
                          stream,
                          loggingEnabled(),
-                         FileSink::current()};
+                         FileSink::current(),
+                         drawingPath};
     return paintOutput(request, outcome);
 }
 
@@ -134,7 +136,7 @@ FileOutcome convertFileInProcess(const std::string& drawingPath, const std::stri
             const render::ExportTarget target{options.folder, baseName};
             logLine("Folder : %s", target.folder.c_str());
             logLine("Only file : %s", target.baseName.c_str());
-            return writeOutput(drawing, options, &target, nullptr, outcome);
+            return writeOutput(drawingPath, drawing, options, &target, nullptr, outcome);
         },
         cancel);
     if (!outcome.converted && !outcome.stopped)
@@ -146,7 +148,7 @@ FileOutcome convertToStreamInProcess(const std::string& drawingPath, const Outpu
                                      std::ostream& out) {
     return convertWith(drawingPath, options, {},
                        [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
-                           return writeOutput(drawing, options, nullptr, &out, outcome);
+                           return writeOutput(drawingPath, drawing, options, nullptr, &out, outcome);
                        });
 }
 

@@ -1,6 +1,7 @@
 #include "PaintedOutput.h"
 
 #include "Drawing.h"
+#include "StoredPreviewCheck.h"
 
 namespace pictavo::batch {
 
@@ -21,15 +22,7 @@ render::Drawing::Prepare preparationFor(const PaintRequest& request) {
     return needed ? render::Drawing::Prepare::SvgImages : render::Drawing::Prepare::Nothing;
 }
 
-} // namespace
-
-bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
-    const auto drawing =
-        render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, outcome.error, false,
-                                           preparationFor(request), request.options.framing);
-    if (!drawing)
-        return false;
-    outcome.pages = drawing->pageCount();
+bool writePainted(const render::Drawing* drawing, const PaintRequest& request, FileOutcome& outcome) {
     const OutputOptions& options = request.options;
     if (request.stream) {
         switch (options.format) {
@@ -64,6 +57,31 @@ bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
     }
     outcome.output = std::move(result.output);
     outcome.otherFiles = std::move(result.otherFiles);
+    return written;
+}
+
+} // namespace
+
+bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
+    const auto drawing =
+        render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, outcome.error, false,
+                                           preparationFor(request), request.options.framing);
+    if (!drawing)
+        return false;
+    outcome.pages = drawing->pageCount();
+    const bool written = writePainted(drawing.get(), request, outcome);
+    if (written && request.options.previewCheck && !request.drawingPath.empty() && drawing->pageAreas())
+        outcome.previewCheck = checkStoredPreviews(
+            request.drawingPath, outcome.pages,
+            [&](const std::vector<PagePicture>& pages, std::vector<RgbaImage>& pictures, std::string& error) {
+                for (const PagePicture& page : pages) {
+                    render::ImageBuffer buffer;
+                    if (!drawing->renderPageAreaAt(page.index, page.width, page.height, buffer, error))
+                        return false;
+                    pictures.push_back(render::opaqueRgbaOf(buffer));
+                }
+                return true;
+            });
     return written;
 }
 

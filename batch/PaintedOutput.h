@@ -29,10 +29,14 @@ struct PaintRequest {
     std::ostream* stream = nullptr; // or this stream instead of files
     bool logging = false;
     FileSink* fileSink = nullptr; // where the files go instead of options.folder (FileSink::current())
+    // The drawing file, when its stored page pictures are to be compared with the pages as drawn by the
+    // output's own view (outcome's previewCheck); empty, or a view that cannot draw them, leaves the check
+    // to the caller.
+    std::string drawingPath;
 };
 
 // Loads the document view over the converted text and writes the output the options ask for. Fills
-// outcome's pages, files and error; returns whether it was written.
+// outcome's pages, files, error and (see drawingPath) previewCheck; returns whether it was written.
 bool paintOutput(const PaintRequest& request, FileOutcome& outcome);
 
 // Pages drawn as small pictures, each stretched to the size asked for, to compare with the pictures the

@@ -11,7 +11,7 @@ namespace pictavo::batch {
 
 struct PaintingEngine {
     // Bumped whenever this struct or the types it passes change: the loader refuses another module.
-    static constexpr unsigned kVersion = 3;
+    static constexpr unsigned kVersion = 4;
     static constexpr const char* kEntryName = "pictavo_painting_engine";
 
     // For a fork server before it forks painting workers: what each of them would otherwise load for

@@ -15,14 +15,21 @@ namespace pictavo::batch {
 
 PreviewCheck checkStoredPreviews(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
                                  std::size_t pages) {
+    return checkStoredPreviews(
+        drawingPath, pages,
+        [&](const std::vector<PagePicture>& wanted, std::vector<RgbaImage>& pictures, std::string& error) {
+            const PagePicturesRequest request{drawing.xhtmlData(), drawing.imageURLs(),
+                                              TMPManager::sharedManager().directory(), wanted,
+                                              loggingEnabled()};
+            return drawPagePictures(request, pictures, error);
+        });
+}
+
+PreviewCheck checkStoredPreviews(const std::string& drawingPath, std::size_t pages, const PageDrawer& draw) {
     PreviewCheck check;
     librevenge::RVNGFileStream file(drawingPath.c_str());
     const StoredPreviews stored(file);
-    PagePicturesRequest request{drawing.xhtmlData(),
-                                drawing.imageURLs(),
-                                TMPManager::sharedManager().directory(),
-                                {},
-                                loggingEnabled()};
+    std::vector<PagePicture> wanted;
     std::vector<RgbaImage> previews; // of the pages asked for, in order
     for (std::size_t index = 0; index < std::min(pages, PreviewCheck::kMostPages); ++index) {
         StoredPreview preview = stored.page(static_cast<int>(index) + 1);
@@ -31,22 +38,21 @@ PreviewCheck checkStoredPreviews(const std::string& drawingPath, const render::C
             logLine("preview of page %zu ignored: %s", index + 1, preview.reason.c_str());
         check.pages.push_back({comparison, 0});
         if (comparison == PageComparison::Compared) {
-            request.pages.push_back({index, preview.image.width, preview.image.height});
+            wanted.push_back({index, preview.image.width, preview.image.height});
             previews.push_back(std::move(preview.image));
         }
     }
     check.ran = true;
-    if (request.pages.empty())
+    if (wanted.empty())
         return check;
     std::vector<RgbaImage> ours;
     std::string error;
-    if (!drawPagePictures(request, ours, error) || ours.size() != previews.size()) {
+    if (!draw(wanted, ours, error) || ours.size() != previews.size()) {
         logLine("preview check not made: %s", error.c_str());
         return {};
     }
     for (std::size_t i = 0; i < ours.size(); ++i)
-        check.pages[request.pages[i].index].similarity =
-            greySsim(greyOnWhite(ours[i]), greyOnWhite(previews[i]));
+        check.pages[wanted[i].index].similarity = greySsim(greyOnWhite(ours[i]), greyOnWhite(previews[i]));
     return check;
 }
 

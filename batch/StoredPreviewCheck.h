@@ -4,10 +4,13 @@
 // picture to compare with.
 #pragma once
 
+#include "PaintedOutput.h"
 #include "PreviewCheck.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace pictavo::render {
 class ConvertedDrawing;
@@ -19,5 +22,13 @@ namespace pictavo::batch {
 // pages could not be drawn (said in the log).
 PreviewCheck checkStoredPreviews(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
                                  std::size_t pages);
+
+// Draws the pages asked for, one picture each in order, or false with a message.
+using PageDrawer = std::function<bool(const std::vector<PagePicture>& pages, std::vector<RgbaImage>& pictures,
+                                      std::string& error)>;
+
+// The same with the pages drawn by draw: an output's own view when it can draw them, which spares loading
+// the pages a second time.
+PreviewCheck checkStoredPreviews(const std::string& drawingPath, std::size_t pages, const PageDrawer& draw);
 
 } // namespace pictavo::batch

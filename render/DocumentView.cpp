@@ -162,6 +162,31 @@ bool DocumentView::paintPage(cairo_t* cr, std::size_t index, std::string& error)
     return true;
 }
 
+bool DocumentView::pageArea(std::size_t index, Rect& area) const {
+    if (index >= pages_.size())
+        return false;
+    const std::optional<Rect> rect =
+        framing() == Framing::Content ? pageSource(index).pageRect() : std::nullopt;
+    if (rect && !pages_[index].inOwnUnits())
+        return false;
+    area = rect ? *rect : pages_[index].box();
+    return true;
+}
+
+bool DocumentView::paintPageArea(cairo_t* cr, std::size_t index, std::string& error) const {
+    Rect area;
+    if (!pageArea(index, area)) {
+        error = "page " + std::to_string(index + 1) + " is not loaded as its page";
+        return false;
+    }
+    std::string pageError;
+    if (!pages_[index].renderArea(cr, area, pageError)) {
+        error = "page " + std::to_string(index + 1) + " cannot be painted: " + pageError;
+        return false;
+    }
+    return true;
+}
+
 bool DocumentView::writePDF(const std::string& path, PdfLayout layout, std::string& error) const {
     return PdfWriter::write(*this, layout, path, error);
 }

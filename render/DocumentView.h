@@ -63,6 +63,12 @@ class DocumentView : public DocumentPages {
                Backdrop backdrop = Backdrop::Desk) const;
     // Paints one page's shown part alone, top-left corner at the origin, no background.
     bool paintPage(cairo_t* cr, std::size_t index, std::string& error) const;
+    // What page framing shows of page index (its page rectangle, or its content box when it states no
+    // usable size), whatever this view's framing: false when this view cannot paint it, a page it loaded
+    // at its stated size, which page framing loads otherwise.
+    bool pageArea(std::size_t index, Rect& area) const;
+    // Paints pageArea as paintPage paints the shown part.
+    bool paintPageArea(cairo_t* cr, std::size_t index, std::string& error) const;
 
     // Writes the view as PDF. False with a message when the file cannot be written completely (missing or
     // read-only folder, full disk). A failed write to path removes what it wrote there; the caller picks

@@ -151,6 +151,28 @@ bool Drawing::renderPageAt(std::size_t index, int width, int height, ImageBuffer
     });
 }
 
+bool Drawing::renderPageAreaAt(std::size_t index, int width, int height, ImageBuffer& out,
+                               std::string& error) const {
+    Rect area;
+    if (!m_view.pageArea(index, area) || area.isEmpty() || width <= 0 || height <= 0) {
+        error = index < pageCount() ? "nothing to paint" : "no page " + std::to_string(index + 1);
+        return false;
+    }
+    return paintInto(width, height, true, out, error, [&](cairo_t* cr, std::string& paintError) {
+        cairo_scale(cr, width / area.width, height / area.height);
+        std::lock_guard lock(m_paintMutex);
+        return m_view.paintPageArea(cr, index, paintError);
+    });
+}
+
+bool Drawing::pageAreas() const {
+    Rect area;
+    for (std::size_t index = 0; index < pageCount(); ++index)
+        if (!m_view.pageArea(index, area))
+            return false;
+    return true;
+}
+
 bool Drawing::svgImages(ImageExport& images, std::string& error) const {
     if (!m_svgImages.valid())
         return images.load(m_imageURLs, ImageExport::Encoding::PNG, error);

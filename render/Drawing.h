@@ -86,6 +86,11 @@ class Drawing {
     // One page's shown part stretched to exactly width × height pixels on white: how it compares with a
     // picture of the page made elsewhere at that size (the drawing's own previews).
     bool renderPageAt(std::size_t index, int width, int height, ImageBuffer& out, std::string& error) const;
+    // The same of what page framing shows of the page (DocumentView::pageArea), from this drawing whatever
+    // its framing; false when it cannot, as pageAreas() says beforehand.
+    bool renderPageAreaAt(std::size_t index, int width, int height, ImageBuffer& out,
+                          std::string& error) const;
+    bool pageAreas() const;
 
     // The PDF of the view, written through fd (closed either way) into the file path names, which the
     // caller then publishes. Any thread.

@@ -55,6 +55,7 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
                    Framing framing) {
     handle_.reset();
     fitted_ = false;
+    ownUnits_ = false;
     pageRect_ = false;
     box_ = {};
     appliedStylesheet_.clear();
@@ -87,6 +88,7 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
         return false;
     }
     handle_.reset(handle);
+    ownUnits_ = fits;
     rsvg_handle_set_dpi(handle, kCssDpi);
     hairlines_ = HairlineStyle(source.content);
 
@@ -130,12 +132,16 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
 }
 
 bool SvgPage::render(cairo_t* cr, std::string& error) const {
-    if (!handle_ || box_.isEmpty())
+    return renderArea(cr, box_, error);
+}
+
+bool SvgPage::renderArea(cairo_t* cr, const Rect& area, std::string& error) const {
+    if (!handle_ || area.isEmpty())
         return true;
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, box_.width, box_.height);
+    cairo_rectangle(cr, 0, 0, area.width, area.height);
     cairo_clip(cr);
-    cairo_translate(cr, -box_.x, -box_.y);
+    cairo_translate(cr, -area.x, -area.y);
     // Set again only when the scale changes: librsvg cascades the whole page anew. Until an outline needs
     // widening the page keeps no stylesheet at all.
     const double scale = pixelScale(cr);

@@ -46,6 +46,11 @@ class SvgPage {
     // to it. A page with an empty box paints nothing. Onto pixels (an image surface) outlines thinner than
     // a device pixel are painted a pixel wide; vector targets (PDF) get the widths the page states.
     bool render(cairo_t* cr, std::string& error) const;
+    // Whether the page was handed to librsvg in its own user units (it fits to its content, or shows its
+    // page rectangle): then any area of it can be painted as render() paints its shown part.
+    bool inOwnUnits() const { return ownUnits_; }
+    // Paints area (in the page's user units) as render() paints box(); for a page in its own units only.
+    bool renderArea(cairo_t* cr, const Rect& area, std::string& error) const;
 
   private:
     struct HandleUnref {
@@ -57,6 +62,7 @@ class SvgPage {
     // so this maps its user units one to one.
     Rect viewport_;
     bool fitted_ = false;
+    bool ownUnits_ = false;
     bool pageRect_ = false;
     HairlineStyle hairlines_;
     mutable std::string appliedStylesheet_; // the handle's user stylesheet now

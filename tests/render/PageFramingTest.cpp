@@ -393,3 +393,23 @@ TEST(PageFraming, TheSvgDocumentNestsEachPageAtItsPageSizeClipped) {
                   .find("viewBox=\"0 0 595.2756 419.5276\""),
               std::string::npos);
 }
+
+// A content-framed drawing draws what page framing shows of each page from its own view (the conversion
+// check compares those pictures with the drawing's stored ones): the same pixels as a page-framed view, the
+// off-page squares cut away.
+TEST(PageFraming, AContentFramedViewDrawsThePageAreaAsAPageFramedOneDoes) {
+    const auto content = drawingOf(twoPageDocument(), Framing::Content);
+    const auto page = drawingOf(twoPageDocument(), Framing::Page);
+    ASSERT_TRUE(content && page);
+    ASSERT_TRUE(content->pageAreas());
+    for (std::size_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE("page " + std::to_string(index + 1));
+        ImageBuffer fromContent, fromPage;
+        std::string error;
+        ASSERT_TRUE(content->renderPageAreaAt(index, 181, 128, fromContent, error)) << error;
+        ASSERT_TRUE(page->renderPageAt(index, 181, 128, fromPage, error)) << error;
+        EXPECT_EQ(fromContent.pixels, fromPage.pixels);
+        // Not the content box: page 1's is the red and blue squares alone, with no white margin at the top.
+        EXPECT_EQ(pixelAt(fromContent, 90, 2), 0xffffffffu);
+    }
+}

@@ -1,10 +1,11 @@
 // In a sanitizer build: the leak checker's suppressions (tests/sanitizer/lsan.supp) for this test program,
 // and through the environment for every program it starts (the converter, the thumbnailer, workers);
-// stack traces with every undefined-behaviour report.
+// stack traces with every undefined-behaviour report. The list of suppressions used is not printed: a
+// program's standard error is part of what some tests read.
 #if PICTAVO_SANITIZE
 #include <cstdlib>
 
-#define PICTAVO_LSAN_OPTIONS "suppressions='" PICTAVO_LSAN_SUPPRESSIONS "'"
+#define PICTAVO_LSAN_OPTIONS "suppressions='" PICTAVO_LSAN_SUPPRESSIONS "':print_suppressions=0"
 #define PICTAVO_UBSAN_OPTIONS "print_stacktrace=1"
 
 extern "C" const char* __lsan_default_options() {

@@ -22,6 +22,19 @@ render::Drawing::Prepare preparationFor(const PaintRequest& request) {
     return needed ? render::Drawing::Prepare::SvgImages : render::Drawing::Prepare::Nothing;
 }
 
+// Each page asked for, as what page framing shows of it at the picture's size.
+bool drawPages(const render::Drawing& drawing, const std::vector<PagePicture>& pages,
+               std::vector<RgbaImage>& pictures, std::string& error) {
+    pictures.clear();
+    for (const PagePicture& page : pages) {
+        render::ImageBuffer buffer;
+        if (!drawing.renderPageAreaAt(page.index, page.width, page.height, buffer, error))
+            return false;
+        pictures.push_back(render::opaqueRgbaOf(buffer));
+    }
+    return true;
+}
+
 bool writePainted(const render::Drawing* drawing, const PaintRequest& request, FileOutcome& outcome) {
     const OutputOptions& options = request.options;
     if (request.stream) {
@@ -74,13 +87,7 @@ bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
         outcome.previewCheck = checkStoredPreviews(
             request.drawingPath, outcome.pages,
             [&](const std::vector<PagePicture>& pages, std::vector<RgbaImage>& pictures, std::string& error) {
-                for (const PagePicture& page : pages) {
-                    render::ImageBuffer buffer;
-                    if (!drawing->renderPageAreaAt(page.index, page.width, page.height, buffer, error))
-                        return false;
-                    pictures.push_back(render::opaqueRgbaOf(buffer));
-                }
-                return true;
+                return drawPages(*drawing, pages, pictures, error);
             });
     return written;
 }
@@ -92,14 +99,7 @@ bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>
                                            render::Drawing::Prepare::Nothing, render::Framing::Page);
     if (!drawing)
         return false;
-    pictures.clear();
-    for (const PagePicture& page : request.pages) {
-        render::ImageBuffer buffer;
-        if (!drawing->renderPageAt(page.index, page.width, page.height, buffer, error))
-            return false;
-        pictures.push_back(render::opaqueRgbaOf(buffer));
-    }
-    return true;
+    return drawPages(*drawing, request.pages, pictures, error);
 }
 
 } // namespace pictavo::batch

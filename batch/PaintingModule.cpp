@@ -3,7 +3,6 @@
 #include "ModulePath.h"
 
 #include <atomic>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace pictavo::batch {
@@ -21,16 +20,11 @@ const PaintingEngine* open(std::string& error) {
         error = "The renderer pictavo-painting.so is not installed";
         return nullptr;
     }
-    // Never unloaded: outputs hold its code until the process ends.
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        error = std::string("Cannot load the renderer: ") + ::dlerror();
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<PaintingEngineEntry>(::dlsym(handle, PaintingEngine::kEntryName));
-    const PaintingEngine* engine = entry ? entry(PaintingEngine::kVersion) : nullptr;
+    std::string loadError;
+    const PaintingEngine* engine = moduleEngine<PaintingEngine>(module, loadError);
     if (!engine)
-        error = "The renderer " + module + " belongs to another version of Pictavo";
+        error = loadError.empty() ? "The renderer " + module + " belongs to another version of Pictavo"
+                                  : "Cannot load the renderer: " + loadError;
     return engine;
 }
 

@@ -3,7 +3,6 @@
 #include "ModulePath.h"
 
 #include <atomic>
-#include <dlfcn.h>
 
 namespace pictavo::cli {
 
@@ -29,17 +28,12 @@ bool InProcessModule::load(bool logging, std::string& error) {
         error = "the in-process converter pictavo-in-process.so is not installed";
         return false;
     }
-    // Never unloaded: conversions hold its code until the program ends.
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        error = std::string("cannot load the in-process converter: ") + ::dlerror();
-        return false;
-    }
-    const auto entry =
-        reinterpret_cast<batch::InProcessEngineEntry>(::dlsym(handle, batch::InProcessEngine::kEntryName));
-    const batch::InProcessEngine* engine = entry ? entry(batch::InProcessEngine::kVersion) : nullptr;
+    std::string loadError;
+    const batch::InProcessEngine* engine = moduleEngine<batch::InProcessEngine>(module, loadError);
     if (!engine) {
-        error = "the in-process converter " + module + " belongs to another version of pictavo-convert";
+        error = loadError.empty()
+                    ? "the in-process converter " + module + " belongs to another version of pictavo-convert"
+                    : "cannot load the in-process converter: " + loadError;
         return false;
     }
     engine->begin(logging);

@@ -2,8 +2,6 @@
 
 #include "ModulePath.h"
 
-#include <dlfcn.h>
-
 namespace pictavo::cli {
 
 const ThumbnailEngine* ThumbnailModule::load(std::string& error) {
@@ -16,16 +14,12 @@ const ThumbnailEngine* ThumbnailModule::load(std::string& error) {
         error = "the renderer pictavo-thumbnail.so is not installed";
         return nullptr;
     }
-    // Never unloaded: the process ends once the thumbnail is painted.
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        error = std::string("cannot load the renderer: ") + ::dlerror();
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<ThumbnailEngineEntry>(::dlsym(handle, ThumbnailEngine::kEntryName));
-    const ThumbnailEngine* engine = entry ? entry(ThumbnailEngine::kVersion) : nullptr;
+    std::string loadError;
+    const ThumbnailEngine* engine = moduleEngine<ThumbnailEngine>(module, loadError);
     if (!engine)
-        error = "the renderer " + module + " belongs to another version of pictavo-thumbnailer";
+        error = loadError.empty()
+                    ? "the renderer " + module + " belongs to another version of pictavo-thumbnailer"
+                    : "cannot load the renderer: " + loadError;
     return engine;
 }
 

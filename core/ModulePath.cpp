@@ -1,5 +1,6 @@
 #include "ModulePath.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -14,6 +15,17 @@ std::string modulePath(const std::string& fileName, const char* buildPath) {
         if (!candidate.empty() && ::access(candidate.c_str(), R_OK) == 0)
             return candidate;
     return {};
+}
+
+void* openModule(const std::string& path, std::string& loadError) {
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        loadError = ::dlerror();
+    return module;
+}
+
+void* moduleSymbol(void* module, const char* name) {
+    return ::dlsym(module, name);
 }
 
 } // namespace pictavo

@@ -9,4 +9,21 @@ namespace pictavo {
 // The first of those places that holds a readable fileName, buildPath last (may be null); empty when none.
 std::string modulePath(const std::string& fileName, const char* buildPath);
 
+// The module at path opened for good (its code serves until the process ends); null with dlopen's message.
+void* openModule(const std::string& path, std::string& loadError);
+void* moduleSymbol(void* module, const char* name);
+
+// The table of calls a module at path hands out through its entry point (Engine::kEntryName) for the
+// version this program was built with (Engine::kVersion). Null when the module cannot be opened, with
+// dlopen's message in loadError, or when it belongs to another version, with loadError empty.
+template <class Engine> const Engine* moduleEngine(const std::string& path, std::string& loadError) {
+    loadError.clear();
+    void* module = openModule(path, loadError);
+    if (!module)
+        return nullptr;
+    using Entry = const Engine* (*)(unsigned version);
+    const auto entry = reinterpret_cast<Entry>(moduleSymbol(module, Engine::kEntryName));
+    return entry ? entry(Engine::kVersion) : nullptr;
+}
+
 } // namespace pictavo

@@ -137,20 +137,6 @@ bool Drawing::renderPage(std::size_t index, double scale, bool transparent, Imag
                      });
 }
 
-bool Drawing::renderPageAt(std::size_t index, int width, int height, ImageBuffer& out,
-                           std::string& error) const {
-    const Rect box = index < pageCount() ? pageContentBox(index) : Rect{};
-    if (box.isEmpty() || width <= 0 || height <= 0) {
-        error = index < pageCount() ? "nothing to paint" : "no page " + std::to_string(index + 1);
-        return false;
-    }
-    return paintInto(width, height, true, out, error, [&](cairo_t* cr, std::string& paintError) {
-        cairo_scale(cr, width / box.width, height / box.height);
-        std::lock_guard lock(m_paintMutex);
-        return m_view.paintPage(cr, index, paintError);
-    });
-}
-
 bool Drawing::renderPageAreaAt(std::size_t index, int width, int height, ImageBuffer& out,
                                std::string& error) const {
     Rect area;

@@ -83,11 +83,9 @@ class Drawing {
     // One page's shown part at scale; transparent leaves the background clear instead of white.
     bool renderPage(std::size_t index, double scale, bool transparent, ImageBuffer& out,
                     std::string& error) const;
-    // One page's shown part stretched to exactly width × height pixels on white: how it compares with a
-    // picture of the page made elsewhere at that size (the drawing's own previews).
-    bool renderPageAt(std::size_t index, int width, int height, ImageBuffer& out, std::string& error) const;
-    // The same of what page framing shows of the page (DocumentView::pageArea), from this drawing whatever
-    // its framing; false when it cannot, as pageAreas() says beforehand.
+    // What page framing shows of a page (DocumentView::pageArea) stretched to exactly width × height pixels
+    // on white, whatever this drawing's framing: how it compares with a picture of the page made elsewhere
+    // at that size (the drawing's own previews). False when it cannot, as pageAreas() says beforehand.
     bool renderPageAreaAt(std::size_t index, int width, int height, ImageBuffer& out,
                           std::string& error) const;
     bool pageAreas() const;

@@ -12,7 +12,7 @@ GreyImage pageInGrey(const Drawing& drawing, std::size_t index, int width, int h
         return {};
     }
     ImageBuffer buffer;
-    if (!drawing.renderPageAt(index, width, height, buffer, error))
+    if (!drawing.renderPageAreaAt(index, width, height, buffer, error))
         return {};
     return greyOnWhite(opaqueRgbaOf(buffer));
 }

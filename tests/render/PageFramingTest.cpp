@@ -407,7 +407,7 @@ TEST(PageFraming, AContentFramedViewDrawsThePageAreaAsAPageFramedOneDoes) {
         ImageBuffer fromContent, fromPage;
         std::string error;
         ASSERT_TRUE(content->renderPageAreaAt(index, 181, 128, fromContent, error)) << error;
-        ASSERT_TRUE(page->renderPageAt(index, 181, 128, fromPage, error)) << error;
+        ASSERT_TRUE(page->renderPageAreaAt(index, 181, 128, fromPage, error)) << error;
         EXPECT_EQ(fromContent.pixels, fromPage.pixels);
         // Not the content box: page 1's is the red and blue squares alone, with no white margin at the top.
         EXPECT_EQ(pixelAt(fromContent, 90, 2), 0xffffffffu);

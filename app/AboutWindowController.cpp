@@ -1,8 +1,8 @@
-#include "AboutWindowController.h"
+#include "app/AboutWindowController.h"
 
-#include "AppIcon.h"
-#include "SettingsKeys.h"
-#include "UserDefaults.h"
+#include "app/AppIcon.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

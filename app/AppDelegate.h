@@ -3,7 +3,7 @@
 // takes drawings handed over by a later start.
 #pragma once
 
-#include "ApplicationMenuBar.h"
+#include "controls/ApplicationMenuBar.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
-#include "AppIcon.h"
+#include "app/AppIcon.h"
 
 #include <QFile>
 

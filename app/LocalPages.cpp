@@ -1,7 +1,7 @@
-#include "LocalPages.h"
+#include "app/LocalPages.h"
 
-#include "SettingsKeys.h"
-#include "UserDefaults.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "PXIntroController.h"
+#include "app/PXIntroController.h"
 
-#include "InStatusView.h"
-#include "InTopView.h"
-#include "LocalPages.h"
-#include "PTCenterView.h"
+#include "controls/InStatusView.h"
+#include "controls/InTopView.h"
+#include "app/LocalPages.h"
+#include "controls/PTCenterView.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

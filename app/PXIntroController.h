@@ -2,7 +2,7 @@
 // made on first use from any thread; its window is built on first request and reused.
 #pragma once
 
-#include "WindowRestoration.h"
+#include "app/WindowRestoration.h"
 
 class QTextBrowser;
 

@@ -1,7 +1,7 @@
-#include "PXWelcomeController.h"
+#include "app/PXWelcomeController.h"
 
-#include "LocalPages.h"
-#include "PTBatchWindow.h"
+#include "app/LocalPages.h"
+#include "controls/PTBatchWindow.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>

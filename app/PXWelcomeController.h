@@ -3,7 +3,7 @@
 // the same window is shown every time.
 #pragma once
 
-#include "WindowRestoration.h"
+#include "app/WindowRestoration.h"
 
 class QTextBrowser;
 

@@ -1,6 +1,6 @@
-#include "TourWindow.h"
+#include "app/TourWindow.h"
 
-#include "PTBatchWindow.h"
+#include "controls/PTBatchWindow.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 // pictavo: the desktop application. Opens the drawings named on the command line as viewer documents;
 // with none, shows the batch converter window; with --batch, converts them there. When Pictavo runs
 // already, the drawings go to it.
-#include "AppDelegate.h"
-#include "AppIcon.h"
-#include "CDRLoadOperation.h"
-#include "QtMainThread.h"
-#include "SingleInstance.h"
-#include "UserDefaults.h"
-#include "WorkerProcess.h"
+#include "app/AppDelegate.h"
+#include "app/AppIcon.h"
+#include "core/CDRLoadOperation.h"
+#include "viewer/QtMainThread.h"
+#include "app/SingleInstance.h"
+#include "settings/UserDefaults.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "CancelToken.h"
+#include "base/CancelToken.h"
 
 #include <cstdint>
 #include <sys/eventfd.h>

@@ -1,4 +1,4 @@
-#include "FileSink.h"
+#include "base/FileSink.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "FileURL.h"
+#include "base/FileURL.h"
 
 namespace pictavo {
 

@@ -1,8 +1,8 @@
-#include "FileWriting.h"
+#include "base/FileWriting.h"
 
-#include "FileSink.h"
-#include "Log.h"
-#include "PendingFiles.h"
+#include "base/FileSink.h"
+#include "base/Log.h"
+#include "base/PendingFiles.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "LockedFolder.h"
+#include "base/LockedFolder.h"
 
 #include <cerrno>
 #include <cstdlib>

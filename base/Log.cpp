@@ -1,5 +1,5 @@
-#include "Log.h"
-#include "LogObserver.h"
+#include "base/Log.h"
+#include "base/LogObserver.h"
 
 #include <atomic>
 #include <cstdarg>

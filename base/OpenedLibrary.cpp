@@ -1,4 +1,4 @@
-#include "OpenedLibrary.h"
+#include "base/OpenedLibrary.h"
 
 #include <dlfcn.h>
 

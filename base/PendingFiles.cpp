@@ -1,4 +1,4 @@
-#include "PendingFiles.h"
+#include "base/PendingFiles.h"
 
 #include <cstring>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-#include "ResourceErrors.h"
+#include "base/ResourceErrors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "XmlStartTags.h"
+#include "base/XmlStartTags.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "BatchItem.h"
+#include "batch/BatchItem.h"
 
 namespace pictavo::batch {
 

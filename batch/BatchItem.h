@@ -1,7 +1,7 @@
 // One queued drawing and where it is in its conversion.
 #pragma once
 
-#include "PreviewCheck.h"
+#include "previews/PreviewCheck.h"
 
 #include <string>
 

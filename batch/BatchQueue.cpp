@@ -1,11 +1,11 @@
-#include "BatchQueue.h"
+#include "batch/BatchQueue.h"
 
-#include "FolderBookmark.h"
-#include "Log.h"
-#include "OutputFolderSettings.h"
-#include "OutputSettings.h"
-#include "SettingsKeys.h"
-#include "UserDefaults.h"
+#include "settings/FolderBookmark.h"
+#include "base/Log.h"
+#include "settings/OutputFolderSettings.h"
+#include "settings/OutputSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
 
 namespace pictavo::batch {
 

@@ -4,9 +4,9 @@
 // item's turn.
 #pragma once
 
-#include "ConversionRun.h"
-#include "JobList.h"
-#include "OperationQueue.h"
+#include "batch/ConversionRun.h"
+#include "batch/JobList.h"
+#include "core/OperationQueue.h"
 
 #include <atomic>
 #include <functional>

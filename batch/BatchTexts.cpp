@@ -1,7 +1,7 @@
-#include "BatchTexts.h"
+#include "batch/BatchTexts.h"
 
-#include "SettingsKeys.h"
-#include "UserDefaults.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
 
 #include <algorithm>
 #include <array>

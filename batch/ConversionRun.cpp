@@ -1,6 +1,6 @@
-#include "ConversionRun.h"
+#include "batch/ConversionRun.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 #include <thread>
 #include <vector>

@@ -2,9 +2,9 @@
 // none is left or a stop is asked for. Items added while it runs are converted too.
 #pragma once
 
-#include "CancelToken.h"
-#include "FileConversion.h"
-#include "JobList.h"
+#include "base/CancelToken.h"
+#include "convert/FileConversion.h"
+#include "batch/JobList.h"
 
 #include <functional>
 #include <optional>

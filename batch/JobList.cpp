@@ -1,4 +1,4 @@
-#include "JobList.h"
+#include "batch/JobList.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // item's status and the converted count; it is never held during a conversion.
 #pragma once
 
-#include "BatchItem.h"
+#include "batch/BatchItem.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "StoredPreview.h"
+#include "bench/StoredPreview.h"
 
-#include "StoredPreviews.h"
+#include "previews/StoredPreviews.h"
 
 #include <cairo.h>
 #include <librevenge-stream/librevenge-stream.h>

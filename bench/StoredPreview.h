@@ -3,7 +3,7 @@
 // structured stream as libcdr reads the drawing itself, and decoded onto white as grey levels.
 #pragma once
 
-#include "PreviewSimilarity.h"
+#include "previews/PreviewSimilarity.h"
 
 #include <cairo.h>
 

@@ -9,11 +9,11 @@
 //      the intake's time, the longest gap and the slowest repaint of the list.
 //
 //   bench_batch_window [FOLDER]     (default: $PICTAVO_CORPUS_DIR)
-#include "BatchListModel.h"
-#include "OutputFolderSettings.h"
-#include "PTBatchConverterWindowController.h"
-#include "PTCollectionView.h"
-#include "UserDefaults.h"
+#include "batch/window/BatchListModel.h"
+#include "settings/OutputFolderSettings.h"
+#include "batch/window/PTBatchConverterWindowController.h"
+#include "batch/window/PTCollectionView.h"
+#include "settings/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

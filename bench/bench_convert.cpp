@@ -3,10 +3,10 @@
 // pages, and the conversion to PDF. Prints each time and the ratios.
 //
 //   bench_convert [-n REPEATS] FOLDER|DRAWING...
-#include "CDR2SVG.h"
-#include "DocumentView.h"
-#include "NullDrawingInterface.h"
-#include "TMPManager.h"
+#include "core/CDR2SVG.h"
+#include "render/DocumentView.h"
+#include "bench/NullDrawingInterface.h"
+#include "core/TMPManager.h"
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>

@@ -3,15 +3,15 @@
 //
 //   bench_first_paint [FOLDER]     (default: $PICTAVO_CORPUS_DIR)
 // Runs offscreen; each drawing is opened three times and the best time kept.
-#include "CDR2SVG.h"
-#include "CDRWebViewContainer.h"
-#include "Document.h"
-#include "DocumentController.h"
-#include "DocumentWindow.h"
-#include "Drawing.h"
-#include "QtMainThread.h"
-#include "Log.h"
-#include "TMPManager.h"
+#include "core/CDR2SVG.h"
+#include "viewer/CDRWebViewContainer.h"
+#include "viewer/Document.h"
+#include "viewer/DocumentController.h"
+#include "viewer/DocumentWindow.h"
+#include "render/Drawing.h"
+#include "viewer/QtMainThread.h"
+#include "base/Log.h"
+#include "core/TMPManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // at that scale for scale.
 //
 //   bench_hairlines FOLDER|DRAWING...
-#include "Drawing.h"
+#include "render/Drawing.h"
 
 #include <algorithm>
 #include <chrono>

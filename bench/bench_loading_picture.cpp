@@ -4,11 +4,11 @@
 //
 //   bench_loading_picture [FOLDER]     (default: $PICTAVO_CORPUS_DIR)
 // Runs offscreen; each drawing is opened three times and the best time kept.
-#include "Document.h"
-#include "DocumentController.h"
-#include "LoadingPanel.h"
-#include "Log.h"
-#include "QtMainThread.h"
+#include "viewer/Document.h"
+#include "viewer/DocumentController.h"
+#include "viewer/LoadingPanel.h"
+#include "base/Log.h"
+#include "viewer/QtMainThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

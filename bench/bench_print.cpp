@@ -5,9 +5,9 @@
 //   bench_print [-r DPI[,DPI...]] [--fit] [--keep] -o SCRATCH_FOLDER DRAWING...
 //
 // --keep leaves the PDF of each drawing and resolution in the scratch folder, to look at.
-#include "Drawing.h"
-#include "DrawingPrinter.h"
-#include "PageBands.h"
+#include "render/Drawing.h"
+#include "viewer/DrawingPrinter.h"
+#include "render/PageBands.h"
 
 #include <QApplication>
 #include <QPageLayout>

@@ -5,8 +5,8 @@
 // geometric mean of the ratios: targets at most 0.5 from a stored preview, at most 3 drawn.
 //
 //   bench_thumbnailer [-n REPEATS] [-s SIZE] FOLDER|DRAWING...
-#include "PreviewThumbnail.h"
-#include "StoredPreviews.h"
+#include "cli/PreviewThumbnail.h"
+#include "previews/StoredPreviews.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // cdr-bare-parse DRAWING: libcdr's support test and parse into a drawing interface that does nothing, as a
 // whole process. The floor that bench_thumbnailer holds the thumbnailer against.
-#include "NullDrawingInterface.h"
+#include "bench/NullDrawingInterface.h"
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>

@@ -1,6 +1,6 @@
-#include "InProcessModule.h"
+#include "cli/InProcessModule.h"
 
-#include "ModulePath.h"
+#include "base/ModulePath.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // pictavo-convert itself starts without libcdr and the render libraries, which only its workers need.
 #pragma once
 
-#include "InProcessEngine.h"
+#include "convert/InProcessEngine.h"
 
 #include <string>
 

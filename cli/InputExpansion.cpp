@@ -1,4 +1,4 @@
-#include "InputExpansion.h"
+#include "cli/InputExpansion.h"
 
 #include <algorithm>
 #include <filesystem>

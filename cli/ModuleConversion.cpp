@@ -1,10 +1,10 @@
 // pictavo-convert's convertFile and convertToStream (see FileConversion.h): in a worker, or, with workers
 // off (--no-sandbox), in the in-process module that main loaded.
-#include "FileConversion.h"
-#include "InProcessModule.h"
-#include "OutputNaming.h"
-#include "WorkerExport.h"
-#include "WorkerProcess.h"
+#include "convert/FileConversion.h"
+#include "cli/InProcessModule.h"
+#include "convert/OutputNaming.h"
+#include "worker/host/WorkerExport.h"
+#include "worker/host/WorkerProcess.h"
 
 namespace pictavo::batch {
 

@@ -1,4 +1,4 @@
-#include "PreviewThumbnail.h"
+#include "cli/PreviewThumbnail.h"
 
 #include <pixman.h>
 

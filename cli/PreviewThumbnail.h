@@ -3,8 +3,8 @@
 // a fraction of parsing the drawing.
 #pragma once
 
-#include "ImageBuffer.h"
-#include "StoredPreviews.h"
+#include "render/ImageBuffer.h"
+#include "previews/StoredPreviews.h"
 
 namespace pictavo::cli {
 

@@ -1,9 +1,9 @@
 // The module's side of ThumbnailEngine.h.
-#include "ThumbnailEngine.h"
+#include "cli/ThumbnailEngine.h"
 
-#include "Drawing.h"
-#include "ParentImageStore.h"
-#include "WorkerProcess.h"
+#include "render/Drawing.h"
+#include "worker/child/ParentImageStore.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <algorithm>
 

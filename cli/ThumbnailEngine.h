@@ -4,7 +4,7 @@
 // without mapping any of them.
 #pragma once
 
-#include "ImageBuffer.h"
+#include "render/ImageBuffer.h"
 
 #include <string>
 

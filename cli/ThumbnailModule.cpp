@@ -1,6 +1,6 @@
-#include "ThumbnailModule.h"
+#include "cli/ThumbnailModule.h"
 
-#include "ModulePath.h"
+#include "base/ModulePath.h"
 
 namespace pictavo::cli {
 

@@ -2,7 +2,7 @@
 // a thumbnail, once it knows the drawing's own preview will not do.
 #pragma once
 
-#include "ThumbnailEngine.h"
+#include "cli/ThumbnailEngine.h"
 
 #include <string>
 

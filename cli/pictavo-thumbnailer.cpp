@@ -13,20 +13,20 @@
 // the thumbnail. Like the worker the child runs under limits of processor time and memory, so that a
 // drawing that never finishes parsing, or asks for all memory, cannot hold up the file manager that
 // started it.
-#include "FileWriting.h"
-#include "ForkedChild.h"
-#include "MemoryLimit.h"
-#include "PendingFiles.h"
-#include "PngRowEncoder.h"
-#include "PreviewThumbnail.h"
-#include "PrintableText.h"
-#include "Sandbox.h"
-#include "StopSignals.h"
-#include "StoredPreviews.h"
-#include "TMPManager.h"
-#include "ThumbnailMessages.h"
-#include "ThumbnailModule.h"
-#include "WorkerProtocol.h"
+#include "base/FileWriting.h"
+#include "worker/host/ForkedChild.h"
+#include "worker/child/MemoryLimit.h"
+#include "base/PendingFiles.h"
+#include "images/PngRowEncoder.h"
+#include "cli/PreviewThumbnail.h"
+#include "base/PrintableText.h"
+#include "worker/child/Sandbox.h"
+#include "cli/StopSignals.h"
+#include "previews/StoredPreviews.h"
+#include "core/TMPManager.h"
+#include "worker/host/ThumbnailMessages.h"
+#include "cli/ThumbnailModule.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 

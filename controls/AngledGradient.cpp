@@ -1,4 +1,4 @@
-#include "AngledGradient.h"
+#include "controls/AngledGradient.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ApplicationMenuBar.h"
+#include "controls/ApplicationMenuBar.h"
 
 #include <QAction>
 #include <QApplication>

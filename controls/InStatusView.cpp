@@ -1,6 +1,6 @@
-#include "InStatusView.h"
+#include "controls/InStatusView.h"
 
-#include "AngledGradient.h"
+#include "controls/AngledGradient.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "InTopView.h"
+#include "controls/InTopView.h"
 
-#include "AngledGradient.h"
+#include "controls/AngledGradient.h"
 
 #include <QPainter>
 

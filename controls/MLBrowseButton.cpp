@@ -1,4 +1,4 @@
-#include "MLBrowseButton.h"
+#include "controls/MLBrowseButton.h"
 
 #include <QPainter>
 #include <QPen>

@@ -2,7 +2,7 @@
 // corners, three dots and a light outline; its title is never shown.
 #pragma once
 
-#include "MLHoverButton.h"
+#include "controls/MLHoverButton.h"
 
 #include <QPainterPath>
 

@@ -1,4 +1,4 @@
-#include "MLCancelButton.h"
+#include "controls/MLCancelButton.h"
 
 namespace pictavo::controls {
 

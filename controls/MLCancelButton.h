@@ -1,7 +1,7 @@
 // The hover button's wider sibling for Cancel and similar titles: a 90 x 30 rounded box in light grey.
 #pragma once
 
-#include "MLHoverButton.h"
+#include "controls/MLHoverButton.h"
 
 namespace pictavo::controls {
 

@@ -1,4 +1,4 @@
-#include "MLColoredButton.h"
+#include "controls/MLColoredButton.h"
 
 #include <QFontMetrics>
 #include <QPainter>

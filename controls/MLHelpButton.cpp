@@ -1,4 +1,4 @@
-#include "MLHelpButton.h"
+#include "controls/MLHelpButton.h"
 
 #include <QPainter>
 

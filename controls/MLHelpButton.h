@@ -1,7 +1,7 @@
 // A round help button: a 40 x 40 grey circle with a black question mark; its title is never shown.
 #pragma once
 
-#include "MLHoverButton.h"
+#include "controls/MLHoverButton.h"
 
 #include <QPainterPath>
 

@@ -1,4 +1,4 @@
-#include "MLHoverButton.h"
+#include "controls/MLHoverButton.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "PTBatchWindow.h"
+#include "controls/PTBatchWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

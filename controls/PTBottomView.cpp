@@ -1,6 +1,6 @@
-#include "PTBottomView.h"
+#include "controls/PTBottomView.h"
 
-#include "AngledGradient.h"
+#include "controls/AngledGradient.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "PTCenterView.h"
+#include "controls/PTCenterView.h"
 
 #include <QPainter>
 

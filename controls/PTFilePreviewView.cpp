@@ -1,4 +1,4 @@
-#include "PTFilePreviewView.h"
+#include "controls/PTFilePreviewView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "PTMainView.h"
+#include "controls/PTMainView.h"
 
 #include <QPainter>
 

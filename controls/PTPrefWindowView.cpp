@@ -1,4 +1,4 @@
-#include "PTPrefWindowView.h"
+#include "controls/PTPrefWindowView.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "PTStatusView.h"
+#include "controls/PTStatusView.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "PTTopView.h"
+#include "controls/PTTopView.h"
 
-#include "AngledGradient.h"
+#include "controls/AngledGradient.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "SpinningIndicatorView.h"
+#include "controls/SpinningIndicatorView.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // whole area. The loading panel installs a fresh cell each time it opens.
 #pragma once
 
-#include "WhiteIntermProgIndicator.h"
+#include "controls/WhiteIntermProgIndicator.h"
 
 #include <QWidget>
 

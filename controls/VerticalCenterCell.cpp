@@ -1,4 +1,4 @@
-#include "VerticalCenterCell.h"
+#include "controls/VerticalCenterCell.h"
 
 #include <QEvent>
 #include <QFontMetrics>

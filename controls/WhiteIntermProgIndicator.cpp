@@ -1,4 +1,4 @@
-#include "WhiteIntermProgIndicator.h"
+#include "controls/WhiteIntermProgIndicator.h"
 
 #include <QColor>
 #include <QPainter>

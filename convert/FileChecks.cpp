@@ -1,5 +1,5 @@
-#include "FileConversion.h"
-#include "FileSink.h"
+#include "convert/FileConversion.h"
+#include "base/FileSink.h"
 
 #include <cerrno>
 #include <cstring>

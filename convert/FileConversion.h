@@ -1,9 +1,9 @@
 // Converts one drawing into its output file(s) in a folder, or onto a stream.
 #pragma once
 
-#include "Framing.h"
-#include "PdfLayout.h"
-#include "PreviewCheck.h"
+#include "base/Framing.h"
+#include "base/PdfLayout.h"
+#include "previews/PreviewCheck.h"
 
 #include <iosfwd>
 #include <string>

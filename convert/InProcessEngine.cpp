@@ -1,12 +1,12 @@
 // The entry point of the in-process module (see InProcessEngine.h). Built into the module only.
-#include "InProcessEngine.h"
+#include "convert/InProcessEngine.h"
 
-#include "FileWriting.h"
-#include "Log.h"
-#include "PaintingModule.h"
-#include "PendingFiles.h"
-#include "TMPManager.h"
-#include "WorkerProcess.h"
+#include "base/FileWriting.h"
+#include "base/Log.h"
+#include "convert/PaintingModule.h"
+#include "base/PendingFiles.h"
+#include "core/TMPManager.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <filesystem>
 

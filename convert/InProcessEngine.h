@@ -5,7 +5,7 @@
 // image store, unfinished-files list and logging switch, which the program reaches through these calls.
 #pragma once
 
-#include "FileConversion.h"
+#include "convert/FileConversion.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,4 +1,4 @@
-#include "OutputErrors.h"
+#include "convert/OutputErrors.h"
 
 namespace pictavo::batch {
 

@@ -1,8 +1,8 @@
-#include "OutputNaming.h"
+#include "convert/OutputNaming.h"
 
-#include "FileURL.h"
-#include "FileWriting.h"
-#include "Log.h"
+#include "base/FileURL.h"
+#include "base/FileWriting.h"
+#include "base/Log.h"
 
 namespace pictavo::batch {
 

@@ -2,7 +2,7 @@
 // is free. An existing file or folder is never overwritten.
 #pragma once
 
-#include "FileWriting.h"
+#include "base/FileWriting.h"
 
 #include <string>
 

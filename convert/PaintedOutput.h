@@ -8,10 +8,10 @@
 // librsvg, pango, cairo or fontconfig.
 #pragma once
 
-#include "ExportTarget.h"
-#include "FileConversion.h"
-#include "FileSink.h"
-#include "RgbaImage.h"
+#include "document/ExportTarget.h"
+#include "convert/FileConversion.h"
+#include "base/FileSink.h"
+#include "base/RgbaImage.h"
 
 #include <iosfwd>
 #include <memory>

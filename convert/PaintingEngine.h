@@ -5,7 +5,7 @@
 // switch and unfinished-files list, which the loader reaches through these calls.
 #pragma once
 
-#include "PaintedOutput.h"
+#include "convert/PaintedOutput.h"
 
 namespace pictavo::batch {
 

@@ -1,6 +1,6 @@
-#include "PaintingModule.h"
+#include "convert/PaintingModule.h"
 
-#include "ModulePath.h"
+#include "base/ModulePath.h"
 
 #include <atomic>
 #include <mutex>

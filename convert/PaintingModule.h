@@ -3,7 +3,7 @@
 // defines paintOutput there, through the module.
 #pragma once
 
-#include "PaintingEngine.h"
+#include "convert/PaintingEngine.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "BinaryDataProperty.h"
+#include "core/BinaryDataProperty.h"
 
 #include <cstring>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "CDR2SVG.h"
+#include "core/CDR2SVG.h"
 
-#include "CancelToken.h"
-#include "Log.h"
-#include "PropertyFileURL.h"
-#include "RVNGSVGDrawingGenerator.h"
-#include "ResourceErrors.h"
-#include "WorkerConversion.h"
+#include "base/CancelToken.h"
+#include "base/Log.h"
+#include "core/PropertyFileURL.h"
+#include "svg/RVNGSVGDrawingGenerator.h"
+#include "base/ResourceErrors.h"
+#include "worker/host/WorkerConversion.h"
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>

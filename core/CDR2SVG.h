@@ -2,8 +2,8 @@
 // element per drawing page out.
 #pragma once
 
-#include "ConversionError.h"
-#include "PagePreviewIntake.h"
+#include "core/ConversionError.h"
+#include "worker/host/PagePreviewIntake.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CDRLoadOperation.h"
+#include "core/CDRLoadOperation.h"
 
 #include <mutex>
 

@@ -2,10 +2,10 @@
 // the main thread before the conversion starts and once it has succeeded or failed.
 #pragma once
 
-#include "CDR2SVG.h"
-#include "CancelToken.h"
-#include "ConversionError.h"
-#include "OperationQueue.h"
+#include "core/CDR2SVG.h"
+#include "base/CancelToken.h"
+#include "core/ConversionError.h"
+#include "core/OperationQueue.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "OperationQueue.h"
+#include "core/OperationQueue.h"
 
 namespace pictavo {
 

@@ -1,7 +1,7 @@
-#include "PropertyFileURL.h"
+#include "core/PropertyFileURL.h"
 
-#include "BinaryDataProperty.h"
-#include "TMPManager.h"
+#include "core/BinaryDataProperty.h"
+#include "core/TMPManager.h"
 
 namespace pictavo {
 

@@ -1,7 +1,7 @@
-#include "StoredImages.h"
+#include "core/StoredImages.h"
 
-#include "FileURL.h"
-#include "Log.h"
+#include "base/FileURL.h"
+#include "base/Log.h"
 
 #include <unistd.h>
 

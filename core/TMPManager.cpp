@@ -1,10 +1,10 @@
-#include "TMPManager.h"
+#include "core/TMPManager.h"
 
-#include "FileURL.h"
-#include "FileWriting.h"
-#include "ImageKind.h"
-#include "Log.h"
-#include "NotificationCenter.h"
+#include "base/FileURL.h"
+#include "base/FileWriting.h"
+#include "images/ImageKind.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
 
 #include <uuid/uuid.h>
 

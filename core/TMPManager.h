@@ -3,7 +3,7 @@
 // them by file URL instead of embedding them.
 #pragma once
 
-#include "LockedFolder.h"
+#include "base/LockedFolder.h"
 
 #include <cstddef>
 #include <functional>

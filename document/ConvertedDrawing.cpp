@@ -1,9 +1,9 @@
-#include "ConvertedDrawing.h"
+#include "document/ConvertedDrawing.h"
 
-#include "CDR2SVG.h"
-#include "FileURL.h"
-#include "NotificationCenter.h"
-#include "TMPManager.h"
+#include "core/CDR2SVG.h"
+#include "base/FileURL.h"
+#include "base/NotificationCenter.h"
+#include "core/TMPManager.h"
 
 #include <mutex>
 #include <unistd.h>

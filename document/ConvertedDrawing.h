@@ -3,7 +3,7 @@
 // written from one alone.
 #pragma once
 
-#include "ConversionError.h"
+#include "core/ConversionError.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "DocumentExports.h"
+#include "document/DocumentExports.h"
 
-#include "ExportFiles.h"
-#include "SvgDocumentWriter.h"
+#include "document/ExportFiles.h"
+#include "document/SvgDocumentWriter.h"
 
 #include <ostream>
 

@@ -3,9 +3,9 @@
 // no measuring write them without loading the renderer at all.
 #pragma once
 
-#include "DocumentPages.h"
-#include "ExportTarget.h"
-#include "ImageExport.h"
+#include "document/DocumentPages.h"
+#include "document/ExportTarget.h"
+#include "document/ImageExport.h"
 
 #include <iosfwd>
 #include <string>

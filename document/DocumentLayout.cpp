@@ -1,4 +1,4 @@
-#include "DocumentLayout.h"
+#include "document/DocumentLayout.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Where the pages and what lies between them sit in the document view.
 #pragma once
 
-#include "Framing.h"
-#include "Rect.h"
+#include "base/Framing.h"
+#include "base/Rect.h"
 
 #include <vector>
 

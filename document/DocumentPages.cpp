@@ -1,6 +1,6 @@
-#include "DocumentPages.h"
+#include "document/DocumentPages.h"
 
-#include "XhtmlPages.h"
+#include "document/XhtmlPages.h"
 
 #include <algorithm>
 

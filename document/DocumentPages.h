@@ -6,10 +6,10 @@
 // never load the renderer.
 #pragma once
 
-#include "DocumentLayout.h"
-#include "Framing.h"
-#include "Rect.h"
-#include "SvgPageSource.h"
+#include "document/DocumentLayout.h"
+#include "base/Framing.h"
+#include "base/Rect.h"
+#include "document/SvgPageSource.h"
 
 #include <cstddef>
 #include <optional>

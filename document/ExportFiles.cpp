@@ -1,7 +1,7 @@
-#include "ExportFiles.h"
+#include "document/ExportFiles.h"
 
-#include "FileWriting.h"
-#include "PendingFiles.h"
+#include "base/FileWriting.h"
+#include "base/PendingFiles.h"
 
 #include <algorithm>
 #include <cerrno>

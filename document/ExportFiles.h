@@ -2,8 +2,8 @@
 // published under its final name; when the export fails part way, everything it wrote goes again.
 #pragma once
 
-#include "ExportTarget.h"
-#include "FileWriting.h"
+#include "document/ExportTarget.h"
+#include "base/FileWriting.h"
 
 #include <string>
 #include <string_view>

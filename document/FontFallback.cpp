@@ -1,6 +1,6 @@
-#include "FontFallback.h"
+#include "document/FontFallback.h"
 
-#include "XmlStartTags.h"
+#include "base/XmlStartTags.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "ImageExport.h"
+#include "document/ImageExport.h"
 
-#include "ExportFiles.h"
-#include "FileURL.h"
-#include "ImageKind.h"
-#include "ImageReferences.h"
-#include "Log.h"
-#include "PixbufLibrary.h"
-#include "PngRowEncoder.h"
+#include "document/ExportFiles.h"
+#include "base/FileURL.h"
+#include "images/ImageKind.h"
+#include "core/ImageReferences.h"
+#include "base/Log.h"
+#include "document/PixbufLibrary.h"
+#include "images/PngRowEncoder.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "ImageFrames.h"
+#include "document/ImageFrames.h"
 
 namespace pictavo::render {
 

@@ -1,7 +1,7 @@
-#include "ImageUses.h"
+#include "document/ImageUses.h"
 
-#include "SvgPageSource.h"
-#include "XmlStartTags.h"
+#include "document/SvgPageSource.h"
+#include "base/XmlStartTags.h"
 
 #include <charconv>
 #include <cmath>

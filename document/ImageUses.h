@@ -5,7 +5,7 @@
 // "none", as the page text gives every image) draws.
 #pragma once
 
-#include "ImageExport.h"
+#include "document/ImageExport.h"
 
 #include <map>
 #include <string>

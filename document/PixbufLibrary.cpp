@@ -1,6 +1,6 @@
-#include "PixbufLibrary.h"
+#include "document/PixbufLibrary.h"
 
-#include "OpenedLibrary.h"
+#include "base/OpenedLibrary.h"
 
 #include <mutex>
 

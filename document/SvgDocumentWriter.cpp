@@ -1,7 +1,7 @@
-#include "SvgDocumentWriter.h"
+#include "document/SvgDocumentWriter.h"
 
-#include "FontFallback.h"
-#include "ImageUses.h"
+#include "document/FontFallback.h"
+#include "document/ImageUses.h"
 
 namespace pictavo::render {
 

@@ -5,8 +5,8 @@
 // declared.
 #pragma once
 
-#include "DocumentPages.h"
-#include "ImageExport.h"
+#include "document/DocumentPages.h"
+#include "document/ImageExport.h"
 
 #include <string>
 

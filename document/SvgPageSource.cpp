@@ -1,6 +1,6 @@
-#include "SvgPageSource.h"
+#include "document/SvgPageSource.h"
 
-#include "XmlStartTags.h"
+#include "base/XmlStartTags.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 // One drawing page lifted out of the converted document, ready to be written as an SVG document of its own.
 #pragma once
 
-#include "Rect.h"
+#include "base/Rect.h"
 
 #include <optional>
 #include <string>

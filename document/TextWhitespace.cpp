@@ -1,4 +1,4 @@
-#include "TextWhitespace.h"
+#include "document/TextWhitespace.h"
 
 #include <string>
 

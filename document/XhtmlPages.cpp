@@ -1,7 +1,7 @@
-#include "XhtmlPages.h"
+#include "document/XhtmlPages.h"
 
-#include "ImageFrames.h"
-#include "TextWhitespace.h"
+#include "document/ImageFrames.h"
+#include "document/TextWhitespace.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -1,7 +1,7 @@
 // Finds the drawing pages in the converted document text (the XHTML that wraps one svg element per page).
 #pragma once
 
-#include "SvgPageSource.h"
+#include "document/SvgPageSource.h"
 
 #include <string>
 #include <string_view>

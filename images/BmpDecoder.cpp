@@ -1,4 +1,4 @@
-#include "BmpDecoder.h"
+#include "images/BmpDecoder.h"
 
 #include <bit>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // previews. A few dozen lines instead of an image library in a process that reads untrusted files.
 #pragma once
 
-#include "RgbaImage.h"
+#include "base/RgbaImage.h"
 
 #include <cstddef>
 #include <string>

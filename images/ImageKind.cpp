@@ -1,4 +1,4 @@
-#include "ImageKind.h"
+#include "images/ImageKind.h"
 
 #include <array>
 #include <cstdint>

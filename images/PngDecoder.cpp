@@ -1,4 +1,4 @@
-#include "PngDecoder.h"
+#include "images/PngDecoder.h"
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 // the first error instead of reading past it.
 #pragma once
 
-#include "RgbaImage.h"
+#include "base/RgbaImage.h"
 
 #include <cstddef>
 #include <string>

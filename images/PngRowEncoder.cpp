@@ -1,4 +1,4 @@
-#include "PngRowEncoder.h"
+#include "images/PngRowEncoder.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "PreviewCheck.h"
+#include "previews/PreviewCheck.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // trusts no number of it (WorkerProtocol.h decodes it).
 #pragma once
 
-#include "StoredPreviews.h"
+#include "previews/StoredPreviews.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "PreviewSimilarity.h"
+#include "previews/PreviewSimilarity.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // drawn at the same size.
 #pragma once
 
-#include "RgbaImage.h"
+#include "base/RgbaImage.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
-#include "StoredPreviewCheck.h"
+#include "previews/StoredPreviewCheck.h"
 
-#include "ConvertedDrawing.h"
-#include "Log.h"
-#include "PaintedOutput.h"
-#include "PreviewSimilarity.h"
-#include "StoredPreviews.h"
-#include "TMPManager.h"
+#include "document/ConvertedDrawing.h"
+#include "base/Log.h"
+#include "convert/PaintedOutput.h"
+#include "previews/PreviewSimilarity.h"
+#include "previews/StoredPreviews.h"
+#include "core/TMPManager.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 

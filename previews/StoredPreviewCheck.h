@@ -4,8 +4,8 @@
 // picture to compare with.
 #pragma once
 
-#include "PaintedOutput.h"
-#include "PreviewCheck.h"
+#include "convert/PaintedOutput.h"
+#include "previews/PreviewCheck.h"
 
 #include <cstddef>
 #include <functional>

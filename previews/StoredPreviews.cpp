@@ -1,7 +1,7 @@
-#include "StoredPreviews.h"
+#include "previews/StoredPreviews.h"
 
-#include "BmpDecoder.h"
-#include "PngDecoder.h"
+#include "images/BmpDecoder.h"
+#include "images/PngDecoder.h"
 
 #include <cstdint>
 #include <cstring>

@@ -5,7 +5,7 @@
 // and anything odd is a problem with a reason, never a crash.
 #pragma once
 
-#include "RgbaImage.h"
+#include "base/RgbaImage.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 

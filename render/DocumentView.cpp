@@ -1,6 +1,6 @@
-#include "DocumentView.h"
+#include "render/DocumentView.h"
 
-#include "PdfWriter.h"
+#include "render/PdfWriter.h"
 
 #include <algorithm>
 #include <cmath>

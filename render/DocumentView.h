@@ -9,12 +9,12 @@
 // measures with librsvg.
 #pragma once
 
-#include "DocumentPages.h"
-#include "Framing.h"
-#include "PdfLayout.h"
-#include "Rect.h"
-#include "SvgPage.h"
-#include "SvgPageSource.h"
+#include "document/DocumentPages.h"
+#include "base/Framing.h"
+#include "base/PdfLayout.h"
+#include "base/Rect.h"
+#include "render/SvgPage.h"
+#include "document/SvgPageSource.h"
 
 #include <cairo.h>
 

@@ -1,8 +1,8 @@
-#include "Drawing.h"
+#include "render/Drawing.h"
 
-#include "ConvertedDrawing.h"
-#include "FileURL.h"
-#include "TMPManager.h"
+#include "document/ConvertedDrawing.h"
+#include "base/FileURL.h"
+#include "core/TMPManager.h"
 
 #include <cairo.h>
 #include <unistd.h>

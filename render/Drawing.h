@@ -4,14 +4,14 @@
 // view together themselves.
 #pragma once
 
-#include "ConversionError.h"
-#include "DocumentView.h"
-#include "ExportTarget.h"
-#include "Framing.h"
-#include "ImageBuffer.h"
-#include "Rect.h"
+#include "core/ConversionError.h"
+#include "render/DocumentView.h"
+#include "document/ExportTarget.h"
+#include "base/Framing.h"
+#include "render/ImageBuffer.h"
+#include "base/Rect.h"
 
-#include "ImageExport.h"
+#include "document/ImageExport.h"
 
 #include <future>
 #include <iosfwd>

@@ -1,11 +1,11 @@
 // The exports of Drawing: every file a drawing is saved as goes through here, so that the viewer, the batch
 // output and the converter write the same files.
-#include "Drawing.h"
+#include "render/Drawing.h"
 
-#include "DocumentExports.h"
-#include "ExportFiles.h"
-#include "ImageExport.h"
-#include "PngWriter.h"
+#include "document/DocumentExports.h"
+#include "document/ExportFiles.h"
+#include "document/ImageExport.h"
+#include "render/PngWriter.h"
 
 #include <cmath>
 #include <ostream>

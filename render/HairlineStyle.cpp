@@ -1,6 +1,6 @@
-#include "HairlineStyle.h"
+#include "render/HairlineStyle.h"
 
-#include "SvgPageSource.h"
+#include "document/SvgPageSource.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 // Pixels painted by the document view, ready to hand to any toolkit or PNG writer.
 #pragma once
 
-#include "RgbaImage.h"
+#include "base/RgbaImage.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "PageBands.h"
+#include "render/PageBands.h"
 
-#include "Drawing.h"
+#include "render/Drawing.h"
 
 #include <cairo.h>
 

@@ -2,8 +2,8 @@
 // is hundreds of megabytes as one image, a band a few dozen.
 #pragma once
 
-#include "ImageBuffer.h"
-#include "TileGrid.h"
+#include "render/ImageBuffer.h"
+#include "render/tiles/TileGrid.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
-#include "PageLikeness.h"
+#include "previews/PageLikeness.h"
 
-#include "CancelToken.h"
-#include "Drawing.h"
-#include "Log.h"
+#include "base/CancelToken.h"
+#include "render/Drawing.h"
+#include "base/Log.h"
 
 namespace pictavo::render {
 

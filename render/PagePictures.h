@@ -3,9 +3,9 @@
 // that looks too little like its picture lost content that the reader could not read.
 #pragma once
 
-#include "PreviewCheck.h"
-#include "PreviewSimilarity.h"
-#include "StoredPreviews.h"
+#include "previews/PreviewCheck.h"
+#include "previews/PreviewSimilarity.h"
+#include "previews/StoredPreviews.h"
 
 #include <cstddef>
 #include <map>

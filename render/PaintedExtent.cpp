@@ -1,4 +1,4 @@
-#include "PaintedExtent.h"
+#include "render/PaintedExtent.h"
 
 #include <librsvg/rsvg.h>
 

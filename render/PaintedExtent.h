@@ -2,7 +2,7 @@
 // outline on the edge, arrow heads, shadows).
 #pragma once
 
-#include "Rect.h"
+#include "base/Rect.h"
 
 #include <string>
 

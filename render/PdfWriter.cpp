@@ -1,4 +1,4 @@
-#include "PdfWriter.h"
+#include "render/PdfWriter.h"
 
 #include <cairo-pdf.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // PDF output of a document view, with every write failure reported.
 #pragma once
 
-#include "DocumentView.h"
+#include "render/DocumentView.h"
 
 #include <cairo.h>
 

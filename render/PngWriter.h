@@ -1,7 +1,7 @@
 // PNG files of painted pixels.
 #pragma once
 
-#include "ImageBuffer.h"
+#include "render/ImageBuffer.h"
 
 #include <string>
 

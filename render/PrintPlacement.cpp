@@ -1,4 +1,4 @@
-#include "PrintPlacement.h"
+#include "render/PrintPlacement.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // one point, so a page at its true size is a sheet of its own size.
 #pragma once
 
-#include "Rect.h"
+#include "base/Rect.h"
 
 namespace pictavo::render {
 

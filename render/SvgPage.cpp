@@ -1,6 +1,6 @@
-#include "SvgPage.h"
+#include "render/SvgPage.h"
 
-#include "PaintedExtent.h"
+#include "render/PaintedExtent.h"
 
 #include <librsvg/rsvg.h>
 

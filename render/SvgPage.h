@@ -3,10 +3,10 @@
 // document, and leaves its outlines' outer half out.
 #pragma once
 
-#include "Framing.h"
-#include "HairlineStyle.h"
-#include "Rect.h"
-#include "SvgPageSource.h"
+#include "base/Framing.h"
+#include "render/HairlineStyle.h"
+#include "base/Rect.h"
+#include "document/SvgPageSource.h"
 
 #include <cairo.h>
 

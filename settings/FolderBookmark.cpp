@@ -1,4 +1,4 @@
-#include "FolderBookmark.h"
+#include "settings/FolderBookmark.h"
 
 #include <charconv>
 #include <fcntl.h>

@@ -14,7 +14,7 @@
 // stopAccessing keep the calling pattern of a sandboxed system and do nothing.
 #pragma once
 
-#include "SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <optional>
 #include <string>

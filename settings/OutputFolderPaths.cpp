@@ -1,4 +1,4 @@
-#include "OutputFolderPaths.h"
+#include "settings/OutputFolderPaths.h"
 
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
-#include "OutputFolderSettings.h"
+#include "settings/OutputFolderSettings.h"
 
-#include "FolderBookmark.h"
-#include "Log.h"
-#include "SettingsKeys.h"
-#include "SettingsPaths.h"
+#include "settings/FolderBookmark.h"
+#include "base/Log.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPaths.h"
 
 #include <sys/stat.h>
 

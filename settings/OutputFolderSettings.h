@@ -4,8 +4,8 @@
 // file first, as the windows do before each of their groups of accesses.
 #pragma once
 
-#include "SettingsValue.h"
-#include "UserDefaults.h"
+#include "settings/SettingsValue.h"
+#include "settings/UserDefaults.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "OutputSettings.h"
+#include "settings/OutputSettings.h"
 
-#include "Log.h"
-#include "OutputFolderPaths.h"
-#include "OutputFolderSettings.h"
-#include "SettingsKeys.h"
+#include "base/Log.h"
+#include "settings/OutputFolderPaths.h"
+#include "settings/OutputFolderSettings.h"
+#include "settings/SettingsKeys.h"
 
 namespace pictavo::settings {
 

@@ -10,8 +10,8 @@
 //   registration the batch window made at launch, and log only going up a folder.
 #pragma once
 
-#include "Framing.h"
-#include "UserDefaults.h"
+#include "base/Framing.h"
+#include "settings/UserDefaults.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "PropertyList.h"
+#include "settings/PropertyList.h"
 
-#include "XmlLibrary.h"
+#include "settings/XmlLibrary.h"
 
 #include <charconv>
 #include <fstream>

@@ -2,7 +2,7 @@
 // format of the defaults file and of the user's settings file.
 #pragma once
 
-#include "SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "RecentDrawings.h"
+#include "settings/RecentDrawings.h"
 
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 #include <algorithm>
 

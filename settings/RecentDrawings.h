@@ -3,7 +3,7 @@
 // another.
 #pragma once
 
-#include "UserDefaults.h"
+#include "settings/UserDefaults.h"
 
 #include <cstddef>
 #include <string>

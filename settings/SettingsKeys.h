@@ -1,7 +1,7 @@
 // The names, types and fixed values of every setting, defined in this one place.
 #pragma once
 
-#include "SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <array>
 #include <string_view>

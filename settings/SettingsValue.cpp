@@ -1,4 +1,4 @@
-#include "SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <charconv>
 #include <cmath>

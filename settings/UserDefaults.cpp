@@ -1,10 +1,10 @@
-#include "UserDefaults.h"
+#include "settings/UserDefaults.h"
 
-#include "FileWriting.h"
-#include "Log.h"
-#include "PropertyList.h"
-#include "SettingsKeys.h"
-#include "SettingsPaths.h"
+#include "base/FileWriting.h"
+#include "base/Log.h"
+#include "settings/PropertyList.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPaths.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // one window governs the next read anywhere.
 #pragma once
 
-#include "SettingsValue.h"
+#include "settings/SettingsValue.h"
 
 #include <cstdint>
 #include <map>

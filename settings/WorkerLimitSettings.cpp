@@ -1,6 +1,6 @@
-#include "WorkerLimitSettings.h"
+#include "settings/WorkerLimitSettings.h"
 
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace pictavo::settings {
 

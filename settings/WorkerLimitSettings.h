@@ -2,8 +2,8 @@
 // kWorkerOutputLimitMiB).
 #pragma once
 
-#include "UserDefaults.h"
-#include "WorkerLimits.h"
+#include "settings/UserDefaults.h"
+#include "worker/wire/WorkerLimits.h"
 
 namespace pictavo::settings {
 

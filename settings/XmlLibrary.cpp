@@ -1,6 +1,6 @@
-#include "XmlLibrary.h"
+#include "settings/XmlLibrary.h"
 
-#include "OpenedLibrary.h"
+#include "base/OpenedLibrary.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "DrawingSVGTable.h"
+#include "svg/DrawingSVGTable.h"
 
-#include "SVGFormat.h"
+#include "svg/SVGFormat.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 // Paint definitions for gradient and bitmap fills, written by setStyle ahead
 // of the shapes whose style attribute refers to them.
-#include "GeneratorState.h"
-#include "SVGFormat.h"
+#include "svg/GeneratorState.h"
+#include "svg/SVGFormat.h"
 
 #include <cmath>
 #include <optional>

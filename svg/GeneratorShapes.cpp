@@ -1,6 +1,6 @@
-#include "CoordinateBound.h"
-#include "GeneratorState.h"
-#include "SVGFormat.h"
+#include "svg/CoordinateBound.h"
+#include "svg/GeneratorState.h"
+#include "svg/SVGFormat.h"
 
 #include <cmath>
 #include <initializer_list>

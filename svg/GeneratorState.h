@@ -1,8 +1,8 @@
 // State shared by the operations of the SVG page writer. Private to svg/.
 #pragma once
 
-#include "DrawingSVGTable.h"
-#include "RVNGSVGDrawingGenerator.h"
+#include "svg/DrawingSVGTable.h"
+#include "svg/RVNGSVGDrawingGenerator.h"
 
 #include <cmath>
 #include <map>

@@ -1,8 +1,8 @@
 // The graphic style: setStyle writes the definitions a style needs (shadow
 // filter, paint, arrow markers) at once, and every shape then ends with a
 // style attribute that refers to the latest definition of each kind.
-#include "GeneratorState.h"
-#include "SVGFormat.h"
+#include "svg/GeneratorState.h"
+#include "svg/SVGFormat.h"
 
 #include <charconv>
 #include <cstdint>

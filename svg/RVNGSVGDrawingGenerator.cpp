@@ -1,5 +1,5 @@
-#include "GeneratorState.h"
-#include "SVGFormat.h"
+#include "svg/GeneratorState.h"
+#include "svg/SVGFormat.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "SVGFormat.h"
+#include "svg/SVGFormat.h"
 
 #include <librevenge/librevenge.h>
 

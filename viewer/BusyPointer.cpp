@@ -1,4 +1,4 @@
-#include "BusyPointer.h"
+#include "viewer/BusyPointer.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "CDRWebViewContainer.h"
+#include "viewer/CDRWebViewContainer.h"
 
-#include "DocumentLayout.h"
-#include "Drawing.h"
-#include "TileManager.h"
+#include "document/DocumentLayout.h"
+#include "render/Drawing.h"
+#include "render/tiles/TileManager.h"
 
 #include <QContextMenuEvent>
 #include <QImage>

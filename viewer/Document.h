@@ -3,11 +3,11 @@
 // it and the last export that reads them have gone.
 #pragma once
 
-#include "CDRLoadOperation.h"
-#include "Framing.h"
-#include "NotificationCenter.h"
-#include "PageLikeness.h"
-#include "StoredPreviews.h"
+#include "core/CDRLoadOperation.h"
+#include "base/Framing.h"
+#include "base/NotificationCenter.h"
+#include "previews/PageLikeness.h"
+#include "previews/StoredPreviews.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "DocumentController.h"
+#include "viewer/DocumentController.h"
 
-#include "Document.h"
-#include "DocumentWindow.h"
-#include "UserDefaults.h"
+#include "viewer/Document.h"
+#include "viewer/DocumentWindow.h"
+#include "settings/UserDefaults.h"
 
 #include <QFileInfo>
 

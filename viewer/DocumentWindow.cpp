@@ -1,15 +1,15 @@
-#include "DocumentWindow.h"
+#include "viewer/DocumentWindow.h"
 
-#include "ApplicationMenuBar.h"
+#include "controls/ApplicationMenuBar.h"
 
-#include "CDRWebViewContainer.h"
-#include "Document.h"
-#include "Drawing.h"
-#include "DroppedDrawings.h"
-#include "Framing.h"
-#include "IncompleteDrawingBar.h"
-#include "PreviewImage.h"
-#include "StoredPreviewPane.h"
+#include "viewer/CDRWebViewContainer.h"
+#include "viewer/Document.h"
+#include "render/Drawing.h"
+#include "viewer/DroppedDrawings.h"
+#include "base/Framing.h"
+#include "viewer/IncompleteDrawingBar.h"
+#include "viewer/PreviewImage.h"
+#include "viewer/StoredPreviewPane.h"
 
 #include <QAbstractButton>
 #include <QAction>

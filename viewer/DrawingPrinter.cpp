@@ -1,8 +1,8 @@
-#include "DrawingPrinter.h"
+#include "viewer/DrawingPrinter.h"
 
-#include "Drawing.h"
-#include "PageBands.h"
-#include "PrintPlacement.h"
+#include "render/Drawing.h"
+#include "render/PageBands.h"
+#include "render/PrintPlacement.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "DroppedDrawings.h"
+#include "viewer/DroppedDrawings.h"
 
 #include <QFileInfo>
 #include <QMimeData>

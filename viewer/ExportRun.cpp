@@ -1,8 +1,8 @@
-#include "ExportRun.h"
+#include "viewer/ExportRun.h"
 
-#include "Log.h"
-#include "PlainAlert.h"
-#include "PrintableText.h"
+#include "base/Log.h"
+#include "viewer/PlainAlert.h"
+#include "base/PrintableText.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>

@@ -5,7 +5,7 @@
 // are not used).
 #pragma once
 
-#include "BusyPointer.h"
+#include "viewer/BusyPointer.h"
 
 #include <QObject>
 #include <QPointer>

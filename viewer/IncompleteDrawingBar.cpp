@@ -1,4 +1,4 @@
-#include "IncompleteDrawingBar.h"
+#include "viewer/IncompleteDrawingBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

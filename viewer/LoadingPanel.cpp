@@ -1,7 +1,7 @@
-#include "LoadingPanel.h"
+#include "viewer/LoadingPanel.h"
 
-#include "ApplicationMenuBar.h"
-#include "SpinningIndicatorView.h"
+#include "controls/ApplicationMenuBar.h"
+#include "controls/SpinningIndicatorView.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "PlainAlert.h"
+#include "viewer/PlainAlert.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "PreviewImage.h"
+#include "viewer/PreviewImage.h"
 
 #include <QPainter>
 

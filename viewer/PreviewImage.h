@@ -1,7 +1,7 @@
 // The drawing's own page pictures as the windows show them.
 #pragma once
 
-#include "RgbaImage.h"
+#include "base/RgbaImage.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "PrintJob.h"
+#include "viewer/PrintJob.h"
 
-#include "DrawingPrinter.h"
+#include "viewer/DrawingPrinter.h"
 
 #include <QFutureWatcher>
 #include <QPrinter>

@@ -1,4 +1,4 @@
-#include "PrintScalingOptions.h"
+#include "viewer/PrintScalingOptions.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -1,6 +1,6 @@
-#include "QtMainThread.h"
+#include "viewer/QtMainThread.h"
 
-#include "CDRLoadOperation.h"
+#include "core/CDRLoadOperation.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "StoredPreviewPane.h"
+#include "viewer/StoredPreviewPane.h"
 
 #include <QPainter>
 

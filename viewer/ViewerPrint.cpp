@@ -1,13 +1,13 @@
 // File ▸ Print… of a shown viewer document.
-#include "CDRWebViewContainer.h"
-#include "Document.h"
-#include "DocumentWindow.h"
-#include "Drawing.h"
-#include "DrawingPrinter.h"
-#include "PlainAlert.h"
-#include "PrintJob.h"
-#include "PrintScalingOptions.h"
-#include "StoredImages.h"
+#include "viewer/CDRWebViewContainer.h"
+#include "viewer/Document.h"
+#include "viewer/DocumentWindow.h"
+#include "render/Drawing.h"
+#include "viewer/DrawingPrinter.h"
+#include "viewer/PlainAlert.h"
+#include "viewer/PrintJob.h"
+#include "viewer/PrintScalingOptions.h"
+#include "core/StoredImages.h"
 
 #include <QMessageBox>
 #include <QPrintDialog>

@@ -1,4 +1,4 @@
-#include "BatchListModel.h"
+#include "batch/window/BatchListModel.h"
 
 #include <QFile>
 

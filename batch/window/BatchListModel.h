@@ -2,7 +2,7 @@
 // list as it was at the last setContent; a status change repaints only its own row (refresh).
 #pragma once
 
-#include "JobList.h"
+#include "batch/JobList.h"
 
 #include <QAbstractListModel>
 #include <QHash>

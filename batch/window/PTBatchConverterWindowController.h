@@ -4,8 +4,8 @@
 // its window leaves the list and any run in place (closing during a run asks first, and stops it).
 #pragma once
 
-#include "BatchQueue.h"
-#include "PTDragAndDropViewDelegate.h"
+#include "batch/BatchQueue.h"
+#include "batch/window/PTDragAndDropViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>

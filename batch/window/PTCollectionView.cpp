@@ -1,4 +1,4 @@
-#include "PTCollectionView.h"
+#include "batch/window/PTCollectionView.h"
 
 namespace pictavo::batch {
 

@@ -1,7 +1,7 @@
-#include "PTCollectionViewItem.h"
+#include "batch/window/PTCollectionViewItem.h"
 
-#include "BatchItem.h"
-#include "BatchListModel.h"
+#include "batch/BatchItem.h"
+#include "batch/window/BatchListModel.h"
 
 #include <QApplication>
 #include <QPainter>

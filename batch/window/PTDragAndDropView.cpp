@@ -1,4 +1,4 @@
-#include "PTDragAndDropView.h"
+#include "batch/window/PTDragAndDropView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -3,7 +3,7 @@
 // the delegate as a new Waiting item and skips the rest without a word.
 #pragma once
 
-#include "PTDragAndDropViewDelegate.h"
+#include "batch/window/PTDragAndDropViewDelegate.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // Who receives the drawings dropped on a PTDragAndDropView.
 #pragma once
 
-#include "JobList.h"
+#include "batch/JobList.h"
 
 #include <vector>
 

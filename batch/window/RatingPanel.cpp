@@ -1,7 +1,7 @@
-#include "RatingPanel.h"
+#include "batch/window/RatingPanel.h"
 
-#include "MLColoredButton.h"
-#include "PTBatchWindow.h"
+#include "controls/MLColoredButton.h"
+#include "controls/PTBatchWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

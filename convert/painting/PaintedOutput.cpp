@@ -1,7 +1,7 @@
-#include "PaintedOutput.h"
+#include "convert/PaintedOutput.h"
 
-#include "Drawing.h"
-#include "StoredPreviewCheck.h"
+#include "render/Drawing.h"
+#include "previews/StoredPreviewCheck.h"
 
 namespace pictavo::batch {
 

@@ -1,9 +1,9 @@
 // The entry point of the renderer's module (see PaintingEngine.h). Built into the module only.
-#include "PaintingEngine.h"
+#include "convert/PaintingEngine.h"
 
-#include "Log.h"
-#include "PendingFiles.h"
-#include "TMPManager.h"
+#include "base/Log.h"
+#include "base/PendingFiles.h"
+#include "core/TMPManager.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "TileCache.h"
+#include "render/tiles/TileCache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // Not thread-safe: its owner locks around it.
 #pragma once
 
-#include "ImageBuffer.h"
-#include "TileGrid.h"
+#include "render/ImageBuffer.h"
+#include "render/tiles/TileGrid.h"
 
 #include <cstddef>
 #include <list>

@@ -1,4 +1,4 @@
-#include "TileGrid.h"
+#include "render/tiles/TileGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // view's top-left corner, so that a tile is the same wherever the window is scrolled.
 #pragma once
 
-#include "Rect.h"
+#include "base/Rect.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "TileManager.h"
+#include "render/tiles/TileManager.h"
 
-#include "Drawing.h"
+#include "render/Drawing.h"
 
 #include <algorithm>
 #include <unordered_set>

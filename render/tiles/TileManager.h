@@ -4,10 +4,10 @@
 // report into a repaint on its own thread.
 #pragma once
 
-#include "ImageBuffer.h"
-#include "Rect.h"
-#include "TileCache.h"
-#include "TileGrid.h"
+#include "render/ImageBuffer.h"
+#include "base/Rect.h"
+#include "render/tiles/TileCache.h"
+#include "render/tiles/TileGrid.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,12 +1,12 @@
-#include "CustomModalWindowController.h"
+#include "settings/window/CustomModalWindowController.h"
 
-#include "MLBrowseButton.h"
-#include "MLColoredButton.h"
-#include "MLHelpButton.h"
-#include "PTBatchWindow.h"
-#include "SettingsKeys.h"
-#include "UserDefaults.h"
-#include "VerticalCenterCell.h"
+#include "controls/MLBrowseButton.h"
+#include "controls/MLColoredButton.h"
+#include "controls/MLHelpButton.h"
+#include "controls/PTBatchWindow.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
+#include "controls/VerticalCenterCell.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // hands it every choice, which is stored as it is made; Done and Cancel only end the sheet, with 1 and 0.
 #pragma once
 
-#include "OutputSettings.h"
+#include "settings/OutputSettings.h"
 
 #include <QDialog>
 #include <QObject>

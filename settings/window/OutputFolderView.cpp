@@ -1,9 +1,9 @@
-#include "OutputFolderView.h"
+#include "settings/window/OutputFolderView.h"
 
-#include "MLBrowseButton.h"
-#include "PTPrefWindowView.h"
-#include "SettingsKeys.h"
-#include "TextColourForState.h"
+#include "controls/MLBrowseButton.h"
+#include "controls/PTPrefWindowView.h"
+#include "settings/SettingsKeys.h"
+#include "settings/window/TextColourForState.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -4,8 +4,8 @@
 // which stores every choice at once; cancelling undoes nothing.
 #pragma once
 
-#include "OutputSettings.h"
-#include "UserDefaults.h"
+#include "settings/OutputSettings.h"
+#include "settings/UserDefaults.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "PTSettingsWindowController.h"
+#include "settings/window/PTSettingsWindowController.h"
 
-#include "Log.h"
-#include "MLBrowseButton.h"
-#include "OutputFolderView.h"
-#include "PTBatchWindow.h"
-#include "PTPrefWindowView.h"
-#include "SettingsKeys.h"
-#include "TextColourForState.h"
+#include "base/Log.h"
+#include "controls/MLBrowseButton.h"
+#include "settings/window/OutputFolderView.h"
+#include "controls/PTBatchWindow.h"
+#include "controls/PTPrefWindowView.h"
+#include "settings/SettingsKeys.h"
+#include "settings/window/TextColourForState.h"
 
 #include <QApplication>
 #include <QButtonGroup>

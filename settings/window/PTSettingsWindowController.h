@@ -5,10 +5,10 @@
 // only then.
 #pragma once
 
-#include "BatchConverterWindow.h"
-#include "OutputSettings.h"
-#include "PTBatchWindow.h"
-#include "UserDefaults.h"
+#include "settings/window/BatchConverterWindow.h"
+#include "settings/OutputSettings.h"
+#include "controls/PTBatchWindow.h"
+#include "settings/UserDefaults.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "TextColourForState.h"
+#include "settings/window/TextColourForState.h"
 
 #include <QApplication>
 #include <QPalette>

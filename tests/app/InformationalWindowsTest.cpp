@@ -1,11 +1,11 @@
 // The welcome, intro and about windows: one controller each, the same window every time, the
 // restoration rule.
-#include "AboutWindowController.h"
-#include "LocalPages.h"
-#include "PTBatchWindow.h"
-#include "PXIntroController.h"
-#include "PXWelcomeController.h"
-#include "WindowRestoration.h"
+#include "app/AboutWindowController.h"
+#include "app/LocalPages.h"
+#include "controls/PTBatchWindow.h"
+#include "app/PXIntroController.h"
+#include "app/PXWelcomeController.h"
+#include "app/WindowRestoration.h"
 
 #include <QTextBrowser>
 

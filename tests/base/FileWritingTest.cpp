@@ -1,5 +1,5 @@
-#include "FileWriting.h"
-#include "TestSupport.h"
+#include "base/FileWriting.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Folders of a killed run are reclaimed by the next; nothing else is.
-#include "LockedFolder.h"
-#include "TestSupport.h"
+#include "base/LockedFolder.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

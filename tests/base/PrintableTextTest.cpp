@@ -1,5 +1,5 @@
 // Text from a worker or a folder on its way to a terminal.
-#include "PrintableText.h"
+#include "base/PrintableText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The batch window's queue over real drawings: settings read at each item's turn, stop and start,
 // runs queued back to back.
-#include "BatchQueue.h"
-#include "BatchTexts.h"
-#include "OutputFolderSettings.h"
-#include "OutputSettings.h"
-#include "SettingsKeys.h"
-#include "TestSupport.h"
-#include "UserDefaults.h"
-#include "WorkerProcess.h"
+#include "batch/BatchQueue.h"
+#include "batch/BatchTexts.h"
+#include "settings/OutputFolderSettings.h"
+#include "settings/OutputSettings.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/TestSupport.h"
+#include "settings/UserDefaults.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 

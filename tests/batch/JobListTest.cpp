@@ -1,5 +1,5 @@
-#include "JobList.h"
-#include "ConversionRun.h"
+#include "batch/JobList.h"
+#include "batch/ConversionRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // pictavo-convert as a user runs it: exit statuses, outputs, the JSON report.
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

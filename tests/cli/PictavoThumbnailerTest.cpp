@@ -1,9 +1,9 @@
 // pictavo-thumbnailer as a file manager runs it: a PNG of the asked size, or a clean failure.
-#include "Drawing.h"
-#include "PngDecoder.h"
-#include "PreviewSimilarity.h"
-#include "StoredPreviews.h"
-#include "TestSupport.h"
+#include "render/Drawing.h"
+#include "images/PngDecoder.h"
+#include "previews/PreviewSimilarity.h"
+#include "previews/StoredPreviews.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

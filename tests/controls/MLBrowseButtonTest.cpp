@@ -1,5 +1,5 @@
 // The browse tab: rounded on the right only, three dots placed from the bounds' bottom edge, outlined.
-#include "MLBrowseButton.h"
+#include "controls/MLBrowseButton.h"
 
 #include <QImage>
 

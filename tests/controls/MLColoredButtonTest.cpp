@@ -1,5 +1,5 @@
 // The coloured button: its fill follows the press, its title hangs from the top edge.
-#include "MLColoredButton.h"
+#include "controls/MLColoredButton.h"
 
 #include <QImage>
 #include <QTest>

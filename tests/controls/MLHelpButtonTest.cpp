@@ -1,5 +1,5 @@
 // The help button: a 40 x 40 circle with a black question mark at its fixed place, never its title.
-#include "MLHelpButton.h"
+#include "controls/MLHelpButton.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
 // The hover button family: the look selection, the defaults of each class, the fill following the
 // pointer and the press, the title's place, and the tinted image.
-#include "MLHoverButton.h"
-#include "MLBrowseButton.h"
-#include "MLCancelButton.h"
-#include "MLHelpButton.h"
+#include "controls/MLHoverButton.h"
+#include "controls/MLBrowseButton.h"
+#include "controls/MLCancelButton.h"
+#include "controls/MLHelpButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,15 +1,15 @@
 // The nine panel backgrounds: their colours and gradient directions at known points, painted over their
 // whole area wherever they sit, and the gradient axis along an angle.
-#include "AngledGradient.h"
-#include "InStatusView.h"
-#include "InTopView.h"
-#include "PTBottomView.h"
-#include "PTCenterView.h"
-#include "PTFilePreviewView.h"
-#include "PTMainView.h"
-#include "PTPrefWindowView.h"
-#include "PTStatusView.h"
-#include "PTTopView.h"
+#include "controls/AngledGradient.h"
+#include "controls/InStatusView.h"
+#include "controls/InTopView.h"
+#include "controls/PTBottomView.h"
+#include "controls/PTCenterView.h"
+#include "controls/PTFilePreviewView.h"
+#include "controls/PTMainView.h"
+#include "controls/PTPrefWindowView.h"
+#include "controls/PTStatusView.h"
+#include "controls/PTTopView.h"
 
 #include <QImage>
 

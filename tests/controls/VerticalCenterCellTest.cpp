@@ -1,5 +1,5 @@
 // The centred text field: where its text goes, and the white box behind it.
-#include "VerticalCenterCell.h"
+#include "controls/VerticalCenterCell.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The spinning wheel: phase, clamping, timer, spoke geometry, and what lands on screen.
-#include "WhiteIntermProgIndicator.h"
-#include "SpinningIndicatorView.h"
+#include "controls/WhiteIntermProgIndicator.h"
+#include "controls/SpinningIndicatorView.h"
 
 #include <QImage>
 #include <QPainter>

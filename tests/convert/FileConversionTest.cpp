@@ -1,12 +1,12 @@
 // Converting real drawings into an output folder, and every way that can fail.
-#include "FileConversion.h"
-#include "CancelToken.h"
-#include "FileURL.h"
-#include "Log.h"
-#include "TMPManager.h"
-#include "TestSupport.h"
-#include "WorkerExport.h"
-#include "WorkerProcess.h"
+#include "convert/FileConversion.h"
+#include "base/CancelToken.h"
+#include "base/FileURL.h"
+#include "base/Log.h"
+#include "core/TMPManager.h"
+#include "tests/support/TestSupport.h"
+#include "worker/host/WorkerExport.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 

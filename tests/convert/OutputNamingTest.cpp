@@ -1,6 +1,6 @@
-#include "OutputNaming.h"
-#include "FileWriting.h"
-#include "TestSupport.h"
+#include "convert/OutputNaming.h"
+#include "base/FileWriting.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

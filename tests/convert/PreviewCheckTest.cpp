@@ -1,10 +1,10 @@
 // The check of a conversion against the drawing's own pictures of its pages, as convertFile makes it in a
 // worker and in this process: drawings that lost content are told from faithful ones, and a broken stored
 // picture is only a page without a preview.
-#include "FileConversion.h"
-#include "StoredPreviews.h"
-#include "TestSupport.h"
-#include "WorkerProcess.h"
+#include "convert/FileConversion.h"
+#include "previews/StoredPreviews.h"
+#include "tests/support/TestSupport.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 #include <librevenge-stream/librevenge-stream.h>

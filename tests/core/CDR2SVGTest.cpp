@@ -1,8 +1,8 @@
-#include "CDR2SVG.h"
-#include "CancelToken.h"
-#include "TMPManager.h"
-#include "TestSupport.h"
-#include "WorkerProcess.h"
+#include "core/CDR2SVG.h"
+#include "base/CancelToken.h"
+#include "core/TMPManager.h"
+#include "tests/support/TestSupport.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Converts every sample drawing and checks the document as a whole.
-#include "CDR2SVG.h"
-#include "TestSupport.h"
+#include "core/CDR2SVG.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "TMPManager.h"
-#include "FileURL.h"
-#include "NotificationCenter.h"
-#include "PropertyFileURL.h"
-#include "TestSupport.h"
+#include "core/TMPManager.h"
+#include "base/FileURL.h"
+#include "base/NotificationCenter.h"
+#include "core/PropertyFileURL.h"
+#include "tests/support/TestSupport.h"
 
 #include <librevenge/librevenge.h>
 

@@ -1,11 +1,11 @@
 // The pages of a converted document without the renderer: what each shows when its own attributes say it,
 // what is left for the renderer to measure, and the SVG document written from them alone.
-#include "DocumentPages.h"
-#include "DocumentView.h"
-#include "ImageExport.h"
-#include "RenderTestSupport.h"
-#include "SvgDocumentWriter.h"
-#include "TestSupport.h"
+#include "document/DocumentPages.h"
+#include "render/DocumentView.h"
+#include "document/ImageExport.h"
+#include "tests/render/RenderTestSupport.h"
+#include "document/SvgDocumentWriter.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Font families of the SVG document end in a generic family chosen from the face's name.
-#include "FontFallback.h"
+#include "document/FontFallback.h"
 
 #include <gtest/gtest.h>
 

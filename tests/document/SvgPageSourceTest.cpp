@@ -1,4 +1,4 @@
-#include "SvgPageSource.h"
+#include "document/SvgPageSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "RenderTestSupport.h"
-#include "XhtmlPages.h"
+#include "tests/render/RenderTestSupport.h"
+#include "document/XhtmlPages.h"
 
 #include <gtest/gtest.h>
 

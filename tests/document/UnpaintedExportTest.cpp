@@ -1,10 +1,10 @@
 // The outputs written without the renderer are the ones the document view writes: on every sample drawing,
 // the page-framed SVG document from its pages alone against the one from the view that loaded and framed
 // every page in librsvg, and the XHTML against the drawing's.
-#include "ConvertedDrawing.h"
-#include "DocumentExports.h"
-#include "Drawing.h"
-#include "TestSupport.h"
+#include "document/ConvertedDrawing.h"
+#include "document/DocumentExports.h"
+#include "render/Drawing.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bitmaps libcdr hands over, decoded without an image library: row order, row padding, palettes and
 // masks, and damaged headers refused rather than read past.
-#include "BmpDecoder.h"
+#include "images/BmpDecoder.h"
 
 #include <gtest/gtest.h>
 

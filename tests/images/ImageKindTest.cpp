@@ -1,6 +1,6 @@
 // The kinds of image the store keeps, told by their first bytes; everything else a worker might send is
 // refused before it reaches a decoder.
-#include "ImageKind.h"
+#include "images/ImageKind.h"
 
 #include <gtest/gtest.h>
 

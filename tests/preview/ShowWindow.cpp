@@ -1,15 +1,15 @@
 // Shows one of the shell's windows on its own, to look at it (screenshots under Xvfb):
 //   pictavo_show_window preferences|output-folder|output-folder-sheet|batch|batch-sheet|welcome|intro|about
 //   pictavo_show_window batch --out FOLDER DRAWING...
-#include "AboutWindowController.h"
-#include "AppIcon.h"
-#include "OutputFolderSettings.h"
-#include "OutputFolderView.h"
-#include "PTBatchConverterWindowController.h"
-#include "PTBatchWindow.h"
-#include "PTSettingsWindowController.h"
-#include "PXIntroController.h"
-#include "PXWelcomeController.h"
+#include "app/AboutWindowController.h"
+#include "app/AppIcon.h"
+#include "settings/OutputFolderSettings.h"
+#include "settings/window/OutputFolderView.h"
+#include "batch/window/PTBatchConverterWindowController.h"
+#include "controls/PTBatchWindow.h"
+#include "settings/window/PTSettingsWindowController.h"
+#include "app/PXIntroController.h"
+#include "app/PXWelcomeController.h"
 
 #include <QApplication>
 #include <QTimer>

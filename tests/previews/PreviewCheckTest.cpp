@@ -1,6 +1,6 @@
 // The check's verdict and texts, and its message as the parent reads it from a worker it does not trust.
-#include "PreviewCheck.h"
-#include "WorkerProtocol.h"
+#include "previews/PreviewCheck.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <gtest/gtest.h>
 

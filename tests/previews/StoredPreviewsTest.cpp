@@ -1,7 +1,7 @@
 // The pictures drawings carry of their pages: read from real drawings of each kind, and from damaged
 // copies of them, where every problem must come back as a reason rather than a crash or a wild read.
-#include "StoredPreviews.h"
-#include "TestSupport.h"
+#include "previews/StoredPreviews.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

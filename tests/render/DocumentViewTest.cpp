@@ -1,5 +1,5 @@
-#include "DocumentView.h"
-#include "RenderTestSupport.h"
+#include "render/DocumentView.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>

@@ -1,10 +1,10 @@
 // The exports of a drawing: an SVG document other tools open and render as the view does, images written
 // once each, PNG pages, the converted text as it was, and no file left behind when a write fails.
-#include "Drawing.h"
-#include "FileURL.h"
-#include "RenderTestSupport.h"
-#include "TMPManager.h"
-#include "TestSupport.h"
+#include "render/Drawing.h"
+#include "base/FileURL.h"
+#include "tests/render/RenderTestSupport.h"
+#include "core/TMPManager.h"
+#include "tests/support/TestSupport.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

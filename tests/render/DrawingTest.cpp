@@ -1,8 +1,8 @@
 // The converted drawing as one object: conversion, its own images, painting from several threads.
-#include "Drawing.h"
-#include "FileURL.h"
-#include "RenderTestSupport.h"
-#include "TestSupport.h"
+#include "render/Drawing.h"
+#include "base/FileURL.h"
+#include "tests/render/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

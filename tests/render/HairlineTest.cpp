@@ -1,9 +1,9 @@
 // Outlines thinner than a device pixel: a pixel wide on screen (tiles at any magnification) and in PNG
 // exports, their stated width in vector output.
-#include "Drawing.h"
-#include "HairlineStyle.h"
-#include "RenderTestSupport.h"
-#include "TileManager.h"
+#include "render/Drawing.h"
+#include "render/HairlineStyle.h"
+#include "tests/render/RenderTestSupport.h"
+#include "render/tiles/TileManager.h"
 
 #include <gtest/gtest.h>
 

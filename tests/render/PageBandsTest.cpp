@@ -1,8 +1,8 @@
 // A page painted in bands for a printer: the bands tile the page exactly and together paint what the page
 // painted at once does.
-#include "PageBands.h"
-#include "Drawing.h"
-#include "RenderTestSupport.h"
+#include "render/PageBands.h"
+#include "render/Drawing.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Page framing: every page exactly its page rectangle, whatever lies outside it cut off, in the view and in
 // every export; the pages as sheets on a desk in the view only.
-#include "Drawing.h"
-#include "RenderTestSupport.h"
+#include "render/Drawing.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>

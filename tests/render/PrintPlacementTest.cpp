@@ -1,5 +1,5 @@
 // Where a printed page lands on its sheet: true size, or fitted to the paper and centred.
-#include "PrintPlacement.h"
+#include "render/PrintPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Builders for converted document texts and small helpers to look at what the document view produced.
 #pragma once
 
-#include "Drawing.h"
+#include "render/Drawing.h"
 
 #include <cairo.h>
 

@@ -1,5 +1,5 @@
-#include "FolderBookmark.h"
-#include "TestSupport.h"
+#include "settings/FolderBookmark.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

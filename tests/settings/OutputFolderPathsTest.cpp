@@ -1,5 +1,5 @@
-#include "OutputFolderPaths.h"
-#include "TestSupport.h"
+#include "settings/OutputFolderPaths.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

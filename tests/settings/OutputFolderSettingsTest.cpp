@@ -1,8 +1,8 @@
-#include "OutputFolderSettings.h"
-#include "FolderBookmark.h"
-#include "PropertyList.h"
-#include "SettingsKeys.h"
-#include "TestSupport.h"
+#include "settings/OutputFolderSettings.h"
+#include "settings/FolderBookmark.h"
+#include "settings/PropertyList.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

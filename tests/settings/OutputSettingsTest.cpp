@@ -1,11 +1,11 @@
 // The output settings model of the settings windows: what each action writes to the settings file and
 // logs, in both forms, and the framing choice through the store.
-#include "OutputSettings.h"
-#include "LogObserver.h"
-#include "OutputFolderSettings.h"
-#include "PropertyList.h"
-#include "SettingsKeys.h"
-#include "TestSupport.h"
+#include "settings/OutputSettings.h"
+#include "base/LogObserver.h"
+#include "settings/OutputFolderSettings.h"
+#include "settings/PropertyList.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

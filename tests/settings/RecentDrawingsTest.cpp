@@ -1,5 +1,5 @@
-#include "RecentDrawings.h"
-#include "SettingsKeys.h"
+#include "settings/RecentDrawings.h"
+#include "settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 

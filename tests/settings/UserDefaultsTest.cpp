@@ -1,8 +1,8 @@
-#include "UserDefaults.h"
-#include "PropertyList.h"
-#include "SettingsKeys.h"
-#include "SettingsPaths.h"
-#include "TestSupport.h"
+#include "settings/UserDefaults.h"
+#include "settings/PropertyList.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPaths.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

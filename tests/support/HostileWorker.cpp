@@ -9,10 +9,10 @@
 //   PICTAVO_HOSTILE_FILE     a file outside its folder, for the attacks that name one
 //   PICTAVO_HOSTILE_PID      as a fork server: the process id it reports for every worker it is asked for,
 //                            or "silent": it never answers
-#include "CDR2SVG.h"
-#include "PreviewCheck.h"
-#include "StoredPreviews.h"
-#include "WorkerProtocol.h"
+#include "core/CDR2SVG.h"
+#include "previews/PreviewCheck.h"
+#include "previews/StoredPreviews.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #ifdef PICTAVO_TESTS_HAVE_VIEWER
-#include "QtMainThread.h"
+#include "viewer/QtMainThread.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The tests save many images; take the store's folder away when they end.
-#include "TMPManager.h"
+#include "core/TMPManager.h"
 
 #include <gtest/gtest.h>
 

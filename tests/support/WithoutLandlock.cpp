@@ -1,6 +1,6 @@
 // A shell command run as on a kernel without Landlock: its process and everything it starts find no
 // Landlock (the call that asks for its version fails with ENOSYS, as it does where the kernel has none).
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <seccomp.h>
 

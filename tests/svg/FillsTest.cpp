@@ -1,5 +1,5 @@
-#include "RVNGSVGDrawingGenerator.h"
-#include "WriterTestSupport.h"
+#include "svg/RVNGSVGDrawingGenerator.h"
+#include "tests/svg/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WriterTestSupport.h"
+#include "tests/svg/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Whatever text a drawing carries, the page the writer makes must stay a
 // well-formed, namespace-correct part of the XHTML document the viewer loads.
-#include "WriterTestSupport.h"
+#include "tests/svg/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>

@@ -1,7 +1,7 @@
 // Shared helpers for driving the SVG page writer in tests.
 #pragma once
 
-#include "RVNGSVGDrawingGenerator.h"
+#include "svg/RVNGSVGDrawingGenerator.h"
 
 #include <librevenge/librevenge.h>
 

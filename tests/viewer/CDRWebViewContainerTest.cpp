@@ -1,8 +1,8 @@
 // The drawing view: zoom by the slider's arithmetic, pan by dragging, pages, and tiles reaching the screen.
-#include "CDRWebViewContainer.h"
-#include "DocumentLayout.h"
-#include "Drawing.h"
-#include "RenderTestSupport.h"
+#include "viewer/CDRWebViewContainer.h"
+#include "document/DocumentLayout.h"
+#include "render/Drawing.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

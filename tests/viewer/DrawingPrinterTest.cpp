@@ -1,10 +1,10 @@
 // Printing a drawing through Qt's printer, to a PDF file read back: one sheet per page at the page's own
 // size and orientation, or fitted to the paper; bands at the printer's resolution joining without seams;
 // the page range of the dialog; a cancelled job leaving nothing.
-#include "DrawingPrinter.h"
-#include "Drawing.h"
-#include "RenderTestSupport.h"
-#include "TestSupport.h"
+#include "viewer/DrawingPrinter.h"
+#include "render/Drawing.h"
+#include "tests/render/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QImage>
 #include <QPageLayout>

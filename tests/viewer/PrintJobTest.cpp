@@ -1,7 +1,7 @@
 // A print job outlives nothing it reports to: going away (its document closed) returns at once, while the
 // pool still makes the drawing or paints a band.
-#include "PrintJob.h"
-#include "ViewerTestSupport.h"
+#include "viewer/PrintJob.h"
+#include "tests/viewer/ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The drawing's own page pictures in the viewer: on the loading panel while the drawing converts, and
 // behind the bar that says a drawing lost content in its conversion.
-#include "CDRWebViewContainer.h"
-#include "Document.h"
-#include "DocumentController.h"
-#include "DocumentWindow.h"
-#include "IncompleteDrawingBar.h"
-#include "LoadingPanel.h"
-#include "QtMainThread.h"
-#include "SpinningIndicatorView.h"
-#include "StoredPreviewPane.h"
-#include "TestSupport.h"
-#include "ViewerTestSupport.h"
+#include "viewer/CDRWebViewContainer.h"
+#include "viewer/Document.h"
+#include "viewer/DocumentController.h"
+#include "viewer/DocumentWindow.h"
+#include "viewer/IncompleteDrawingBar.h"
+#include "viewer/LoadingPanel.h"
+#include "viewer/QtMainThread.h"
+#include "controls/SpinningIndicatorView.h"
+#include "viewer/StoredPreviewPane.h"
+#include "tests/support/TestSupport.h"
+#include "tests/viewer/ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 

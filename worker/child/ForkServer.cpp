@@ -1,8 +1,8 @@
-#include "ForkServer.h"
+#include "worker/child/ForkServer.h"
 
-#include "PaintingModule.h"
-#include "WorkerMain.h"
-#include "WorkerProtocol.h"
+#include "convert/PaintingModule.h"
+#include "worker/child/WorkerMain.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <seccomp.h>
 

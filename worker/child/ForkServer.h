@@ -18,7 +18,7 @@
 // never loads them, so that its children never map them.
 #pragma once
 
-#include "WorkerKind.h"
+#include "worker/wire/WorkerKind.h"
 
 namespace pictavo::worker {
 

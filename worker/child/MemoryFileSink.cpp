@@ -1,4 +1,4 @@
-#include "MemoryFileSink.h"
+#include "worker/child/MemoryFileSink.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // so that the worker writes nothing by path and its parent, which gets them as messages, writes them.
 #pragma once
 
-#include "FileSink.h"
+#include "base/FileSink.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "MemoryLimit.h"
+#include "worker/child/MemoryLimit.h"
 
 #include <atomic>
 #include <cstddef>

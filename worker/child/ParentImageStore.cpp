@@ -1,7 +1,7 @@
-#include "ParentImageStore.h"
+#include "worker/child/ParentImageStore.h"
 
-#include "TMPManager.h"
-#include "WorkerProtocol.h"
+#include "core/TMPManager.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <optional>
 #include <string_view>

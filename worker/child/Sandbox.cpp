@@ -1,4 +1,4 @@
-#include "Sandbox.h"
+#include "worker/child/Sandbox.h"
 
 #include <linux/landlock.h>
 #include <seccomp.h>

@@ -19,8 +19,8 @@
 //
 // Images are not written here: each goes to the parent over the socket, which saves it in its store
 // and answers with the file URL.
-#include "ForkServer.h"
-#include "WorkerMain.h"
+#include "worker/child/ForkServer.h"
+#include "worker/child/WorkerMain.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ForkedChild.h"
+#include "worker/host/ForkedChild.h"
 
 #include <cerrno>
 #include <chrono>

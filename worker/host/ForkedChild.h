@@ -4,7 +4,7 @@
 // flood nor hold up the process that started it.
 #pragma once
 
-#include "WorkerProtocol.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "PagePreviewIntake.h"
+#include "worker/host/PagePreviewIntake.h"
 
-#include "WorkerProtocol.h"
+#include "worker/wire/WorkerProtocol.h"
 
 namespace pictavo {
 

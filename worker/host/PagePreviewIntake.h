@@ -2,7 +2,7 @@
 // hold before it is kept. A worker that lies loses only its pictures, never its conversion.
 #pragma once
 
-#include "StoredPreviews.h"
+#include "previews/StoredPreviews.h"
 
 #include <cstddef>
 #include <cstdint>

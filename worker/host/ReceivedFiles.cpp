@@ -1,8 +1,8 @@
-#include "ReceivedFiles.h"
+#include "worker/host/ReceivedFiles.h"
 
-#include "FileWriting.h"
-#include "WorkerFileNames.h"
-#include "WorkerLimits.h"
+#include "base/FileWriting.h"
+#include "worker/host/WorkerFileNames.h"
+#include "worker/wire/WorkerLimits.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,7 @@
 // kMostFiles. The worker itself writes nothing by path.
 #pragma once
 
-#include "FileConversion.h"
+#include "convert/FileConversion.h"
 
 #include <cstdint>
 #include <set>

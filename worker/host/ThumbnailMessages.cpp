@@ -1,6 +1,6 @@
-#include "ThumbnailMessages.h"
+#include "worker/host/ThumbnailMessages.h"
 
-#include "TMPManager.h"
+#include "core/TMPManager.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // saves, saved here in the image store for the child to read, and the thumbnail's PNG bytes, kept.
 #pragma once
 
-#include "WorkerProtocol.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <cstddef>
 #include <string>

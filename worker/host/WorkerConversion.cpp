@@ -1,12 +1,12 @@
-#include "WorkerConversion.h"
+#include "worker/host/WorkerConversion.h"
 
-#include "CancelToken.h"
-#include "FileURL.h"
-#include "Log.h"
-#include "PrintableText.h"
-#include "ResourceErrors.h"
-#include "TMPManager.h"
-#include "WorkerProtocol.h"
+#include "base/CancelToken.h"
+#include "base/FileURL.h"
+#include "base/Log.h"
+#include "base/PrintableText.h"
+#include "base/ResourceErrors.h"
+#include "core/TMPManager.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,10 +3,10 @@
 // sender, exactly as when the parse runs in this process) and takes the converted text.
 #pragma once
 
-#include "ConversionError.h"
-#include "PagePreviewIntake.h"
-#include "WorkerLimits.h"
-#include "WorkerProcess.h"
+#include "core/ConversionError.h"
+#include "worker/host/PagePreviewIntake.h"
+#include "worker/wire/WorkerLimits.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <cstddef>
 #include <optional>

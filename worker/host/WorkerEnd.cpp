@@ -1,8 +1,8 @@
-#include "WorkerEnd.h"
+#include "worker/host/WorkerEnd.h"
 
-#include "Log.h"
-#include "WorkerForkServer.h"
-#include "WorkerProtocol.h"
+#include "base/Log.h"
+#include "worker/host/WorkerForkServer.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <cerrno>
 #include <chrono>

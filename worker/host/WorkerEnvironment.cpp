@@ -1,4 +1,4 @@
-#include "WorkerEnvironment.h"
+#include "worker/host/WorkerEnvironment.h"
 
 namespace pictavo {
 

@@ -1,6 +1,6 @@
-#include "WorkerErrorLines.h"
+#include "worker/host/WorkerErrorLines.h"
 
-#include "PrintableText.h"
+#include "base/PrintableText.h"
 
 #include <cerrno>
 #include <cstdio>

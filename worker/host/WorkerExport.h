@@ -4,7 +4,7 @@
 // from the private folder under their free names, exactly as an export in this process names them.
 #pragma once
 
-#include "FileConversion.h"
+#include "convert/FileConversion.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,7 +1,7 @@
-#include "WorkerFileNames.h"
+#include "worker/host/WorkerFileNames.h"
 
-#include "Log.h"
-#include "PrintableText.h"
+#include "base/Log.h"
+#include "base/PrintableText.h"
 
 #include <string_view>
 

@@ -5,7 +5,7 @@
 // drawing's images. No folders, and a dot-name only for a drawing named so.
 #pragma once
 
-#include "FileConversion.h"
+#include "convert/FileConversion.h"
 
 #include <set>
 #include <string>

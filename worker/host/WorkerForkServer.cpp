@@ -1,8 +1,8 @@
-#include "WorkerForkServer.h"
+#include "worker/host/WorkerForkServer.h"
 
-#include "Log.h"
-#include "WorkerProtocol.h"
-#include "WorkerSpawn.h"
+#include "base/Log.h"
+#include "worker/wire/WorkerProtocol.h"
+#include "worker/host/WorkerSpawn.h"
 
 #include <algorithm>
 #include <atomic>

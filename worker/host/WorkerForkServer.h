@@ -4,7 +4,7 @@
 // when its worker ended, and how. Thread-safe.
 #pragma once
 
-#include "WorkerKind.h"
+#include "worker/wire/WorkerKind.h"
 
 #include <chrono>
 #include <string>

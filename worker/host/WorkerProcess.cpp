@@ -1,14 +1,14 @@
-#include "WorkerProcess.h"
+#include "worker/host/WorkerProcess.h"
 
-#include "CancelToken.h"
-#include "ConversionError.h"
-#include "Log.h"
-#include "ResourceErrors.h"
-#include "WorkerEnd.h"
-#include "WorkerErrorLines.h"
-#include "WorkerForkServer.h"
-#include "WorkerProtocol.h"
-#include "WorkerSpawn.h"
+#include "base/CancelToken.h"
+#include "core/ConversionError.h"
+#include "base/Log.h"
+#include "base/ResourceErrors.h"
+#include "worker/host/WorkerEnd.h"
+#include "worker/host/WorkerErrorLines.h"
+#include "worker/host/WorkerForkServer.h"
+#include "worker/wire/WorkerProtocol.h"
+#include "worker/host/WorkerSpawn.h"
 
 #include <atomic>
 #include <cerrno>

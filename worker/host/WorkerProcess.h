@@ -3,9 +3,9 @@
 // a message that says which, and the program goes on.
 #pragma once
 
-#include "WorkerKind.h"
-#include "WorkerLimits.h"
-#include "WorkerProtocol.h"
+#include "worker/wire/WorkerKind.h"
+#include "worker/wire/WorkerLimits.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "WorkerSpawn.h"
+#include "worker/host/WorkerSpawn.h"
 
-#include "WorkerEnvironment.h"
+#include "worker/host/WorkerEnvironment.h"
 
 #include <algorithm>
 #include <csignal>

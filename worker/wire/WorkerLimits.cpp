@@ -1,4 +1,4 @@
-#include "WorkerLimits.h"
+#include "worker/wire/WorkerLimits.h"
 
 #include <cstdio>
 #include <unistd.h>

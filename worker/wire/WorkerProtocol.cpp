@@ -1,7 +1,7 @@
-#include "WorkerProtocol.h"
+#include "worker/wire/WorkerProtocol.h"
 
-#include "PreviewCheck.h"
-#include "StoredPreviews.h"
+#include "previews/PreviewCheck.h"
+#include "previews/StoredPreviews.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,16 +1,16 @@
 // The batch window driven headless: drops, the status line, the output settings sheet, the total and
 // the rating panel, the drawn title.
-#include "BatchListModel.h"
-#include "CustomModalWindowController.h"
-#include "OutputFolderSettings.h"
-#include "PTBatchConverterWindowController.h"
-#include "PTBatchWindow.h"
-#include "PTCollectionView.h"
-#include "PTDragAndDropView.h"
-#include "RatingPanel.h"
-#include "SettingsKeys.h"
-#include "TestSupport.h"
-#include "UserDefaults.h"
+#include "batch/window/BatchListModel.h"
+#include "settings/window/CustomModalWindowController.h"
+#include "settings/OutputFolderSettings.h"
+#include "batch/window/PTBatchConverterWindowController.h"
+#include "controls/PTBatchWindow.h"
+#include "batch/window/PTCollectionView.h"
+#include "batch/window/PTDragAndDropView.h"
+#include "batch/window/RatingPanel.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/TestSupport.h"
+#include "settings/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QApplication>

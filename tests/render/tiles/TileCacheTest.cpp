@@ -1,5 +1,5 @@
 // The tile cache: its memory budget, what it drops first, and which scale stands in for a missing tile.
-#include "TileCache.h"
+#include "render/tiles/TileCache.h"
 
 #include <gtest/gtest.h>
 

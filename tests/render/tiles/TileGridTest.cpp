@@ -1,7 +1,7 @@
 // Cutting the document view into tiles: sizes at a scale, edge tiles, which tiles cover a rectangle.
-#include "TileGrid.h"
-#include "Drawing.h"
-#include "RenderTestSupport.h"
+#include "render/tiles/TileGrid.h"
+#include "render/Drawing.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The tile worker: what it paints, in which order, what it forgets when the screen moves on.
-#include "TileManager.h"
+#include "render/tiles/TileManager.h"
 
 #include <gtest/gtest.h>
 

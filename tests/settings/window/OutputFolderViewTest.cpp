@@ -1,8 +1,8 @@
 // The output folder dialog: its result codes, modal and as a sheet, and what its controls store.
-#include "OutputFolderView.h"
-#include "MLBrowseButton.h"
-#include "SettingsKeys.h"
-#include "TestSupport.h"
+#include "settings/window/OutputFolderView.h"
+#include "controls/MLBrowseButton.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,10 +1,10 @@
 // The preferences window, driven headless: what it reads when it loads, what each control stores.
-#include "PTSettingsWindowController.h"
-#include "BatchConverterWindow.h"
-#include "MLBrowseButton.h"
-#include "PTBatchWindow.h"
-#include "SettingsKeys.h"
-#include "TestSupport.h"
+#include "settings/window/PTSettingsWindowController.h"
+#include "settings/window/BatchConverterWindow.h"
+#include "controls/MLBrowseButton.h"
+#include "controls/PTBatchWindow.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -2,13 +2,13 @@
 // not the ones asked for, process ids that are not its server's children. Each such drawing fails with a
 // clear error (or its worker is started another way) and leaves nothing the parent did not name; the next
 // drawing converts.
-#include "FileConversion.h"
-#include "ScopedWorkerLimits.h"
-#include "StoredPreviews.h"
-#include "TestSupport.h"
-#include "WorkerConversion.h"
-#include "WorkerForkServer.h"
-#include "WorkerProcess.h"
+#include "convert/FileConversion.h"
+#include "tests/support/ScopedWorkerLimits.h"
+#include "previews/StoredPreviews.h"
+#include "tests/support/TestSupport.h"
+#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerForkServer.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 

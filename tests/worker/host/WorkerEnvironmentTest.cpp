@@ -1,5 +1,5 @@
 // The worker's environment: this process's, with malloc's huge pages asked for unless the user chose.
-#include "WorkerEnvironment.h"
+#include "worker/host/WorkerEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Conversions in the worker process: the same result as in this process, failures of the worker that
 // become errors of the drawing alone, and the sandbox's refusals.
-#include "WorkerProcess.h"
-#include "CDR2SVG.h"
-#include "CancelToken.h"
-#include "FileURL.h"
-#include "NotificationCenter.h"
-#include "ScopedWorkerLimits.h"
-#include "TMPManager.h"
-#include "TestSupport.h"
-#include "WorkerForkServer.h"
+#include "worker/host/WorkerProcess.h"
+#include "core/CDR2SVG.h"
+#include "base/CancelToken.h"
+#include "base/FileURL.h"
+#include "base/NotificationCenter.h"
+#include "tests/support/ScopedWorkerLimits.h"
+#include "core/TMPManager.h"
+#include "tests/support/TestSupport.h"
+#include "worker/host/WorkerForkServer.h"
 
 #include <gtest/gtest.h>
 

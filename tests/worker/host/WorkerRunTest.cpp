@@ -1,10 +1,10 @@
 // Batch conversions in worker processes: a worker that crashes, hangs or runs out of memory fails its
 // own drawing and the run goes on; the files written are those an export in this process writes.
-#include "ConversionRun.h"
-#include "FileConversion.h"
-#include "JobList.h"
-#include "TestSupport.h"
-#include "WorkerProcess.h"
+#include "batch/ConversionRun.h"
+#include "convert/FileConversion.h"
+#include "batch/JobList.h"
+#include "tests/support/TestSupport.h"
+#include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // How limits are named in errors: never rounded to nothing, in the unit that shows them.
-#include "WorkerLimits.h"
+#include "worker/wire/WorkerLimits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ImageReferences.h"
+#include "core/ImageReferences.h"
 
-#include "XmlStartTags.h"
+#include "base/XmlStartTags.h"
 
 #include <unordered_map>
 

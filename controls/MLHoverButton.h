@@ -1,7 +1,7 @@
 // A self-painting push button that switches its fill while the pointer is over it and, when asked to,
 // while it is checked. MLHoverButton paints a fixed 80 x 30 rounded box with its title; the rest of the
-// family (MLCancelButton, MLHelpButton, MLBrowseButton) reuse its state and colours and paint their own
-// shape through drawShape().
+// family (MLHelpButton, MLBrowseButton) reuse its state and colours and paint their own shape through
+// drawShape().
 #pragma once
 
 #include <QAbstractButton>

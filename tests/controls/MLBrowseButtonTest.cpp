@@ -1,22 +1,13 @@
 // The browse tab: rounded on the right only, three dots placed from the bounds' bottom edge, outlined.
 #include "controls/MLBrowseButton.h"
+#include "tests/controls/WidgetPicture.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+using controls_test::render;
 using pictavo::controls::MLBrowseButton;
-
-namespace {
-
-QImage render(QWidget& widget) {
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-} // namespace
 
 TEST(MLBrowseButton, TabShape) {
     const QRectF box = MLBrowseButton::tabPath().boundingRect();

@@ -1,22 +1,13 @@
 // The help button: a 40 x 40 circle with a black question mark at its fixed place, never its title.
 #include "controls/MLHelpButton.h"
+#include "tests/controls/WidgetPicture.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+using controls_test::render;
 using pictavo::controls::MLHelpButton;
-
-namespace {
-
-QImage render(QWidget& widget) {
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-} // namespace
 
 TEST(MLHelpButton, HookOutlineHasItsFixedStartAndExtent) {
     const QPainterPath hook = MLHelpButton::questionMarkHook();

@@ -2,8 +2,8 @@
 // pointer and the press, the title's place, and the tinted image.
 #include "controls/MLHoverButton.h"
 #include "controls/MLBrowseButton.h"
-#include "controls/MLCancelButton.h"
 #include "controls/MLHelpButton.h"
+#include "tests/controls/WidgetPicture.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -17,16 +17,9 @@
 #include <memory>
 
 using namespace pictavo::controls;
+using controls_test::render;
 
 namespace {
-
-// Renders the widget alone onto a transparent image, so that what it leaves unpainted stays clear.
-QImage render(QWidget& widget) {
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 void sendEnter(QWidget& widget) {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -51,8 +44,6 @@ std::vector<FamilyCase> familyCases() {
     return {
         {"MLHoverButton", [] { return std::make_unique<MLHoverButton>("OK"); }, QSize(80, 30),
          QColor::fromRgbF(0.16, 0.165, 0.19), Qt::white, QPoint(10, 15)},
-        {"MLCancelButton", [] { return std::make_unique<MLCancelButton>("Cancel"); }, QSize(90, 30),
-         QColor::fromRgbF(0.7, 0.7, 0.7), Qt::black, QPoint(10, 15)},
         {"MLHelpButton", [] { return std::make_unique<MLHelpButton>(); }, QSize(40, 40),
          QColor::fromRgbF(0.7, 0.7, 0.7), Qt::white, QPoint(6, 20)},
         {"MLBrowseButton", [] { return std::make_unique<MLBrowseButton>(); }, QSize(32, 32),

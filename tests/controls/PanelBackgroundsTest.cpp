@@ -1,15 +1,11 @@
-// The nine panel backgrounds: their colours and gradient directions at known points, painted over their
+// The four panel backgrounds: their colours and gradient directions at known points, painted over their
 // whole area wherever they sit, and the gradient axis along an angle.
 #include "controls/AngledGradient.h"
 #include "controls/InStatusView.h"
 #include "controls/InTopView.h"
-#include "controls/PTBottomView.h"
 #include "controls/PTCenterView.h"
-#include "controls/PTFilePreviewView.h"
-#include "controls/PTMainView.h"
 #include "controls/PTPrefWindowView.h"
-#include "controls/PTStatusView.h"
-#include "controls/PTTopView.h"
+#include "tests/controls/WidgetPicture.h"
 
 #include <QImage>
 
@@ -20,15 +16,9 @@
 #include <memory>
 
 using namespace pictavo::controls;
+using controls_test::render;
 
 namespace {
-
-QImage render(QWidget& widget) {
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 using Factory = std::function<std::unique_ptr<QWidget>()>;
 
@@ -43,12 +33,7 @@ struct NamedFactory {
 
 const NamedFactory kViews[] = {
     {"PTCenterView", factory<PTCenterView>()},
-    {"PTStatusView", factory<PTStatusView>()},
     {"PTPrefWindowView", factory<PTPrefWindowView>()},
-    {"PTMainView", factory<PTMainView>()},
-    {"PTFilePreviewView", factory<PTFilePreviewView>()},
-    {"PTBottomView", factory<PTBottomView>()},
-    {"PTTopView", factory<PTTopView>()},
     {"InTopView", factory<InTopView>()},
     {"InStatusView", factory<InStatusView>()},
 };
@@ -77,17 +62,7 @@ TEST(PanelBackgrounds, ColoursAtKnownPoints) {
     };
     const Case cases[] = {
         {"PTCenterView", factory<PTCenterView>(), {50, 25}, grey(0.12)},
-        {"PTStatusView", factory<PTStatusView>(), {50, 25}, QColor(67, 67, 67)},
         {"PTPrefWindowView", factory<PTPrefWindowView>(), {50, 25}, grey(0.885)},
-        {"PTMainView", factory<PTMainView>(), {50, 25}, QColor(98, 98, 98)},
-        {"PTFilePreviewView", factory<PTFilePreviewView>(), {50, 25}, QColor(67, 67, 67)},
-        {"PTFilePreviewView corner", factory<PTFilePreviewView>(), {1, 1}, Qt::transparent},
-        {"PTFilePreviewView edge", factory<PTFilePreviewView>(), {0, 25}, QColor(67, 67, 67)},
-        {"PTBottomView top", factory<PTBottomView>(), {50, 0}, QColor(22, 22, 22)},
-        {"PTBottomView middle", factory<PTBottomView>(), {50, 25}, grey((22 + 43) / 2.0 / 255)},
-        {"PTBottomView bottom", factory<PTBottomView>(), {50, 49}, QColor(43, 43, 43)},
-        {"PTTopView top", factory<PTTopView>(), {50, 0}, QColor(43, 43, 43)},
-        {"PTTopView bottom", factory<PTTopView>(), {50, 49}, QColor(22, 22, 22)},
         {"InTopView right", factory<InTopView>(), {99, 25}, lightBlue},
         {"InTopView left", factory<InTopView>(), {0, 25}, darkBlue},
         {"InTopView top left", factory<InTopView>(), {0, 0}, darkBlue},

@@ -18,8 +18,8 @@ class BatchQueue::RunOperation : public Operation {
     BatchQueue& m_queue;
 };
 
-BatchQueue::BatchQueue(settings::UserDefaults& store, Refresh refresh)
-    : m_store(store), m_refresh(std::move(refresh)) {}
+BatchQueue::BatchQueue(settings::UserDefaults& store, const FileConverter& converter, Refresh refresh)
+    : m_store(store), m_converter(converter), m_refresh(std::move(refresh)) {}
 
 BatchQueue::~BatchQueue() {
     stop();
@@ -61,7 +61,7 @@ std::optional<OutputOptions> BatchQueue::outputOptions(const settings::UserDefau
 
 void BatchQueue::runOnce() {
     ConversionRun run(
-        m_jobs,
+        m_jobs, m_converter,
         [this]() -> std::optional<OutputOptions> {
             auto options = outputOptions(m_store);
             if (!options)

@@ -26,7 +26,8 @@ class BatchQueue {
     // (Converting, then Done, Error or Stopped); read the status through jobs().
     using Refresh = std::function<void(const BatchItemPtr&)>;
 
-    BatchQueue(settings::UserDefaults& store, Refresh refresh);
+    // Its drawings are converted by converter, which must outlive the queue.
+    BatchQueue(settings::UserDefaults& store, const FileConverter& converter, Refresh refresh);
     // Stops and waits for the drawing being converted to be given up.
     ~BatchQueue();
     BatchQueue(const BatchQueue&) = delete;
@@ -60,6 +61,7 @@ class BatchQueue {
     void runOnce();
 
     settings::UserDefaults& m_store;
+    const FileConverter& m_converter;
     Refresh m_refresh;
     JobList m_jobs;
     std::atomic<bool> m_stopped{false};

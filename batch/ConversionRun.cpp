@@ -7,9 +7,9 @@
 
 namespace pictavo::batch {
 
-ConversionRun::ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus,
-                             StopRequested stopRequested)
-    : m_jobs(jobs), m_options(std::move(options)), m_onStatus(std::move(onStatus)),
+ConversionRun::ConversionRun(JobList& jobs, const FileConverter& converter, OptionsProvider options,
+                             StatusHandler onStatus, StopRequested stopRequested)
+    : m_jobs(jobs), m_converter(converter), m_options(std::move(options)), m_onStatus(std::move(onStatus)),
       m_stopRequested(std::move(stopRequested)) {}
 
 void ConversionRun::run(int workers) {
@@ -38,7 +38,7 @@ void ConversionRun::work() {
             m_onStatus(item, BatchStatus::Converting, nullptr);
         FileOutcome outcome;
         if (const auto options = m_options ? m_options() : std::nullopt) {
-            outcome = convertFile(item->path, *options, &m_cancel);
+            outcome = m_converter.convertFile(item->path, *options, &m_cancel);
         } else {
             logLine("bookmarkURL is nil");
             outcome.error = "No output folder is set";

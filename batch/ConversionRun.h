@@ -23,8 +23,9 @@ class ConversionRun {
     // yet taken still Waiting; a drawing already converting is finished.
     using StopRequested = std::function<bool()>;
 
-    ConversionRun(JobList& jobs, OptionsProvider options, StatusHandler onStatus = {},
-                  StopRequested stopRequested = {});
+    // Each item is converted by converter, which must outlive the run.
+    ConversionRun(JobList& jobs, const FileConverter& converter, OptionsProvider options,
+                  StatusHandler onStatus = {}, StopRequested stopRequested = {});
 
     // Blocks until no Waiting item is left or a stop was asked for; workers is
     // the number of drawings converted at the same time (at least one).
@@ -38,6 +39,7 @@ class ConversionRun {
     void work();
 
     JobList& m_jobs;
+    const FileConverter& m_converter;
     OptionsProvider m_options;
     StatusHandler m_onStatus;
     StopRequested m_stopRequested;

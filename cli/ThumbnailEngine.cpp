@@ -3,7 +3,6 @@
 
 #include "render/Drawing.h"
 #include "worker/child/ParentImageStore.h"
-#include "worker/host/WorkerProcess.h"
 
 #include <algorithm>
 
@@ -16,7 +15,7 @@ constexpr int kExitParentLost = 4;
 
 bool paintFirstPage(const std::string& path, int size, int channel, const std::string& imageFolder,
                     render::ImageBuffer& out, std::string& error) {
-    WorkerProcess::setEnabled(false); // this process is the sandboxed one
+    // This process is the sandboxed one: Drawing::open parses here.
     useParentImageStore(channel, imageFolder, kExitParentLost);
     ConversionError conversionError;
     const auto drawing = render::Drawing::open(path, conversionError, render::Drawing::Prepare::Nothing,

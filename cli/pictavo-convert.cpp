@@ -3,6 +3,7 @@
 #include "base/FileURL.h"
 #include "base/FileWriting.h"
 #include "cli/InProcessModule.h"
+#include "cli/ModuleConversion.h"
 #include "cli/InputExpansion.h"
 #include "cli/JsonReport.h"
 #include "base/Log.h"
@@ -13,6 +14,7 @@
 #include "core/TMPManager.h"
 #include "settings/UserDefaults.h"
 #include "settings/WorkerLimitSettings.h"
+#include "worker/host/WorkerExport.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <CLI/CLI.hpp>
@@ -181,7 +183,6 @@ int main(int argc, char** argv) {
     }
     setLoggingEnabled(verbose);
     if (noSandbox) {
-        WorkerProcess::setEnabled(false);
         if (std::string error; !InProcessModule::load(verbose, error)) {
             std::fprintf(stderr, "pictavo-convert: %s\n", error.c_str());
             return kExitFailed;
@@ -234,8 +235,13 @@ int main(int argc, char** argv) {
     options.dpi = dpi;
     options.transparentBackground = background == "transparent";
     options.previewCheck = !noPreviewCheck;
-    WorkerProcess::prepare(expanded.drawings.size(),
-                           paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
+    // Workers, or with --no-sandbox the in-process module loaded above.
+    static const WorkerConverter inWorkers;
+    static const cli::ModuleConverter inModule;
+    const FileConverter& converter = noSandbox ? static_cast<const FileConverter&>(inModule) : inWorkers;
+    if (!noSandbox)
+        WorkerProcess::prepare(expanded.drawings.size(),
+                               paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : expanded.drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
@@ -252,7 +258,7 @@ int main(int argc, char** argv) {
 
     if (toStandardOutput) {
         // One drawing, no workers, no progress bar: standard output carries the file and nothing else.
-        const FileOutcome outcome = convertToStream(expanded.drawings.front(), options, std::cout);
+        const FileOutcome outcome = converter.convertToStream(expanded.drawings.front(), options, std::cout);
         removeStoreFolder();
         if (!outcome.converted) {
             const bool closed = !std::cout && standardOutputClosed();
@@ -271,7 +277,7 @@ int main(int argc, char** argv) {
     std::mutex outcomesMutex;
     std::map<const BatchItem*, FileOutcome> outcomes;
     ConversionRun run(
-        jobList, [&] { return std::optional<OutputOptions>(options); },
+        jobList, converter, [&] { return std::optional<OutputOptions>(options); },
         [&](const BatchItemPtr& item, BatchStatus status, const FileOutcome* outcome) {
             if (outcome) {
                 std::lock_guard lock(outcomesMutex);

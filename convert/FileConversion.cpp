@@ -9,10 +9,9 @@
 #include "base/Log.h"
 #include "convert/OutputNaming.h"
 #include "convert/PaintedOutput.h"
-#include "previews/StoredPreviewCheck.h"
 #include "core/TMPManager.h"
-#include "worker/host/WorkerExport.h"
-#include "worker/host/WorkerProcess.h"
+
+#include "previews/StoredPreviewCheck.h"
 
 #include <chrono>
 #include <functional>
@@ -21,11 +20,24 @@ namespace pictavo::batch {
 
 namespace {
 
+// The check of drawing against its stored pictures, its pages drawn by painter.
+PreviewCheck checkConverted(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
+                            std::size_t pages, const Painter& painter) {
+    return checkStoredPreviews(
+        drawingPath, pages,
+        [&](const std::vector<PagePicture>& wanted, std::vector<RgbaImage>& pictures, std::string& error) {
+            const PagePicturesRequest request{drawing.xhtmlData(), drawing.imageURLs(),
+                                              TMPManager::sharedManager().directory(), wanted,
+                                              loggingEnabled()};
+            return painter.drawPages(request, pictures, error);
+        });
+}
+
 // Converts the drawing and hands it to write, then checks what was written against the drawing's own
 // pictures of its pages when options ask for it; the drawing's temporary images go when it does. A parse
 // or an export in this process cannot be interrupted: cancel (may be null) is looked at before each.
 FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& options,
-                        const std::string& folderError,
+                        const std::string& folderError, const Painter& painter,
                         const std::function<bool(const render::ConvertedDrawing&, FileOutcome&)>& write,
                         const CancelToken* cancel = nullptr) {
     const auto start = std::chrono::steady_clock::now();
@@ -48,7 +60,7 @@ FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& opt
             if (!cancelled())
                 outcome.converted = write(*drawing, outcome);
             if (outcome.converted && options.previewCheck && !outcome.previewCheck.ran)
-                outcome.previewCheck = checkStoredPreviews(drawingPath, *drawing, outcome.pages);
+                outcome.previewCheck = checkConverted(drawingPath, *drawing, outcome.pages, painter);
         } else {
             outcome.error = conversionError.description;
         }
@@ -90,7 +102,7 @@ bool writeUnpainted(const render::ConvertedDrawing& drawing, const render::Docum
 
 bool writeOutput(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
                  const OutputOptions& options, const render::ExportTarget* target, std::ostream* stream,
-                 FileOutcome& outcome) {
+                 const Painter& painter, FileOutcome& outcome) {
     if (!paintsOutput(options)) {
         render::DocumentPages pages;
         if (!pages.load(drawing.xhtml(), options.framing, outcome.error))
@@ -110,33 +122,31 @@ bool writeOutput(const std::string& drawingPath, const render::ConvertedDrawing&
                          loggingEnabled(),
                          FileSink::current(),
                          drawingPath};
-    return paintOutput(request, outcome);
+    return painter.paint(request, outcome);
 }
 
 } // namespace
 
-FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options,
-                        const CancelToken* cancel) {
-    if (WorkerProcess::enabled())
-        return convertInWorker(drawingPath, options, nullptr, cancel);
-    return convertFileInProcess(drawingPath, outputBaseName(drawingPath), options, cancel);
+FileOutcome InProcessConverter::convertFile(const std::string& drawingPath, const OutputOptions& options,
+                                            const CancelToken* cancel) const {
+    return convertFileInProcess(drawingPath, outputBaseName(drawingPath), options, m_painter, cancel);
 }
 
-FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
-    if (WorkerProcess::enabled())
-        return convertInWorker(drawingPath, options, &out);
-    return convertToStreamInProcess(drawingPath, options, out);
+FileOutcome InProcessConverter::convertToStream(const std::string& drawingPath, const OutputOptions& options,
+                                                std::ostream& out) const {
+    return convertToStreamInProcess(drawingPath, options, m_painter, out);
 }
 
 FileOutcome convertFileInProcess(const std::string& drawingPath, const std::string& baseName,
-                                 const OutputOptions& options, const CancelToken* cancel) {
+                                 const OutputOptions& options, const Painter& painter,
+                                 const CancelToken* cancel) {
     FileOutcome outcome = convertWith(
-        drawingPath, options, checkFolder(options.folder),
+        drawingPath, options, checkFolder(options.folder), painter,
         [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
             const render::ExportTarget target{options.folder, baseName};
             logLine("Folder : %s", target.folder.c_str());
             logLine("Only file : %s", target.baseName.c_str());
-            return writeOutput(drawingPath, drawing, options, &target, nullptr, outcome);
+            return writeOutput(drawingPath, drawing, options, &target, nullptr, painter, outcome);
         },
         cancel);
     if (!outcome.converted && !outcome.stopped)
@@ -145,10 +155,10 @@ FileOutcome convertFileInProcess(const std::string& drawingPath, const std::stri
 }
 
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
-                                     std::ostream& out) {
-    return convertWith(drawingPath, options, {},
+                                     const Painter& painter, std::ostream& out) {
+    return convertWith(drawingPath, options, {}, painter,
                        [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
-                           return writeOutput(drawingPath, drawing, options, nullptr, &out, outcome);
+                           return writeOutput(drawingPath, drawing, options, nullptr, &out, painter, outcome);
                        });
 }
 

@@ -6,7 +6,6 @@
 #include "convert/PaintingModule.h"
 #include "base/PendingFiles.h"
 #include "core/TMPManager.h"
-#include "worker/host/WorkerProcess.h"
 
 #include <filesystem>
 
@@ -14,10 +13,11 @@ namespace pictavo::batch {
 
 namespace {
 
+// The renderer is loaded only for the outputs that paint.
+const ModulePainter painter;
+
 void begin(bool logging) {
     setLoggingEnabled(logging);
-    // This copy converts in this process: CDR2SVG must not start a worker of its own.
-    WorkerProcess::setEnabled(false);
     fileCreationMask(); // read before the program's threads start
 }
 
@@ -39,10 +39,14 @@ void finish() {
 // pictavo-convert stops a run by its signals (removeUnfinished), not drawing by drawing.
 FileOutcome convertFile(const std::string& drawingPath, const std::string& baseName,
                         const OutputOptions& options) {
-    return convertFileInProcess(drawingPath, baseName, options);
+    return convertFileInProcess(drawingPath, baseName, options, painter);
 }
 
-const InProcessEngine kEngine{begin, convertFile, convertToStreamInProcess, removeUnfinished, finish};
+FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options, std::ostream& out) {
+    return convertToStreamInProcess(drawingPath, options, painter, out);
+}
+
+const InProcessEngine kEngine{begin, convertFile, convertToStream, removeUnfinished, finish};
 
 } // namespace
 

@@ -1,17 +1,18 @@
 // The outputs of a drawing converted in this process that need the renderer: PDF, PNG, and the SVG document
-// whose pages have to be measured. FileConversion hands them here once the drawing is converted, and
-// writes the others (XHTML, the SVG document of pages that state their size) without the renderer.
+// whose pages have to be measured. FileConversion hands them to its Painter once the drawing is converted,
+// and writes the others (XHTML, the SVG document of pages that state their size) without the renderer.
 //
-// paintOutput is defined twice: by PaintedOutput.cpp, which paints in this process (the application, the
-// tests, and the renderer's module itself), and by PaintingModule.cpp, which loads that module first (the
-// worker and the in-process module), so that a process that writes only what paints nothing never maps
-// librsvg, pango, cairo or fontconfig.
+// Two painters: InProcessPainter (convert/painting/), which paints with the renderer linked in (the
+// application, the tests, and the renderer's module itself), and ModulePainter (PaintingModule.h), which
+// loads that module first (the worker and the in-process module), so that a process that writes only what
+// paints nothing never maps librsvg, pango, cairo or fontconfig. Each program picks one.
 #pragma once
 
 #include "document/ExportTarget.h"
 #include "convert/FileConversion.h"
 #include "base/FileSink.h"
 #include "base/RgbaImage.h"
+#include "previews/StoredPreviewCheck.h"
 
 #include <iosfwd>
 #include <memory>
@@ -35,17 +36,8 @@ struct PaintRequest {
     std::string drawingPath;
 };
 
-// Loads the document view over the converted text and writes the output the options ask for. Fills
-// outcome's pages, files, error and (see drawingPath) previewCheck; returns whether it was written.
-bool paintOutput(const PaintRequest& request, FileOutcome& outcome);
-
 // Pages drawn as small pictures, each stretched to the size asked for, to compare with the pictures the
 // drawing stores of them (StoredPreviewCheck.h). Always in page framing, whatever the output's.
-struct PagePicture {
-    std::size_t index = 0; // 0 for the first page
-    int width = 0;
-    int height = 0;
-};
 struct PagePicturesRequest {
     std::shared_ptr<const std::string> xhtml; // the converted text
     std::vector<std::string> imageURLs;       // the drawing's images, which the caller deletes afterwards
@@ -54,9 +46,18 @@ struct PagePicturesRequest {
     bool logging = false;
 };
 
-// One picture per page asked for, in order. Defined twice, as paintOutput is.
-bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
-                      std::string& error);
+class Painter {
+  public:
+    virtual ~Painter() = default;
+
+    // Loads the document view over the converted text and writes the output the options ask for. Fills
+    // outcome's pages, files, error and (see drawingPath) previewCheck; returns whether it was written.
+    virtual bool paint(const PaintRequest& request, FileOutcome& outcome) const = 0;
+
+    // One picture per page asked for, in order, or false with a message.
+    virtual bool drawPages(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                           std::string& error) const = 0;
+};
 
 // The SVG export's options as the output options say, painted or not.
 inline render::SvgExportOptions svgExportOptions(const OutputOptions& options) {

@@ -17,9 +17,9 @@ struct PaintingEngine {
     // For a fork server before it forks painting workers: what each of them would otherwise load for
     // itself (fontconfig's configuration and font caches). Starts no thread.
     void (*loadSharedState)();
-    // paintOutput in the module.
+    // InProcessPainter::paint in the module.
     bool (*paint)(const PaintRequest& request, FileOutcome& outcome);
-    // drawPagePictures in the module.
+    // InProcessPainter::drawPages in the module.
     bool (*drawPages)(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
                       std::string& error);
     // For a process that is stopped: removes the files of the outputs not finished, and lets no painting

@@ -59,14 +59,14 @@ void PaintingModule::removeUnfinished() {
         engine->removeUnfinished();
 }
 
-bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
+bool ModulePainter::paint(const PaintRequest& request, FileOutcome& outcome) const {
     if (!PaintingModule::load(outcome.error))
         return false;
     return PaintingModule::engine()->paint(request, outcome);
 }
 
-bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
-                      std::string& error) {
+bool ModulePainter::drawPages(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                              std::string& error) const {
     if (!PaintingModule::load(error))
         return false;
     return PaintingModule::engine()->drawPages(request, pictures, error);

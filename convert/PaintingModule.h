@@ -1,6 +1,5 @@
 // Loads the renderer's module (pictavo-painting.so, see PaintingEngine.h) for the outputs that paint, in the
-// processes that convert without it: the worker and the in-process module. Its PaintingModule.cpp also
-// defines paintOutput there, through the module.
+// processes that convert without it: the worker and the in-process module, which paint with ModulePainter.
 #pragma once
 
 #include "convert/PaintingEngine.h"
@@ -24,6 +23,14 @@ class PaintingModule {
 
     // The module's removeUnfinished, when it is loaded.
     static void removeUnfinished();
+};
+
+// Paints through the module, which it loads on first use.
+class ModulePainter final : public Painter {
+  public:
+    bool paint(const PaintRequest& request, FileOutcome& outcome) const override;
+    bool drawPages(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                   std::string& error) const override;
 };
 
 } // namespace pictavo::batch

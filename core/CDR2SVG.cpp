@@ -5,7 +5,6 @@
 #include "core/PropertyFileURL.h"
 #include "svg/RVNGSVGDrawingGenerator.h"
 #include "base/ResourceErrors.h"
-#include "worker/host/WorkerConversion.h"
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
@@ -46,7 +45,8 @@ ConversionError makeError(int code, const std::string& description) {
 
 } // namespace
 
-CDR2SVG::CDR2SVG(std::string filePath) : m_filePath(std::move(filePath)) {}
+CDR2SVG::CDR2SVG(std::string filePath, const DrawingReader* reader)
+    : m_filePath(std::move(filePath)), m_reader(reader) {}
 
 void CDR2SVG::setSvgData(std::shared_ptr<const std::string> data) {
     if (data != m_svgData)
@@ -55,16 +55,17 @@ void CDR2SVG::setSvgData(std::shared_ptr<const std::string> data) {
 
 bool CDR2SVG::convertToSVG(ConversionError& error, const CancelToken* cancel,
                            const PagePreviewHandler& onPreview) {
-    if (WorkerProcess::enabled()) {
-        std::string xhtml;
-        std::size_t pages = 0;
-        if (!convertInWorker(m_filePath, this, WorkerProcess::defaultLimits(), xhtml, pages, error, cancel,
-                             onPreview))
+    if (m_reader) {
+        ReadDrawing drawing;
+        const bool read = m_reader->read(m_filePath, this, drawing, error, cancel, onPreview);
+        m_imageURLs = std::move(drawing.imageURLs);
+        if (!read)
             return false;
-        setSvgData(std::make_shared<const std::string>(std::move(xhtml)));
-        m_pageCount = pages;
+        setSvgData(std::make_shared<const std::string>(std::move(drawing.xhtml)));
+        m_pageCount = drawing.pages;
         return true;
     }
+    m_imageURLs.clear();
     // The stream cannot say why it could not open the file: a lack of descriptors or memory is not a
     // drawing of an unsupported format.
     if (const int probe = ::open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); probe >= 0) {
@@ -117,12 +118,15 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream& stream, ConversionError& err
     // An image that could not be saved (a full temporary folder) would silently be missing from the
     // drawing: the conversion fails instead.
     std::size_t unsavedImages = 0;
+    std::vector<std::string> imageURLs;
     {
         DrawingSVG::RVNGSVGDrawingGenerator writer(
             pageList, "",
-            [this, &unsavedImages](const librevenge::RVNGProperty& property) {
+            [this, &unsavedImages, &imageURLs](const librevenge::RVNGProperty& property) {
                 auto url = getFileURL(property, this);
-                if (!url && isBinaryDataProperty(property))
+                if (url)
+                    imageURLs.push_back(*url);
+                else if (isBinaryDataProperty(property))
                     ++unsavedImages;
                 return url;
             },
@@ -130,6 +134,7 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream& stream, ConversionError& err
         stream.seek(0, librevenge::RVNG_SEEK_SET);
         parsed = libcdr::CDRDocument::parse(&stream, &writer);
     }
+    m_imageURLs = std::move(imageURLs);
     if (!parsed) {
         error = makeError(ConversionError::kGenerationFailed, "SVG Generation failed!");
         return false;

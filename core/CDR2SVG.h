@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/ConversionError.h"
-#include "worker/host/PagePreviewIntake.h"
+#include "core/DrawingReader.h"
 
 #include <memory>
 #include <string>
@@ -20,17 +20,17 @@ class CancelToken;
 
 class CDR2SVG {
   public:
-    // Keeps the path; touches no file.
-    explicit CDR2SVG(std::string filePath);
+    // Keeps the path; touches no file. Without a reader the drawing is parsed in this process; with one
+    // (which must outlive this) the reader reads it, in a worker for instance.
+    explicit CDR2SVG(std::string filePath, const DrawingReader* reader = nullptr);
 
-    // Support test, then parse. On success svgData() holds the new document;
-    // on failure error is filled and svgData() keeps its earlier value.
-    // Runs in a worker process (WorkerProcess) unless workers are turned off;
-    // the images are saved and announced in this process either way.
-    // Once cancel (may be null) is cancelled the worker is killed, or in this
+    // Support test, then parse. On success svgData() holds the new document and imageURLs() the images
+    // it saved; on failure error is filled and svgData() keeps its earlier value.
+    // The images are saved and announced in this process either way.
+    // Once cancel (may be null) is cancelled the reader gives up (a worker is killed), or in this
     // process the next step is not taken, and error is ConversionError::cancelled().
-    // onPreview, when given, receives the drawing's own page pictures as the worker reads them (page 1's
-    // before the parse); none come without a worker, whose sandbox alone may decode them.
+    // onPreview, when given, receives the drawing's own page pictures as the reader reads them (page 1's
+    // before the parse); none come from a parse in this process, since only a sandbox may decode them.
     bool convertToSVG(ConversionError& error, const CancelToken* cancel = nullptr,
                       const PagePreviewHandler& onPreview = {});
 
@@ -45,6 +45,10 @@ class CDR2SVG {
     // Number of drawing pages in svgData().
     std::size_t pageCount() const { return m_pageCount; }
 
+    // The file URLs of the images the last conversion saved into the image store, in order; also when it
+    // failed, so that whoever converts can remove them.
+    const std::vector<std::string>& imageURLs() const { return m_imageURLs; }
+
     // The fixed pieces of the XHTML text around the pages.
     static std::string wrapPages(const std::vector<std::string_view>& pages);
 
@@ -52,8 +56,10 @@ class CDR2SVG {
     void setSvgData(std::shared_ptr<const std::string> data);
 
     std::string m_filePath;
+    const DrawingReader* m_reader = nullptr;
     std::shared_ptr<const std::string> m_svgData;
     std::size_t m_pageCount = 0;
+    std::vector<std::string> m_imageURLs;
 };
 
 } // namespace pictavo

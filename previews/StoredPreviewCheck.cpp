@@ -1,38 +1,20 @@
 #include "previews/StoredPreviewCheck.h"
 
-#include "document/ConvertedDrawing.h"
 #include "base/Log.h"
-#include "convert/PaintedOutput.h"
 #include "previews/PreviewSimilarity.h"
-#include "previews/StoredPreviews.h"
-#include "core/TMPManager.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 
 #include <algorithm>
 
-namespace pictavo::batch {
+namespace pictavo {
 
-PreviewCheck checkStoredPreviews(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
-                                 std::size_t pages) {
-    return checkStoredPreviews(
-        drawingPath, pages,
-        [&](const std::vector<PagePicture>& wanted, std::vector<RgbaImage>& pictures, std::string& error) {
-            const PagePicturesRequest request{drawing.xhtmlData(), drawing.imageURLs(),
-                                              TMPManager::sharedManager().directory(), wanted,
-                                              loggingEnabled()};
-            return drawPagePictures(request, pictures, error);
-        });
-}
-
-PreviewCheck checkStoredPreviews(const std::string& drawingPath, std::size_t pages, const PageDrawer& draw) {
+PreviewCheck comparePages(std::size_t pages, const StoredPageLookup& stored, const PageDrawer& draw) {
     PreviewCheck check;
-    librevenge::RVNGFileStream file(drawingPath.c_str());
-    const StoredPreviews stored(file);
     std::vector<PagePicture> wanted;
     std::vector<RgbaImage> previews; // of the pages asked for, in order
     for (std::size_t index = 0; index < std::min(pages, PreviewCheck::kMostPages); ++index) {
-        StoredPreview preview = stored.page(static_cast<int>(index) + 1);
+        StoredPreview preview = stored(static_cast<int>(index) + 1);
         const PageComparison comparison = comparisonFor(preview);
         if (comparison == PageComparison::Unusable)
             logLine("preview of page %zu ignored: %s", index + 1, preview.reason.c_str());
@@ -56,4 +38,11 @@ PreviewCheck checkStoredPreviews(const std::string& drawingPath, std::size_t pag
     return check;
 }
 
-} // namespace pictavo::batch
+PreviewCheck checkStoredPreviews(const std::string& drawingPath, std::size_t pages, const PageDrawer& draw) {
+    librevenge::RVNGFileStream file(drawingPath.c_str());
+    const StoredPreviews stored(file);
+    return comparePages(
+        pages, [&](int page) { return stored.page(page); }, draw);
+}
+
+} // namespace pictavo

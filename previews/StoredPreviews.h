@@ -10,6 +10,7 @@
 #include <librevenge-stream/librevenge-stream.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace pictavo {
@@ -35,6 +36,10 @@ struct StoredPreview {
     PreviewProblem problem = PreviewProblem::Absent;
     std::string reason; // for the log, when there is a problem
 };
+
+// Called with each page picture a reader takes (page 1 for the first), on the thread that runs the
+// conversion.
+using PagePreviewHandler = std::function<void(int page, StoredPreview preview)>;
 
 class StoredPreviews {
   public:

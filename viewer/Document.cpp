@@ -2,6 +2,7 @@
 
 #include "viewer/DocumentWindow.h"
 #include "render/Drawing.h"
+#include "render/PagePictures.h"
 #include "viewer/LoadingPanel.h"
 #include "base/Log.h"
 #include "viewer/PlainAlert.h"
@@ -15,6 +16,7 @@
 #include "settings/UserDefaults.h"
 #include "controls/WhiteIntermProgIndicator.h"
 #include "settings/WorkerLimitSettings.h"
+#include "worker/host/WorkerConversion.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <QApplication>
@@ -32,7 +34,6 @@ Document::Document(settings::UserDefaults& store)
 
 Document::~Document() {
     m_checkCancel->cancel();
-    stopObserving();
     if (m_busy)
         QApplication::restoreOverrideCursor();
     // The window's tiles read the images: they end before the images can go. Exports still running keep
@@ -45,11 +46,13 @@ Document::~Document() {
     delete m_loadingPanel.data();
 }
 
-bool Document::readFromURL(const QString& path) {
+void Document::readFromURL(const QString& path) {
     m_filePath = path;
     m_framing =
         m_store.boolForKey(settings::kViewerWholePage) ? render::Framing::Page : render::Framing::Content;
-    m_cdr2svgConvertor = std::make_shared<CDR2SVG>(path.toStdString());
+    // The viewer reads every drawing in a worker: what the parser makes of a hostile file stays there.
+    static const WorkerReader reader;
+    m_cdr2svgConvertor = std::make_shared<CDR2SVG>(path.toStdString(), &reader);
     // The drawing is parsed in a worker process with the limits set now.
     settings::WorkerLimitSettings::registerDefaults(m_store);
     WorkerProcess::setDefaultLimits(settings::WorkerLimitSettings::read(m_store));
@@ -58,7 +61,6 @@ bool Document::readFromURL(const QString& path) {
     operation->setDocument(shared_from_this());
     operation->setConvertor(m_cdr2svgConvertor);
     convertOperationQueue().addOperation(std::move(operation));
-    return m_cdr2svgConvertor != nullptr;
 }
 
 void Document::makeWindowControllers() {
@@ -142,28 +144,28 @@ void Document::close() {
     emit closed(this);
 }
 
-void Document::cdrLoadOperationWillStart(CDRLoadOperation& operation) {
-    // Only this document's conversion: a batch conversion running meanwhile keeps its images.
-    m_observer = NotificationCenter::defaultCenter().addObserver(
-        kTMPManagerDidSavedFileNotification, operation.convertor().get(),
-        [this](const Notification& notification) { onFileSaved(notification); });
+void Document::cdrLoadOperationWillStart(CDRLoadOperation&) {}
+
+void Document::takeImages() {
+    // Only this document's conversion's images: a batch conversion running meanwhile keeps its own.
+    for (const auto& url : m_cdr2svgConvertor->imageURLs())
+        m_images->add(url);
 }
 
 void Document::cdrLoadOperationDidFinish(CDRLoadOperation& operation) {
     hideLoadingPanel();
-    if (m_closed) {
-        stopObserving();
+    takeImages();
+    if (m_closed)
         return;
-    }
     showDocumentWindow();
-    stopObserving();
     m_data = operation.convertor()->svgData();
     loadIntoView();
 }
 
 void Document::cdrLoadOperationDidFailWithError(const ConversionError& error) {
     hideLoadingPanel();
-    stopObserving();
+    // A conversion given up may have saved images before it stopped: they go with the document.
+    takeImages();
     // Cancelled: whoever did it no longer wants the drawing, and no alert is owed.
     if (!m_closed && !error.isCancelled()) {
         // Modal: the next drawing waits until this alert is dismissed. The description is the worker's.
@@ -192,12 +194,8 @@ const StoredPreview* Document::storedPagePreview(int page) const {
     return &it->second;
 }
 
-std::vector<render::PageLikeness> Document::incompletePages() const {
-    std::vector<render::PageLikeness> pages;
-    for (const auto& page : m_likeness)
-        if (page.looksIncomplete())
-            pages.push_back(page);
-    return pages;
+std::vector<std::size_t> Document::incompletePages() const {
+    return m_previewCheck.incompletePages();
 }
 
 void Document::checkAgainstPreviews() {
@@ -213,17 +211,19 @@ void Document::checkAgainstPreviews() {
     // Our pages in page framing, from a view of their own, so that the window's tiles never wait for
     // it. Unlike an export it does not keep the images: once the document goes its result is moot, and
     // an image gone meanwhile only leaves a page uncompared.
-    using Checked = std::vector<render::PageLikeness>;
+    using Checked = PreviewCheck;
     auto* watcher = new QFutureWatcher<Checked>(this);
     connect(watcher, &QFutureWatcher<Checked>::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (m_closed)
             return;
-        m_likeness = watcher->result();
+        m_previewCheck = watcher->result();
         m_previewChecked = true;
-        for (const auto& page : m_likeness)
-            logLine("%s: page %zu looks %.0f%% like the drawing's own preview",
-                    printableText(m_filePath.toStdString()).c_str(), page.index + 1, page.similarity * 100);
+        for (std::size_t index = 0; index < m_previewCheck.pages.size(); ++index)
+            if (m_previewCheck.pages[index].comparison == PageComparison::Compared)
+                logLine("%s: page %zu looks %.0f%% like the drawing's own preview",
+                        printableText(m_filePath.toStdString()).c_str(), index + 1,
+                        m_previewCheck.pages[index].similarity * 100);
         emit previewCheckFinished();
     });
     watcher->setFuture(QtConcurrent::run([data = m_data, urls = tempURLs(), cancel = m_checkCancel,
@@ -239,22 +239,12 @@ void Document::checkAgainstPreviews() {
                     printableText(error).c_str());
             return Checked();
         }
-        return render::compareWithPreviews(*pageFramed, pictures, cancel.get());
+        const auto stored = [&pictures](int page) {
+            const auto it = pictures.find(page);
+            return it == pictures.end() ? StoredPreview{} : it->second;
+        };
+        return comparePages(pageFramed->pageCount(), stored, render::pageDrawerOf(*pageFramed, cancel.get()));
     }));
-}
-
-void Document::onFileSaved(const Notification& notification) {
-    const auto it = notification.userInfo.find(kTMPManagerFilePathKey);
-    if (it == notification.userInfo.end())
-        return;
-    m_images->add(it->second);
-}
-
-void Document::stopObserving() {
-    if (m_observer) {
-        NotificationCenter::defaultCenter().removeObserver(m_observer);
-        m_observer = 0;
-    }
 }
 
 void Document::setWholePage(bool wholePage) {

@@ -6,7 +6,7 @@
 #include "core/CDRLoadOperation.h"
 #include "base/Framing.h"
 #include "base/NotificationCenter.h"
-#include "previews/PageLikeness.h"
+#include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
 
 #include <QObject>
@@ -45,9 +45,9 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     explicit Document(settings::UserDefaults& store);
     ~Document() override;
 
-    // Starts the background conversion of the drawing at path and returns at once; true when the
-    // converter exists. The window is made (hidden) and the loading panel shown by makeWindowControllers.
-    bool readFromURL(const QString& path);
+    // Starts the background conversion of the drawing at path, in a worker, and returns at once. The
+    // window is made (hidden) and the loading panel shown by makeWindowControllers.
+    void readFromURL(const QString& path);
     // Makes the document window, kept hidden until the drawing has converted, and shows the loading panel.
     void makeWindowControllers();
 
@@ -71,9 +71,10 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     // Once the drawing is in the view, each page that has a page-area picture is drawn in page framing at
     // the picture's size and compared with it, off the GUI thread; previewCheckFinished says when.
     bool previewChecked() const { return m_previewChecked; }
-    const std::vector<render::PageLikeness>& pageLikeness() const { return m_likeness; }
-    // The pages that look too little like their pictures: parts of them could not be read.
-    std::vector<render::PageLikeness> incompletePages() const;
+    const PreviewCheck& previewCheck() const { return m_previewCheck; }
+    // The numbers (1 for the first) of the pages that look too little like their pictures: parts of them
+    // could not be read.
+    std::vector<std::size_t> incompletePages() const;
 
     // A viewer document has no file format of its own: writing it always fails with "UnimplementedMethod".
     bool dataOfType(const QString& typeName, QString& error) const;
@@ -110,12 +111,12 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     void framingChanged(pictavo::render::Framing framing);
     // A print has ended; ok false with an empty error when it was cancelled.
     void printFinished(bool ok, const QString& error);
-    // The pages have been compared with the drawing's own pictures (pageLikeness).
+    // The pages have been compared with the drawing's own pictures (previewCheck).
     void previewCheckFinished();
 
   private:
-    void onFileSaved(const Notification& notification);
-    void stopObserving();
+    // Keeps the images the conversion saved, whether it succeeded or not, until the document goes.
+    void takeImages();
     // Loads the converted data into a drawing in the document's framing, off the GUI thread; a newer load
     // makes the results of older ones moot.
     void loadIntoView();
@@ -128,7 +129,6 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     std::shared_ptr<CancelToken> m_cancel; // the conversion's
     // The images this document's conversion saved; exports still running share them.
     std::shared_ptr<StoredImages> m_images;
-    NotificationCenter::Token m_observer = 0;
     QPointer<DocumentWindow> m_window;
     QPointer<LoadingPanel> m_loadingPanel;
     std::shared_ptr<const render::Drawing> m_drawing;
@@ -142,7 +142,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     std::unique_ptr<PrintJob> m_printJob;
     bool m_closed = false;
     std::map<int, StoredPreview> m_previews;
-    std::vector<render::PageLikeness> m_likeness;
+    PreviewCheck m_previewCheck;
     bool m_previewChecked = false;
     // Given up when the document closes: a check no one will see reads no more of the images, which go
     // with the document.

@@ -227,10 +227,10 @@ void DocumentWindow::previewCheckFinished() {
     if (incomplete.empty())
         return;
     QStringList lines;
-    for (const auto& page : incomplete)
+    for (const std::size_t page : incomplete)
         lines << tr("Page %1 looks only %2% like the drawing's own preview.")
-                     .arg(page.index + 1)
-                     .arg(std::lround(page.similarity * 100));
+                     .arg(page)
+                     .arg(std::lround(m_document->previewCheck().pages[page - 1].similarity * 100));
     m_incompleteBar->setDetails(lines.join('\n'));
     m_incompleteBar->show();
 }

@@ -2,6 +2,7 @@
 
 #include "batch/window/BatchListModel.h"
 #include "batch/BatchTexts.h"
+#include "worker/host/WorkerExport.h"
 #include "settings/window/CustomModalWindowController.h"
 #include "base/Log.h"
 #include "controls/MLBrowseButton.h"
@@ -208,7 +209,9 @@ void PTBatchConverterWindowController::windowDidLoad() {
 
     m_dragAndDropView->setDelegate(this);
     // Refreshes come from the queue's thread and are carried out on the GUI thread, in order.
-    m_queue = std::make_unique<BatchQueue>(m_store, [this](const BatchItemPtr& item) {
+    // The batch window converts every drawing in a worker.
+    static const WorkerConverter inWorkers;
+    m_queue = std::make_unique<BatchQueue>(m_store, inWorkers, [this](const BatchItemPtr& item) {
         std::lock_guard lock(m_changedMutex);
         m_changedItems.push_back(item);
         if (m_changedItems.size() == 1)

@@ -1,7 +1,7 @@
-#include "convert/PaintedOutput.h"
+#include "convert/painting/InProcessPainter.h"
 
 #include "render/Drawing.h"
-#include "previews/StoredPreviewCheck.h"
+#include "render/PagePictures.h"
 
 namespace pictavo::batch {
 
@@ -20,19 +20,6 @@ render::Drawing::Prepare preparationFor(const PaintRequest& request) {
     const bool needed =
         request.options.format == OutputFormat::SVG && (!request.stream || request.options.embedImages);
     return needed ? render::Drawing::Prepare::SvgImages : render::Drawing::Prepare::Nothing;
-}
-
-// Each page asked for, as what page framing shows of it at the picture's size.
-bool drawPages(const render::Drawing& drawing, const std::vector<PagePicture>& pages,
-               std::vector<RgbaImage>& pictures, std::string& error) {
-    pictures.clear();
-    for (const PagePicture& page : pages) {
-        render::ImageBuffer buffer;
-        if (!drawing.renderPageAreaAt(page.index, page.width, page.height, buffer, error))
-            return false;
-        pictures.push_back(render::opaqueRgbaOf(buffer));
-    }
-    return true;
 }
 
 bool writePainted(const render::Drawing* drawing, const PaintRequest& request, FileOutcome& outcome) {
@@ -75,7 +62,7 @@ bool writePainted(const render::Drawing* drawing, const PaintRequest& request, F
 
 } // namespace
 
-bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
+bool InProcessPainter::paint(const PaintRequest& request, FileOutcome& outcome) const {
     const auto drawing =
         render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, outcome.error, false,
                                            preparationFor(request), request.options.framing);
@@ -84,22 +71,19 @@ bool paintOutput(const PaintRequest& request, FileOutcome& outcome) {
     outcome.pages = drawing->pageCount();
     const bool written = writePainted(drawing.get(), request, outcome);
     if (written && request.options.previewCheck && !request.drawingPath.empty() && drawing->pageAreas())
-        outcome.previewCheck = checkStoredPreviews(
-            request.drawingPath, outcome.pages,
-            [&](const std::vector<PagePicture>& pages, std::vector<RgbaImage>& pictures, std::string& error) {
-                return drawPages(*drawing, pages, pictures, error);
-            });
+        outcome.previewCheck =
+            checkStoredPreviews(request.drawingPath, outcome.pages, render::pageDrawerOf(*drawing));
     return written;
 }
 
-bool drawPagePictures(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
-                      std::string& error) {
+bool InProcessPainter::drawPages(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
+                                 std::string& error) const {
     const auto drawing =
         render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, error, false,
                                            render::Drawing::Prepare::Nothing, render::Framing::Page);
     if (!drawing)
         return false;
-    return drawPages(*drawing, request.pages, pictures, error);
+    return render::drawPagePictures(*drawing, request.pages, pictures, error);
 }
 
 } // namespace pictavo::batch

@@ -1,5 +1,6 @@
 // The entry point of the renderer's module (see PaintingEngine.h). Built into the module only.
 #include "convert/PaintingEngine.h"
+#include "convert/painting/InProcessPainter.h"
 
 #include "base/Log.h"
 #include "base/PendingFiles.h"
@@ -12,6 +13,8 @@
 namespace pictavo::batch {
 
 namespace {
+
+const InProcessPainter painter;
 
 void loadSharedState() {
     FcInit();
@@ -31,13 +34,13 @@ bool paint(const PaintRequest& request, FileOutcome& outcome) {
     nameStore(request.imageFolder);
     setLoggingEnabled(request.logging);
     FileSink::use(request.fileSink);
-    return paintOutput(request, outcome);
+    return painter.paint(request, outcome);
 }
 
 bool drawPages(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures, std::string& error) {
     nameStore(request.imageFolder);
     setLoggingEnabled(request.logging);
-    return drawPagePictures(request, pictures, error);
+    return painter.drawPages(request, pictures, error);
 }
 
 void removeUnfinished() {

@@ -5,6 +5,7 @@
 #include "settings/OutputFolderSettings.h"
 #include "settings/OutputSettings.h"
 #include "settings/SettingsKeys.h"
+#include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
 #include "settings/UserDefaults.h"
 #include "worker/host/WorkerProcess.h"
@@ -45,7 +46,7 @@ struct QueueFixture {
     using OnChange = std::function<void(const BatchItemPtr&, BatchStatus)>;
     explicit QueueFixture(OnChange change = {})
         : store((scratch / "settings.plist").string()), onChange(std::move(change)),
-          queue(store, [this](const BatchItemPtr& item) {
+          queue(store, testsupport::inWorkers(), [this](const BatchItemPtr& item) {
               const BatchStatus status = queue.jobs().status(item);
               {
                   std::lock_guard lock(mutex);

@@ -1,5 +1,6 @@
 #include "batch/JobList.h"
 #include "batch/ConversionRun.h"
+#include "tests/support/Converters.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(ConversionRun, ItemsAddedDuringARunAreConvertedOnceEach) {
     std::map<const BatchItem*, int> conversions;
     std::atomic<bool> added{false};
     ConversionRun run(
-        list,
+        list, testsupport::inWorkers(),
         [&]() -> std::optional<OutputOptions> {
             // The first item's turn drops two more drawings, one of them a duplicate path.
             if (!added.exchange(true))
@@ -88,7 +89,7 @@ TEST(ConversionRun, NoOutputFolderFailsEachItem) {
     list.append(makeItems({"a.cdr", "b.cdr"}));
     std::vector<std::string> errors;
     ConversionRun run(
-        list, [] { return std::optional<OutputOptions>(); },
+        list, testsupport::inWorkers(), [] { return std::optional<OutputOptions>(); },
         [&](const BatchItemPtr&, BatchStatus status, const FileOutcome* outcome) {
             if (outcome) {
                 EXPECT_EQ(status, BatchStatus::Error);

@@ -4,9 +4,9 @@
 #include "base/FileURL.h"
 #include "base/Log.h"
 #include "core/TMPManager.h"
+#include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerExport.h"
-#include "worker/host/WorkerProcess.h"
+#include "worker/wire/WorkerArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 
 using namespace pictavo;
 using namespace pictavo::batch;
+using testsupport::convertFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -220,14 +221,13 @@ TEST(FileConversion, PageFramingReachesTheWorkerAndTheInProcessExport) {
 
     options.format = OutputFormat::PDF;
     options.pdfLayout = render::PdfLayout::Pages;
-    const bool workers = WorkerProcess::enabled();
     for (const bool inWorker : {true, false}) {
         SCOPED_TRACE(inWorker ? "in a worker" : "in this process");
-        WorkerProcess::setEnabled(inWorker);
+        const FileConverter& converter = testsupport::converter(inWorker);
         options.framing = render::Framing::Page;
-        const FileOutcome page = convertFile(sample(kTwoPages), options);
+        const FileOutcome page = converter.convertFile(sample(kTwoPages), options);
         options.framing = render::Framing::Content;
-        const FileOutcome content = convertFile(sample(kTwoPages), options);
+        const FileOutcome content = converter.convertFile(sample(kTwoPages), options);
         ASSERT_TRUE(page.converted && content.converted) << page.error << content.error;
         const auto pageFramed = pdfPageSizes(testsupport::readFile(page.output));
         ASSERT_EQ(pageFramed.size(), 2u);
@@ -237,7 +237,6 @@ TEST(FileConversion, PageFramingReachesTheWorkerAndTheInProcessExport) {
         }
         EXPECT_NE(pdfPageSizes(testsupport::readFile(content.output)), pageFramed);
     }
-    WorkerProcess::setEnabled(workers);
 }
 
 TEST(FileConversion, FailuresLeaveTheFolderAsItWas) {
@@ -318,9 +317,7 @@ TEST(FileConversion, ACancelledConversionIsStoppedAndWritesNothing) {
         testsupport::ScratchFolder out;
         OutputOptions options;
         options.folder = out.path().string();
-        WorkerProcess::setEnabled(inWorker);
-        const FileOutcome outcome = convertFile(sample(kWithImages), options, &cancel);
-        WorkerProcess::setEnabled(true);
+        const FileOutcome outcome = testsupport::converter(inWorker).convertFile(sample(kWithImages), options, &cancel);
         EXPECT_FALSE(outcome.converted);
         EXPECT_TRUE(outcome.stopped);
         EXPECT_EQ(outcome.error, kStoppedText);

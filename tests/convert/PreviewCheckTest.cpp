@@ -3,8 +3,8 @@
 // picture is only a page without a preview.
 #include "convert/FileConversion.h"
 #include "previews/StoredPreviews.h"
+#include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 #include <librevenge-stream/librevenge-stream.h>
@@ -33,22 +33,14 @@ using Members = std::vector<std::pair<std::string, std::string>>;
 const char* const kTwoPngPages = "nav380+vaicon__e80b98095f.cdr";
 
 FileOutcome convertInto(const testsupport::ScratchFolder& out, const fs::path& drawing,
-                        OutputFormat format = OutputFormat::SVG, bool check = true) {
+                        OutputFormat format = OutputFormat::SVG, bool check = true,
+                        const FileConverter& converter = testsupport::inWorkers()) {
     OutputOptions options;
     options.folder = out.path().string();
     options.format = format;
     options.previewCheck = check;
-    return convertFile(drawing.string(), options);
+    return converter.convertFile(drawing.string(), options);
 }
-
-class WorkersOff {
-  public:
-    WorkersOff() : m_saved(WorkerProcess::enabled()) { WorkerProcess::setEnabled(false); }
-    ~WorkersOff() { WorkerProcess::setEnabled(m_saved); }
-
-  private:
-    bool m_saved;
-};
 
 // The members of a ZIP drawing, read as libcdr reads them.
 Members membersOf(const fs::path& drawing) {
@@ -168,8 +160,8 @@ TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
     const fs::path lost = testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr";
     testsupport::ScratchFolder inWorker, inProcess;
     const FileOutcome worker = convertInto(inWorker, lost);
-    const WorkersOff off;
-    const FileOutcome here = convertInto(inProcess, lost);
+    const FileOutcome here =
+        convertInto(inProcess, lost, OutputFormat::SVG, true, testsupport::inThisProcess());
     ASSERT_TRUE(here.previewCheck.ran);
     ASSERT_EQ(here.previewCheck.pages.size(), 1u);
     EXPECT_NEAR(here.previewCheck.pages[0].similarity, worker.previewCheck.pages[0].similarity, 1e-4);

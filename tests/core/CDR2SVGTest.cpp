@@ -2,6 +2,7 @@
 #include "base/CancelToken.h"
 #include "core/TMPManager.h"
 #include "tests/support/TestSupport.h"
+#include "worker/host/WorkerConversion.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ using namespace pictavo;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The programs read drawings in workers: so do these tests, unless they say otherwise.
+const WorkerReader kInWorker;
 
 const char* const kSmallDrawing = "sk1project+uniconvertor__c23e98e773.cdr";
 const char* const kParseFails = "Davron775+corolDrow__fd1588d131.cdr";
@@ -64,7 +68,7 @@ TEST(CDR2SVG, UnsupportedInputsGiveCode10) {
     if (!testsupport::corpusFolder().empty())
         inputs.push_back(corpusFile(kCMX));
     for (const auto& input : inputs) {
-        CDR2SVG converter(input.string());
+        CDR2SVG converter(input.string(), &kInWorker);
         ConversionError error;
         EXPECT_FALSE(converter.convertToSVG(error)) << input;
         EXPECT_EQ(error.code, 10) << input;
@@ -82,7 +86,7 @@ TEST(CDR2SVG, UnreadableDrawingIsUnsupported) {
     fs::copy_file(corpusFile(kSmallDrawing), copy);
     fs::permissions(copy, fs::perms::none);
     const bool refused = testsupport::runUnprivileged([&] {
-        CDR2SVG converter(copy.string());
+        CDR2SVG converter(copy.string(), &kInWorker);
         ConversionError error;
         return !converter.convertToSVG(error) && error.code == 10 && !converter.svgData();
     });
@@ -96,7 +100,7 @@ TEST(CDR2SVG, TruncatedDrawingFailsCleanly) {
     for (std::size_t keep : {bytes.size() / 2, bytes.size() - 100, std::size_t(64)}) {
         const fs::path cut = folder / ("cut" + std::to_string(keep) + ".cdr");
         testsupport::writeFile(cut, bytes.substr(0, keep));
-        CDR2SVG converter(cut.string());
+        CDR2SVG converter(cut.string(), &kInWorker);
         ConversionError error;
         EXPECT_FALSE(converter.convertToSVG(error)) << keep;
         EXPECT_TRUE(error.code == 10 || error.code == 11) << error.code;
@@ -106,7 +110,7 @@ TEST(CDR2SVG, TruncatedDrawingFailsCleanly) {
 
 TEST(CDR2SVG, ParseFailureIsCode11) {
     REQUIRE_CORPUS();
-    CDR2SVG converter(corpusFile(kParseFails).string());
+    CDR2SVG converter(corpusFile(kParseFails).string(), &kInWorker);
     ConversionError error;
     EXPECT_FALSE(converter.convertToSVG(error));
     EXPECT_EQ(error.code, 11);
@@ -118,7 +122,7 @@ TEST(CDR2SVG, SuccessReplacesDataAndFailureKeepsIt) {
     testsupport::ScratchFolder folder;
     const fs::path drawing = folder / "drawing.cdr";
     fs::copy_file(corpusFile(kSmallDrawing), drawing);
-    CDR2SVG converter(drawing.string());
+    CDR2SVG converter(drawing.string(), &kInWorker);
     ConversionError error;
     ASSERT_TRUE(converter.convertToSVG(error)) << error.description;
     const auto first = converter.svgData();
@@ -144,7 +148,6 @@ TEST(CDR2SVG, ImagesThatCannotBeSavedFailTheConversion) {
     // The store's folder exists and belongs to this user; the child below runs as another one.
     ASSERT_FALSE(pictavo::TMPManager::sharedManager().directory().empty());
     const bool failed = testsupport::runUnprivileged([&] {
-        pictavo::WorkerProcess::setEnabled(false);
         CDR2SVG converter(copy.string());
         ConversionError error;
         return !converter.convertToSVG(error) && error.code == 11 &&
@@ -158,13 +161,11 @@ TEST(CDR2SVG, ImagesThatCannotBeSavedFailTheConversion) {
 // before libcdr sees the drawing, and the converter keeps no data.
 TEST(CDR2SVG, ACancelledConversionInThisProcessParsesNothing) {
     REQUIRE_CORPUS();
-    WorkerProcess::setEnabled(false);
     CDR2SVG converter(corpusFile(kSmallDrawing).string());
     CancelToken cancel;
     cancel.cancel();
     ConversionError error;
     EXPECT_FALSE(converter.convertToSVG(error, &cancel));
-    WorkerProcess::setEnabled(true);
     EXPECT_TRUE(error.isCancelled());
     EXPECT_EQ(converter.svgData(), nullptr);
 }

@@ -1,6 +1,7 @@
 // Viewer conversions on the one conversion queue: order, callbacks, and where they run.
 #include "core/CDRLoadOperation.h"
 #include "tests/support/TestSupport.h"
+#include "worker/host/WorkerConversion.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 using namespace pictavo;
 
 namespace {
+
+// The programs read drawings in workers: so do these tests, unless they say otherwise.
+const WorkerReader kInWorker;
 
 // Stands in for the toolkit's main thread: runs what it is handed, one at a time, and tells each caller
 // when its function is done.
@@ -103,7 +107,7 @@ std::shared_ptr<CDRLoadOperation> queueLoad(const std::string& path,
                                             std::shared_ptr<CDRLoadListener> document) {
     auto operation = std::make_shared<CDRLoadOperation>();
     operation->setDocument(std::move(document));
-    operation->setConvertor(std::make_shared<CDR2SVG>(path));
+    operation->setConvertor(std::make_shared<CDR2SVG>(path, &kInWorker));
     convertOperationQueue().addOperation(operation);
     return operation;
 }

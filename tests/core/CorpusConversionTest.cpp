@@ -1,6 +1,7 @@
 // Converts every sample drawing and checks the document as a whole.
 #include "core/CDR2SVG.h"
 #include "tests/support/TestSupport.h"
+#include "worker/host/WorkerConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@ using namespace pictavo;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The programs read drawings in workers: so do these tests, unless they say otherwise.
+const WorkerReader kInWorker;
 
 struct Expectation {
     bool supported = false;
@@ -61,7 +65,7 @@ TEST(CorpusConversion, EverySampleConvertsAsTheManifestSays) {
     ASSERT_FALSE(manifest.empty());
     for (const auto& [name, expected] : manifest) {
         SCOPED_TRACE(name);
-        CDR2SVG converter((folder / name).string());
+        CDR2SVG converter((folder / name).string(), &kInWorker);
         ConversionError error;
         const bool ok = converter.convertToSVG(error);
         if (!expected.supported) {

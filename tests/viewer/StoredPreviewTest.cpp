@@ -123,7 +123,7 @@ TEST_F(StoredPreviewTest, AFaithfulDrawingHasNoBar) {
     REQUIRE_CORPUS(drawing);
     DocumentController controller;
     auto document = openChecked(controller, drawing);
-    ASSERT_FALSE(document->pageLikeness().empty()) << "the drawing stores a picture of its page";
+    ASSERT_TRUE(document->previewCheck().compared()) << "the drawing stores a picture of its page";
     EXPECT_TRUE(document->incompletePages().empty());
     EXPECT_FALSE(document->window()->incompleteBar()->isVisible());
     document->close();

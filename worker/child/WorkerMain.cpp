@@ -11,8 +11,7 @@
 #include "worker/child/Sandbox.h"
 #include "previews/StoredPreviews.h"
 #include "core/TMPManager.h"
-#include "worker/host/WorkerExport.h"
-#include "worker/host/WorkerProcess.h"
+#include "worker/wire/WorkerArguments.h"
 #include "worker/wire/WorkerProtocol.h"
 
 #include <cerrno>
@@ -185,12 +184,14 @@ bool sendFiles(worker::MemoryFileSink& sink, const batch::FileOutcome& outcome, 
 int exportDrawing(const std::string& name, bool toStream, const std::string& baseName,
                   const batch::OutputOptions& given) {
     runTestHook(name);
+    // The worker reads and exports in itself; the renderer is loaded only for the outputs that paint.
+    static const batch::ModulePainter painter;
     batch::OutputOptions options = given;
     batch::FileOutcome outcome;
     OutcomeMessage message;
     if (toStream) {
         std::ostringstream out;
-        outcome = batch::convertToStreamInProcess(drawingPath(), options, out);
+        outcome = batch::convertToStreamInProcess(drawingPath(), options, painter, out);
         if (outcome.converted && !sendStream(worker::kChannelFd, out.view()))
             return kExitChannel;
         message.converted = outcome.converted;
@@ -198,7 +199,7 @@ int exportDrawing(const std::string& name, bool toStream, const std::string& bas
         worker::MemoryFileSink sink;
         FileSink::use(&sink);
         options.folder = kOutputFolder;
-        outcome = batch::convertFileInProcess(drawingPath(), baseName, options);
+        outcome = batch::convertFileInProcess(drawingPath(), baseName, options, painter);
         message.converted = outcome.converted;
         if (outcome.converted && !sendFiles(sink, outcome, message))
             return kExitChannel;
@@ -307,7 +308,6 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
             return kExitChannel;
     }
     setLoggingEnabled(log);
-    WorkerProcess::setEnabled(false); // this is the worker
     // A worker is short-lived and starts with no memory of its own: blocks below 64 MiB come from the heap
     // and freed memory stays there, so that a buffer that grows or is made again reuses pages it has
     // already touched instead of mapping, faulting in and unmapping new ones each time.

@@ -12,9 +12,6 @@
 
 namespace pictavo {
 
-// Called with each picture taken (page 1 for the first), on the thread that runs the conversion.
-using PagePreviewHandler = std::function<void(int page, StoredPreview preview)>;
-
 class PagePreviewIntake {
   public:
     // One kPagePreview payload. pageCount is the drawing's once known, else 0. False with reason (for the

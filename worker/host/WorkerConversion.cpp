@@ -54,9 +54,10 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
     return true;
 }
 
-bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
-                     std::string& xhtml, std::size_t& pages, ConversionError& error,
-                     const CancelToken* cancel, const PagePreviewHandler& onPreview) {
+bool parseInWorker(const std::string& path, const void* sender, const WorkerLimits& limits, ReadDrawing& drawing,
+                   ConversionError& error, const CancelToken* cancel, const PagePreviewHandler& onPreview) {
+    std::string& xhtml = drawing.xhtml;
+    std::size_t& pages = drawing.pages;
     if (cancel && cancel->cancelled()) {
         error = ConversionError::cancelled();
         return false;
@@ -89,7 +90,11 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
             case worker::kImage:
                 if (finished)
                     break;
-                return answerImage(process, payload, sender, images, url, refusal);
+                if (!answerImage(process, payload, sender, images, url, refusal))
+                    return false;
+                if (url)
+                    drawing.imageURLs.push_back(*url);
+                return true;
             case worker::kConverted:
                 if (finished || !decode(payload, result) || result.pages == 0)
                     break;
@@ -142,6 +147,11 @@ bool convertInWorker(const std::string& path, const void* sender, const WorkerLi
     if (!converted)
         xhtml.clear();
     return converted;
+}
+
+bool WorkerReader::read(const std::string& path, const void* sender, ReadDrawing& drawing, ConversionError& error,
+                        const CancelToken* cancel, const PagePreviewHandler& onPreview) const {
+    return parseInWorker(path, sender, WorkerProcess::defaultLimits(), drawing, error, cancel, onPreview);
 }
 
 } // namespace pictavo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ConversionError.h"
+#include "core/DrawingReader.h"
 #include "worker/host/PagePreviewIntake.h"
 #include "worker/wire/WorkerLimits.h"
 #include "worker/host/WorkerProcess.h"
@@ -29,13 +30,22 @@ int openDrawingForWorker(const std::string& path, std::string& error);
 bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender, std::size_t& images,
                  std::optional<std::string>& url, std::string& refusal);
 
-// Support test and parse of the drawing in a worker. On success xhtml and pages hold the result; on
-// failure error holds the conversion's own error (codes 10, 11), or code 11 with the worker's message, or
+// Support test and parse of the drawing in a worker. On success drawing holds the result; on failure
+// error holds the conversion's own error (codes 10, 11), or code 11 with the worker's message, or
 // ConversionError::cancelled() once cancel (may be null) was cancelled: the worker is then killed at once.
-// With onPreview the worker also sends the drawing's own page pictures: page 1's before it parses, the
-// others' after; each one the parent takes (PagePreviewIntake) goes to onPreview, the others to the log.
-bool convertInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
-                     std::string& xhtml, std::size_t& pages, ConversionError& error,
-                     const CancelToken* cancel = nullptr, const PagePreviewHandler& onPreview = {});
+// Either way drawing's imageURLs names the images saved for it. With onPreview the worker also sends the
+// drawing's own page pictures: page 1's before it parses, the others' after; each one the parent takes
+// (PagePreviewIntake) goes to onPreview, the others to the log.
+bool parseInWorker(const std::string& path, const void* sender, const WorkerLimits& limits, ReadDrawing& drawing,
+                   ConversionError& error, const CancelToken* cancel = nullptr,
+                   const PagePreviewHandler& onPreview = {});
+
+// CDR2SVG's reader for a program that reads every drawing in a worker, under the limits of the moment
+// (WorkerProcess::defaultLimits).
+class WorkerReader final : public DrawingReader {
+  public:
+    bool read(const std::string& path, const void* sender, ReadDrawing& drawing, ConversionError& error,
+              const CancelToken* cancel, const PagePreviewHandler& onPreview) const override;
+};
 
 } // namespace pictavo

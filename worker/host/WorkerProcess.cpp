@@ -31,7 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::atomic<bool> workersEnabled{true};
 std::atomic<unsigned> runsSoFar{0};
 
 std::mutex limitsMutex;
@@ -112,14 +111,6 @@ int spawn(const std::string& program, const std::vector<std::string>& argv, int 
 
 } // namespace
 
-bool WorkerProcess::enabled() {
-    return workersEnabled.load();
-}
-
-void WorkerProcess::setEnabled(bool enabled) {
-    workersEnabled.store(enabled);
-}
-
 WorkerLimits WorkerProcess::defaultLimits() {
     std::lock_guard lock(limitsMutex);
     return currentLimits();
@@ -182,7 +173,7 @@ void WorkerProcess::endAll(double seconds) {
 }
 
 void WorkerProcess::prepare(std::size_t drawings, WorkerKind kind) {
-    if (!enabled() || !WorkerForkServer::enabled())
+    if (!WorkerForkServer::enabled())
         return;
     if (drawings <= 1) {
         WorkerForkServer::setEnabled(false);

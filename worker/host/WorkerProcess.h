@@ -23,11 +23,6 @@ class WorkerProcess {
     // stop the worker (a message that makes no sense).
     using MessageHandler = std::function<bool(char type, std::string_view payload, std::string& error)>;
 
-    // Conversions run in workers unless this is turned off: only for tests, the unsafe --no-sandbox, and
-    // inside the worker itself. Process-wide.
-    static bool enabled();
-    static void setEnabled(bool enabled);
-
     // The limits of workers started from now on (the callers read them from the settings).
     static WorkerLimits defaultLimits();
     static void setDefaultLimits(const WorkerLimits& limits);
@@ -65,7 +60,7 @@ class WorkerProcess {
     // Readies the workers of a run of this many drawings, of the given kind. With more than one the fork
     // server (WorkerForkServer) of that kind starts now and loads its libraries while the caller does other
     // things. One drawing gets a worker started as a program of its own: the server would only add its fork
-    // to it. Does nothing when workers are off.
+    // to it.
     static void prepare(std::size_t drawings, WorkerKind kind = WorkerKind::Plain);
 
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";

@@ -5,6 +5,7 @@
 #include "convert/FileConversion.h"
 #include "tests/support/ScopedWorkerLimits.h"
 #include "previews/StoredPreviews.h"
+#include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
 #include "worker/host/WorkerConversion.h"
 #include "worker/host/WorkerForkServer.h"
@@ -27,6 +28,7 @@
 
 using namespace pictavo;
 using namespace pictavo::batch;
+using testsupport::convertFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -389,11 +391,11 @@ TEST(HostileWorker, BadPagePreviewsAreIgnoredAndTheDrawingStillConverts) {
         const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", each.attack);
         std::size_t taken = 0;
         bool allWhole = true;
-        std::string xhtml;
-        std::size_t pages = 0;
+        ReadDrawing read;
+        const std::size_t& pages = read.pages;
         ConversionError error;
         const bool converted =
-            convertInWorker(drawing.string(), &taken, WorkerProcess::defaultLimits(), xhtml, pages, error,
+            parseInWorker(drawing.string(), &taken, WorkerProcess::defaultLimits(), read, error,
                             nullptr, [&](int page, const StoredPreview& preview) {
                                 ++taken;
                                 allWhole = allWhole && page == 1 && preview.image.isWhole() &&

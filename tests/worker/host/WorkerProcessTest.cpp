@@ -8,6 +8,7 @@
 #include "tests/support/ScopedWorkerLimits.h"
 #include "core/TMPManager.h"
 #include "tests/support/TestSupport.h"
+#include "worker/host/WorkerConversion.h"
 #include "worker/host/WorkerForkServer.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The programs read drawings in workers: so do these tests, unless they say otherwise.
+const WorkerReader kInWorker;
+
 const char* const kSmallDrawing = "sk1project+uniconvertor__c23e98e773.cdr";
 
 #define REQUIRE_CORPUS()                                                                                     \
@@ -45,9 +49,8 @@ struct Converted {
 };
 
 Converted convert(const fs::path& path, bool inWorker) {
-    WorkerProcess::setEnabled(inWorker);
     Converted result;
-    CDR2SVG converter(path.string());
+    CDR2SVG converter(path.string(), inWorker ? &kInWorker : nullptr);
     std::mutex mutex;
     const auto token = NotificationCenter::defaultCenter().addObserver(
         kTMPManagerDidSavedFileNotification, &converter, [&](const Notification& notification) {
@@ -56,7 +59,8 @@ Converted convert(const fs::path& path, bool inWorker) {
         });
     result.ok = converter.convertToSVG(result.error);
     NotificationCenter::defaultCenter().removeObserver(token);
-    WorkerProcess::setEnabled(true);
+    // The converter hands back the images it announced, in the same order, on either side.
+    EXPECT_EQ(converter.imageURLs(), result.imageURLs);
     if (result.ok)
         result.xhtml = *converter.svgData();
     return result;
@@ -317,7 +321,7 @@ TEST(WorkerProcess, ACancelledConversionEndsItsWorkerAtOnce) {
         }
         CancelToken cancel;
         auto running = std::async(std::launch::async, [&] {
-            CDR2SVG converter(drawing.string());
+            CDR2SVG converter(drawing.string(), &kInWorker);
             ConversionError error;
             converter.convertToSVG(error, &cancel);
             return error;

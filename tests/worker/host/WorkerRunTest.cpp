@@ -3,6 +3,7 @@
 #include "batch/ConversionRun.h"
 #include "convert/FileConversion.h"
 #include "batch/JobList.h"
+#include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
 #include "worker/host/WorkerProcess.h"
 
@@ -16,6 +17,7 @@
 
 using namespace pictavo;
 using namespace pictavo::batch;
+using testsupport::convertFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,7 +99,7 @@ TEST(WorkerRun, FailedWorkersFailTheirDrawingOnly) {
         options.folder = out.path().string();
         options.format = OutputFormat::PDF;
         ConversionRun run(
-            jobs, [&] { return std::optional<OutputOptions>(options); },
+            jobs, testsupport::inWorkers(), [&] { return std::optional<OutputOptions>(options); },
             [&](const BatchItemPtr& item, BatchStatus, const FileOutcome* outcome) {
                 if (outcome) {
                     std::lock_guard lock(mutex);
@@ -129,9 +131,7 @@ TEST(WorkerRun, OutputsAsInProcess) {
         options.svgPages = true;
         options.dpi = 24;
         options.folder = here.path().string();
-        WorkerProcess::setEnabled(false);
-        const FileOutcome inProcess = convertFile(drawing.string(), options);
-        WorkerProcess::setEnabled(true);
+        const FileOutcome inProcess = testsupport::inThisProcess().convertFile(drawing.string(), options);
         options.folder = there.path().string();
         const FileOutcome inWorker = convertFile(drawing.string(), options);
         ASSERT_TRUE(inProcess.converted) << inProcess.error;

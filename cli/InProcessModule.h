@@ -1,4 +1,4 @@
-// Loads the in-process converter (pictavo-in-process.so, see InProcessEngine.h) for --no-sandbox, so that
+// Loads the in-process converter (pictavo-in-process.so, see convert/InProcessEngine.h) for --no-sandbox, so that
 // pictavo-convert itself starts without libcdr and the render libraries, which only its workers need.
 #pragma once
 

@@ -37,7 +37,7 @@ struct PaintRequest {
 };
 
 // Pages drawn as small pictures, each stretched to the size asked for, to compare with the pictures the
-// drawing stores of them (StoredPreviewCheck.h). Always in page framing, whatever the output's.
+// drawing stores of them (previews/StoredPreviewCheck.h). Always in page framing, whatever the output's.
 struct PagePicturesRequest {
     std::shared_ptr<const std::string> xhtml; // the converted text
     std::vector<std::string> imageURLs;       // the drawing's images, which the caller deletes afterwards

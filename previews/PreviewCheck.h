@@ -2,7 +2,7 @@
 // page-area preview was drawn at the preview's size and compared with it (grey SSIM, PreviewSimilarity.h).
 // A page that looks much less like its preview than a faithful conversion does lost content the reader
 // could not read (whole photographs, gradients, paragraphs). Made in the worker, sent to its parent, which
-// trusts no number of it (WorkerProtocol.h decodes it).
+// trusts no number of it (worker/wire/WorkerProtocol.h decodes it).
 #pragma once
 
 #include "previews/StoredPreviews.h"

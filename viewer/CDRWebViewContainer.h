@@ -27,9 +27,9 @@ class CDRWebViewContainer : public QAbstractScrollArea {
 
     // 1 shows the drawing at its natural size.
     double magnification() const;
-    // Zoom slider action: magnification 2^(2v), reached by scaling the current magnification by the
-    // relative factor (taken in single precision). Nothing happens while no drawing is shown. The point of
-    // the drawing at the middle of the visible area stays there.
+    // Zoom slider action: magnification exactly 2^(2v), so that repeated moves never drift. Nothing happens
+    // while no drawing is shown, or when the step from the current magnification, taken in single
+    // precision, is a factor of 1. The point of the drawing at the middle of the visible area stays there.
     void scaleSliderAction(float v);
     // The slider value that gives a magnification: log2(m) / 2, rounded so that it gives no more than m.
     static float sliderValueForMagnification(double magnification);

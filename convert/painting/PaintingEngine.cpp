@@ -1,4 +1,4 @@
-// The entry point of the renderer's module (see PaintingEngine.h). Built into the module only.
+// The entry point of the renderer's module (see convert/PaintingEngine.h). Built into the module only.
 #include "convert/PaintingEngine.h"
 #include "convert/painting/InProcessPainter.h"
 

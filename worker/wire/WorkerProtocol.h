@@ -24,7 +24,7 @@ inline constexpr char kStreamBytes = 'O'; // a chunk of an output written to a s
 inline constexpr char kFileStart = 'N';   // a file of an export: its name; its bytes follow as kFileBytes
 inline constexpr char kFileBytes = 'B';   // a chunk of the file last started
 inline constexpr char kOutcome = 'F';     // outcome of a conversion into files
-// The pages of a conversion against the drawing's own pictures of them (PreviewCheck.h), before kOutcome.
+// The pages of a conversion against the drawing's own pictures of them (previews/PreviewCheck.h), before kOutcome.
 inline constexpr char kPreviewCheck = 'C';
 inline constexpr char kPagePreview = 'V'; // the drawing's own picture of a page (PagePreviewMessage)
 // Parent to worker.

@@ -1,6 +1,7 @@
 // Builders for converted document texts and small helpers to look at what the document view produced.
 #pragma once
 
+#include "tests/support/FitToContentScript.h"
 #include "render/Drawing.h"
 
 #include <cairo.h>
@@ -27,15 +28,7 @@ inline std::string svgPage(const std::string& content,
     return "<svg id=\"svgRoot\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
            size + " >\n<svg:g id=\"rootGroup\">\n" + content +
-           "</svg:g>\n</svg>\n"
-           "<svg:script><![CDATA[                                  \n"
-           "var svgElement = document.getElementById(\"svgRoot\"); \n"
-           "var gElement = document.getElementById(\"rootGroup\"); \n"
-           "var b = gElement.getBBox();                            \n"
-           "svgElement.setAttribute(\"width\", b.width);           \n"
-           "svgElement.setAttribute(\"height\", b.height);         \n"
-           "svgElement.setAttribute(\"viewBox\", [b.x,b.y,b.width,b.height]); \n"
-           "]]></svg:script>                                       \n";
+           "</svg:g>\n</svg>\n" + testsupport::kFitToContentScript;
 }
 
 // The converted document data wrapping the pages, piece by piece as the drawing converter builds it.

@@ -1,6 +1,7 @@
 // Shared helpers for driving the SVG page writer in tests.
 #pragma once
 
+#include "tests/support/FitToContentScript.h"
 #include "svg/RVNGSVGDrawingGenerator.h"
 
 #include <librevenge/librevenge.h>
@@ -83,14 +84,7 @@ children(std::initializer_list<librevenge::RVNGPropertyList> lists) {
 }
 
 // The fit-to-content script that ends every page.
-inline const std::string kScript = "<svg:script><![CDATA[                                  \n"
-                                   "var svgElement = document.getElementById(\"svgRoot\"); \n"
-                                   "var gElement = document.getElementById(\"rootGroup\"); \n"
-                                   "var b = gElement.getBBox();                            \n"
-                                   "svgElement.setAttribute(\"width\", b.width);           \n"
-                                   "svgElement.setAttribute(\"height\", b.height);         \n"
-                                   "svgElement.setAttribute(\"viewBox\", [b.x,b.y,b.width,b.height]); \n"
-                                   "]]></svg:script>                                       \n";
+inline const std::string& kScript = testsupport::kFitToContentScript;
 
 // What endPage appends after the page's content, without and with the namespace "svg".
 inline const std::string kPageEnd = "</svg:g>\n</svg>\n" + kScript;

@@ -1,3 +1,4 @@
+// Finding the running program and our modules beside it, and opening them.
 #include "base/ModulePath.h"
 
 #include <dlfcn.h>
@@ -6,10 +7,14 @@
 
 namespace pictavo {
 
-std::string modulePath(const std::string& fileName, const char* buildPath) {
+std::string ownProgramPath() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::string folder = ec ? std::string() : self.parent_path().string();
+    return ec ? std::string() : self.string();
+}
+
+std::string modulePath(const std::string& fileName, const char* buildPath) {
+    const std::string folder = std::filesystem::path(ownProgramPath()).parent_path().string();
     for (const std::string& candidate : {folder + "/" + fileName, folder + "/../libexec/pictavo/" + fileName,
                                          std::string(buildPath ? buildPath : "")})
         if (!candidate.empty() && ::access(candidate.c_str(), R_OK) == 0)

@@ -1,10 +1,14 @@
 // Where one of our loadable modules is, for the programs that load them: beside the program, in
-// ../libexec/pictavo beside it (installed), or where the build tree made it.
+// ../libexec/pictavo beside it (installed), or where the build tree made it. And where the program
+// itself is, from which the places beside it are found.
 #pragma once
 
 #include <string>
 
 namespace pictavo {
+
+// The path of the running program (/proc/self/exe), read anew each time; empty when it cannot be read.
+std::string ownProgramPath();
 
 // The first of those places that holds a readable fileName, buildPath last (may be null); empty when none.
 std::string modulePath(const std::string& fileName, const char* buildPath);

@@ -1,4 +1,7 @@
+// Finding the settings file and the defaults file on disk.
 #include "settings/SettingsPaths.h"
+
+#include "base/ModulePath.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -22,11 +25,7 @@ bool isFile(const std::string& path) {
 }
 
 std::string programFolder() {
-    std::vector<char> buffer(4096);
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size())
-        return {};
-    std::string path(buffer.data(), static_cast<std::size_t>(length));
+    const std::string path = ownProgramPath();
     return path.substr(0, path.rfind('/'));
 }
 } // namespace

@@ -1,28 +1,28 @@
+// A run of one worker in steps: its channels, its launch, its messages until it ends, and the verdict.
+// Also the workers running in this process, which a stop ends, and where the worker program is.
 #include "worker/host/WorkerProcess.h"
 
 #include "base/CancelToken.h"
-#include "core/ConversionError.h"
 #include "base/Log.h"
-#include "base/ResourceErrors.h"
+#include "base/ModulePath.h"
+#include "worker/host/OwnedDescriptor.h"
+#include "worker/host/WorkerChannels.h"
 #include "worker/host/WorkerEnd.h"
 #include "worker/host/WorkerErrorLines.h"
 #include "worker/host/WorkerForkServer.h"
-#include "worker/wire/WorkerProtocol.h"
 #include "worker/host/WorkerSpawn.h"
+#include "worker/host/WorkerVerdict.h"
+#include "worker/wire/WorkerProtocol.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <poll.h>
 #include <set>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pictavo {
@@ -48,65 +48,142 @@ std::set<pid_t>& running() {
 bool stopping = false;
 
 std::string ownFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.parent_path().string();
+    return std::filesystem::path(ownProgramPath()).parent_path().string();
 }
 
 bool isExecutable(const std::string& path) {
     return !path.empty() && ::access(path.c_str(), X_OK) == 0;
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-  private:
-    int m_fd;
+// A worker started for one run.
+struct LaunchedWorker {
+    pid_t pid = -1;
+    OwnedDescriptor status; // the fork server's report on it, when the server forked it
 };
 
-std::string describeEnd(int status, const WorkerLimits& limits) {
-    const std::string prefix = WorkerProcess::kErrorPrefix;
-    if (WIFSIGNALED(status))
-        return prefix + "the reader stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) + ")";
-    if (WIFEXITED(status) && WEXITSTATUS(status) == worker::kExitOutOfMemory)
-        return prefix + "more than " + WorkerLimits::sizeText(limits.memoryBytes) + " of memory";
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        return prefix + "the reader stopped unexpectedly (exit status " +
-               std::to_string(WEXITSTATUS(status)) + ")";
-    return {};
+// The worker's command line: the program, what the parent tells every worker, then the run's arguments.
+std::vector<std::string> workerCommand(const std::string& program, const WorkerLimits& limits,
+                                       const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{program,
+                                     "--parent",
+                                     std::to_string(::getpid()),
+                                     "--memory",
+                                     std::to_string(limits.memoryBytes),
+                                     "--output",
+                                     std::to_string(limits.outputBytes),
+                                     "--log",
+                                     loggingEnabled() ? "1" : "0"};
+    if (const char* hook = std::getenv("PICTAVO_WORKER_TEST_HOOK"); hook && *hook)
+        command.insert(command.end(), {"--test-hook", hook});
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
-// Why no worker could be started: a lack of descriptors, memory or processes says so, for it is none of
-// the drawing's doing.
-std::string cannotStart(int error) {
-    const std::string lack = resourceErrorText(error);
-    return lack.empty()
-               ? std::string(WorkerProcess::kErrorPrefix) + "cannot start the reader: " + std::strerror(error)
-               : lack + " (the reader could not be started)";
+// Asks the fork server to fork the worker; worker.status is then where the server reports on it. Returns
+// errno of a failed fork, or 0 (also when the server could not take the request).
+int launchByServer(WorkerForkServer& server, const std::vector<std::string>& command,
+                   Clock::time_point deadline, const WorkerChannels& channels, LaunchedWorker& worker) {
+    int statusFd = -1, failed = 0;
+    const std::vector<std::string> serverArguments(command.begin() + 1, command.end());
+    // Stopped through the server, not by its number: stopAll ends the server and with it its workers.
+    if (server.launch(command.front(), serverArguments,
+                      {channels.drawing(), channels.channel(), channels.standardError()}, deadline,
+                      worker.pid, statusFd, failed)) {
+        worker.status.reset(statusFd);
+        std::lock_guard lock(runningMutex);
+        if (stopping)
+            WorkerForkServer::kill(worker.status.get());
+    }
+    return failed;
 }
 
 // Starts the worker as a program of its own, unless the run is stopping. Returns 0 or an errno value.
-int spawn(const std::string& program, const std::vector<std::string>& argv, int drawingFd, int channelFd,
-          int errorFd, pid_t& pid) {
+int spawn(const std::vector<std::string>& command, const WorkerChannels& channels, pid_t& pid) {
     std::lock_guard lock(runningMutex);
     if (stopping)
         return ECANCELED;
-    const int spawned = spawnWorkerProgram(
-        program, argv,
-        {{errorFd, STDERR_FILENO}, {drawingFd, worker::kDrawingFd}, {channelFd, worker::kChannelFd}}, pid);
+    const int spawned = spawnWorkerProgram(command.front(), command,
+                                           {{channels.standardError(), STDERR_FILENO},
+                                            {channels.drawing(), worker::kDrawingFd},
+                                            {channels.channel(), worker::kChannelFd}},
+                                           pid);
     if (spawned == 0)
         running().insert(pid);
     return spawned;
+}
+
+// Starts the run's worker: forked by the fork server of its kind, else (also when the server failed to
+// launch it) as a program of its own. The worker's ends of the channels are closed either way. Returns 0
+// or an errno value.
+int launch(const std::vector<std::string>& command, WorkerKind kind, Clock::time_point deadline,
+           WorkerChannels& channels, LaunchedWorker& worker) {
+    // A process's first worker is a program of its own unless prepare() started the server: for a process
+    // that converts one drawing (the thumbnailer) the server would only add its fork. The second starts it.
+    const bool first = runsSoFar.fetch_add(1) == 0;
+    WorkerForkServer& server = WorkerForkServer::shared(kind);
+    const bool usedServer = WorkerForkServer::enabled() && (!first || server.started());
+    int spawned = usedServer ? launchByServer(server, command, deadline, channels, worker) : 0;
+    if (worker.status.get() < 0 && spawned == 0 && usedServer)
+        spawned = channels.remake();
+    if (worker.status.get() < 0 && spawned == 0)
+        spawned = spawn(command, channels, worker.pid);
+    channels.closeWorkerEnds();
+    return spawned;
+}
+
+// Reads what the worker's socket holds into messages, counting everything it sends against the output
+// limit (with a little over for the messages' own bytes).
+class ChannelIntake {
+  public:
+    explicit ChannelIntake(std::uint64_t outputLimit) : m_messages(outputLimit), m_outputLimit(outputLimit) {}
+    // Until the worker closes its end.
+    bool open() const { return m_open; }
+    // What fd holds now. The stop it calls for, or WorkerStop::None.
+    WorkerStop read(int fd, const WorkerProcess::MessageHandler& onMessage, std::string& refusal) {
+        const ssize_t got = ::read(fd, m_chunk, sizeof m_chunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            return WorkerStop::None;
+        if (got <= 0) {
+            m_open = false;
+            return WorkerStop::None;
+        }
+        m_received += static_cast<std::uint64_t>(got);
+        if (m_received > m_outputLimit + (std::uint64_t(1) << 20))
+            return WorkerStop::TooLarge;
+        switch (m_messages.take(m_chunk, static_cast<std::size_t>(got), onMessage, refusal)) {
+        case MessageAssembler::Verdict::Fine:
+            break;
+        case MessageAssembler::Verdict::TooLarge:
+            return WorkerStop::TooLarge;
+        case MessageAssembler::Verdict::Refused:
+            return WorkerStop::Refused;
+        }
+        return WorkerStop::None;
+    }
+
+  private:
+    MessageAssembler m_messages;
+    std::uint64_t m_outputLimit;
+    std::uint64_t m_received = 0;
+    bool m_open = true;
+    char m_chunk[1 << 16];
+};
+
+// Ends the run's worker, killed when the run stopped it, and passes on the rest of its standard error.
+// Its wait status.
+int endWorker(WorkerStop stop, WorkerChannels& channels, const LaunchedWorker& worker, WorkerEnd& end,
+              WorkerErrorLines& errorLines) {
+    if (stop != WorkerStop::None)
+        end.kill();
+    channels.closeSocket();
+    const int status = end.wait();
+    if (worker.status.get() < 0) {
+        std::lock_guard lock(runningMutex);
+        running().erase(worker.pid);
+    }
+    errorLines.readFrom(channels.errors());
+    errorLines.finish();
+    return status;
 }
 
 } // namespace
@@ -187,136 +264,62 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
                         const MessageHandler& onMessage, std::string& error, WorkerKind kind) {
     const WorkerLimits limits = given.resolved();
     // Everything from here on, starting the worker included, is within the run's time.
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds));
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(limits.seconds));
     const std::string program = programPath();
     if (program.empty()) {
         error = std::string(kErrorPrefix) + "the reader program pictavo-worker is not installed";
         return false;
     }
-    // The worker's channel and standard error, each end above the numbers the worker gets, so that one
-    // dup2 cannot overwrite the source of another. Made again for a worker started after the fork server
-    // failed to launch one: a server that took the request may have handed this pair to a child already.
-    Descriptor ours, channel, errorsOurs, standardError;
-    const auto makeChannels = [&]() -> int {
-        int pair[2], errors[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-            return errno;
-        ours.reset(pair[0]);
-        Descriptor theirs(pair[1]);
-        if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0)
-            return errno;
-        errorsOurs.reset(errors[0]);
-        Descriptor errorsTheirs(errors[1]);
-        // The worker's end blocks as any standard error does.
-        ::fcntl(errorsTheirs.get(), F_SETFL, 0);
-        channel.reset(::fcntl(theirs.get(), F_DUPFD_CLOEXEC, 10));
-        standardError.reset(::fcntl(errorsTheirs.get(), F_DUPFD_CLOEXEC, 10));
-        return channel.get() < 0 || standardError.get() < 0 ? errno : 0;
-    };
-    Descriptor drawing(::fcntl(drawingFd, F_DUPFD_CLOEXEC, 10));
-    if (drawing.get() < 0) {
-        error = cannotStart(errno);
+    WorkerChannels channels;
+    if (const int failed = channels.open(drawingFd); failed != 0) {
+        error = cannotStartError(failed);
         return false;
     }
-    if (const int failed = makeChannels(); failed != 0) {
-        error = cannotStart(failed);
+    LaunchedWorker worker;
+    if (const int failed =
+            launch(workerCommand(program, limits, arguments), kind, deadline, channels, worker);
+        failed != 0) {
+        error = cannotStartError(failed);
         return false;
     }
 
-    std::vector<std::string> argv{program,
-                                  "--parent",
-                                  std::to_string(::getpid()),
-                                  "--memory",
-                                  std::to_string(limits.memoryBytes),
-                                  "--output",
-                                  std::to_string(limits.outputBytes),
-                                  "--log",
-                                  loggingEnabled() ? "1" : "0"};
-    if (const char* hook = std::getenv("PICTAVO_WORKER_TEST_HOOK"); hook && *hook)
-        argv.insert(argv.end(), {"--test-hook", hook});
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-    pid_t pid = -1;
-    int spawned = 0;
-    Descriptor status; // the fork server's report on this worker, when it forked it
-    // A process's first worker is a program of its own unless prepare() started the server: for a process
-    // that converts one drawing (the thumbnailer) the server would only add its fork. The second starts it.
-    const bool first = runsSoFar.fetch_add(1) == 0;
-    WorkerForkServer& server = WorkerForkServer::shared(kind);
-    const bool usedServer = WorkerForkServer::enabled() && (!first || server.started());
-    if (usedServer) {
-        int statusFd = -1;
-        const std::vector<std::string> serverArguments(argv.begin() + 1, argv.end());
-        // Stopped through the server, not by its number: stopAll ends the server and with it its workers.
-        if (server.launch(program, serverArguments, {drawing.get(), channel.get(), standardError.get()},
-                          deadline, pid, statusFd, spawned)) {
-            status.reset(statusFd);
-            std::lock_guard lock(runningMutex);
-            if (stopping)
-                WorkerForkServer::kill(status.get());
-        }
-    }
-    if (status.get() < 0 && spawned == 0 && usedServer)
-        spawned = makeChannels();
-    if (status.get() < 0 && spawned == 0)
-        spawned = spawn(program, argv, drawing.get(), channel.get(), standardError.get(), pid);
-    drawing.reset();
-    channel.reset();
-    standardError.reset();
-    if (spawned != 0) {
-        error = cannotStart(spawned);
-        return false;
-    }
-
-    m_socket = ours.get();
-    m_replies = PendingReplies();
-    WorkerEnd end(pid, status.get());
-    WorkerErrorLines errorLines(pid);
-    MessageAssembler messages(limits.outputBytes);
-    bool timedOut = false, tooLarge = false, refused = false, cancelled = false, channelOpen = true;
+    WorkerEnd end(worker.pid, worker.status.get());
+    WorkerErrorLines errorLines(worker.pid);
     std::string refusal;
-    std::uint64_t received = 0;
-    char chunk[1 << 16];
-    const auto readChannel = [&] {
-        const ssize_t got = ::read(ours.get(), chunk, sizeof chunk);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            return;
-        if (got <= 0) {
-            channelOpen = false;
-            return;
-        }
-        received += static_cast<std::uint64_t>(got);
-        if (received > limits.outputBytes + (std::uint64_t(1) << 20)) {
-            tooLarge = true;
-            return;
-        }
-        switch (messages.take(chunk, static_cast<std::size_t>(got), onMessage, refusal)) {
-        case MessageAssembler::Verdict::Fine:
-            break;
-        case MessageAssembler::Verdict::TooLarge:
-            tooLarge = true;
-            break;
-        case MessageAssembler::Verdict::Refused:
-            refused = true;
-            break;
-        }
-    };
+    const WorkerStop stop =
+        exchange(channels, end, errorLines, limits.outputBytes, deadline, onMessage, refusal);
+    const int status = endWorker(stop, channels, worker, end, errorLines);
+    error = runError(stop, refusal, status, limits);
+    if (!error.empty()) {
+        logLine("worker %d: %s", static_cast<int>(worker.pid), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+WorkerStop WorkerProcess::exchange(const WorkerChannels& channels, WorkerEnd& end,
+                                   WorkerErrorLines& errorLines, std::uint64_t outputLimit,
+                                   Clock::time_point deadline, const MessageHandler& onMessage,
+                                   std::string& refusal) {
+    m_socket = channels.socket();
+    m_replies = PendingReplies();
+    ChannelIntake intake(outputLimit);
+    WorkerStop stop = WorkerStop::None;
     // Until the worker has ended and its channel is closed, whichever comes first; its standard error is
     // read as it comes. Every wait is bounded by the run's deadline.
     // Without a descriptor for the token its flag is looked at every tenth of a second.
     const int cancelFd = m_cancel ? m_cancel->descriptor() : -1;
     const long long slice = m_cancel && cancelFd < 0 ? 100 : 1 << 30;
-    while ((channelOpen || !end.ended()) && !tooLarge && !refused) {
+    while ((intake.open() || !end.ended()) && stop == WorkerStop::None) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
-            timedOut = true;
+            stop = WorkerStop::TimedOut;
             break;
         }
         if (m_cancel && m_cancel->cancelled()) {
-            cancelled = true;
+            stop = WorkerStop::Cancelled;
             break;
         }
         // The one set of descriptors this run waits on.
@@ -324,11 +327,11 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         pollfd waits[Slots];
         for (auto& wait : waits)
             wait = {-1, 0, 0};
-        if (channelOpen)
-            waits[ChannelSlot] = {ours.get(), static_cast<short>(POLLIN | (m_replies.empty() ? 0 : POLLOUT)),
+        if (intake.open())
+            waits[ChannelSlot] = {m_socket, static_cast<short>(POLLIN | (m_replies.empty() ? 0 : POLLOUT)),
                                   0};
         if (errorLines.open())
-            waits[ErrorsSlot] = {errorsOurs.get(), POLLIN, 0};
+            waits[ErrorsSlot] = {channels.errors(), POLLIN, 0};
         if (!end.ended())
             waits[EndSlot] = {end.descriptor(), POLLIN, 0};
         if (cancelFd >= 0)
@@ -338,42 +341,16 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
         if (ready < 0 && errno != EINTR)
             break;
         if (waits[ErrorsSlot].revents)
-            errorLines.readFrom(errorsOurs.get());
+            errorLines.readFrom(channels.errors());
         if (waits[ChannelSlot].revents & POLLOUT)
-            m_replies.sendSome(ours.get());
+            m_replies.sendSome(m_socket);
         if (waits[ChannelSlot].revents & (POLLIN | POLLHUP | POLLERR))
-            readChannel();
+            stop = intake.read(m_socket, onMessage, refusal);
         if (!end.ended())
             end.check(waits[EndSlot].revents != 0);
     }
     m_socket = -1;
-    if (timedOut || tooLarge || refused || cancelled)
-        end.kill();
-    ours.reset();
-    const int ended = end.wait();
-    if (status.get() < 0) {
-        std::lock_guard lock(runningMutex);
-        running().erase(pid);
-    }
-    errorLines.readFrom(errorsOurs.get());
-    errorLines.finish();
-    if (cancelled) {
-        error = ConversionError::cancelled().description;
-    } else if (timedOut) {
-        error = std::string(kErrorPrefix) + "took longer than " + WorkerLimits::secondsText(limits.seconds);
-    } else if (tooLarge) {
-        error =
-            std::string(kErrorPrefix) + "gave back more than " + WorkerLimits::sizeText(limits.outputBytes);
-    } else if (refused) {
-        error = std::string(kErrorPrefix) + refusal;
-    } else {
-        error = describeEnd(ended, limits);
-    }
-    if (!error.empty()) {
-        logLine("worker %d: %s", static_cast<int>(pid), error.c_str());
-        return false;
-    }
-    return true;
+    return stop;
 }
 
 } // namespace pictavo

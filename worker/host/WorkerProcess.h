@@ -7,7 +7,9 @@
 #include "worker/wire/WorkerLimits.h"
 #include "worker/wire/WorkerProtocol.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@
 namespace pictavo {
 
 class CancelToken;
+class WorkerChannels;
+class WorkerEnd;
+class WorkerErrorLines;
+enum class WorkerStop;
 
 class WorkerProcess {
   public:
@@ -66,6 +72,12 @@ class WorkerProcess {
     static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
 
   private:
+    // Takes the worker's messages and its standard error until it has ended and its channel is closed,
+    // or the run stops it (the return says why; refusal then has the reason for a refused message).
+    WorkerStop exchange(const WorkerChannels& channels, WorkerEnd& end, WorkerErrorLines& errorLines,
+                        std::uint64_t outputLimit, std::chrono::steady_clock::time_point deadline,
+                        const MessageHandler& onMessage, std::string& refusal);
+
     int m_socket = -1;
     PendingReplies m_replies;
     const CancelToken* m_cancel = nullptr;

@@ -1,3 +1,4 @@
+// Making and reading the messages between a worker and its parent.
 #include "worker/wire/WorkerProtocol.h"
 
 #include "previews/PreviewCheck.h"
@@ -107,29 +108,34 @@ void readMessageHeader(const char* header, char& type, std::uint64_t& length) {
     length = numberAt(header + 1);
 }
 
-std::uint64_t largestPayload(char type, std::uint64_t outputLimit) {
+MessageBound messageBound(char type) {
     constexpr std::uint64_t MiB = 1 << 20;
     switch (type) {
     case worker::kImage:
-        return std::min(outputLimit, 256 * MiB);
+        return {256 * MiB, true};
     case worker::kConverted:
-        return std::min(outputLimit, 512 * MiB);
+        return {512 * MiB, true};
     case worker::kFailed:
-        return MiB;
+        return {MiB, false};
     case worker::kOutcome:
-        return 2 * MiB; // up to a few thousand file names
+        return {2 * MiB, false}; // up to a few thousand file names
     case worker::kStreamBytes:
     case worker::kFileBytes:
-        return worker::kChunkBytes;
+        return {worker::kChunkBytes, false};
     case worker::kFileStart:
-        return 4096;
+        return {4096, false};
     case worker::kPreviewCheck:
-        return 8 + 16 * PreviewCheck::kMostPages;
+        return {8 + 16 * PreviewCheck::kMostPages, false};
     case worker::kPagePreview:
-        return 4 * 8 + 8 + std::uint64_t(StoredPreviews::kMostPixels) * 4;
+        return {4 * 8 + 8 + std::uint64_t(StoredPreviews::kMostPixels) * 4, false};
     default:
-        return 0;
+        return {};
     }
+}
+
+std::uint64_t largestPayload(char type, std::uint64_t outputLimit) {
+    const MessageBound bound = messageBound(type);
+    return bound.withinOutputLimit ? std::min(outputLimit, bound.own) : bound.own;
 }
 
 std::string encode(const ConvertedMessage& message) {
@@ -296,13 +302,14 @@ MessageAssembler::Verdict MessageAssembler::take(const char* bytes, std::size_t 
             if (m_headerBytes < kMessageHeaderSize)
                 break;
             readMessageHeader(m_header, m_type, m_length);
-            const std::uint64_t largest = largestPayload(m_type, m_outputLimit);
-            if (largest == 0) {
+            const MessageBound bound = messageBound(m_type);
+            if (bound.own == 0) {
                 error = "the reader sent a message that makes no sense";
                 return Verdict::Refused;
             }
-            if (m_length > largest) {
-                if (largest == m_outputLimit)
+            if (m_length > largestPayload(m_type, m_outputLimit)) {
+                // Past the output limit, when that and not the type's own largest is what holds it in.
+                if (bound.withinOutputLimit && m_outputLimit <= bound.own)
                     return Verdict::TooLarge;
                 error = "the reader sent a message larger than its kind may be (" + std::to_string(m_length) +
                         " bytes)";

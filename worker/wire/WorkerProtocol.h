@@ -24,7 +24,8 @@ inline constexpr char kStreamBytes = 'O'; // a chunk of an output written to a s
 inline constexpr char kFileStart = 'N';   // a file of an export: its name; its bytes follow as kFileBytes
 inline constexpr char kFileBytes = 'B';   // a chunk of the file last started
 inline constexpr char kOutcome = 'F';     // outcome of a conversion into files
-// The pages of a conversion against the drawing's own pictures of them (previews/PreviewCheck.h), before kOutcome.
+// The pages of a conversion against the drawing's own pictures of them (previews/PreviewCheck.h), before
+// kOutcome.
 inline constexpr char kPreviewCheck = 'C';
 inline constexpr char kPagePreview = 'V'; // the drawing's own picture of a page (PagePreviewMessage)
 // Parent to worker.
@@ -61,6 +62,16 @@ inline constexpr char kKill = 'K';         // parent to server: kill the child n
 inline constexpr std::size_t kMessageHeaderSize = 9;
 std::string messageHeader(char type, std::uint64_t length);
 void readMessageHeader(const char* header, char& type, std::uint64_t& length);
+
+// How large a message of one type from a worker may be. The drawing's images and converted text are also
+// part of the worker's output: such a message is at most the output limit too, and one past that limit
+// is the drawing's output being too large rather than a message that makes no sense. (A file or a stream
+// goes in chunks: each is held to its own largest, their total to the output limit as they come.)
+struct MessageBound {
+    std::uint64_t own = 0;          // the type's own largest; 0 for a type a worker never sends
+    bool withinOutputLimit = false; // at most the output limit as well
+};
+MessageBound messageBound(char type);
 
 // The largest payload the parent takes in a message of type from a worker whose output may be
 // outputLimit bytes; 0 for a type a worker never sends (refused at its header).

@@ -1,0 +1,55 @@
+// The texts a run of a worker fails with.
+#include "worker/host/WorkerVerdict.h"
+
+#include "base/ResourceErrors.h"
+#include "core/ConversionError.h"
+#include "worker/host/WorkerProcess.h"
+#include "worker/wire/WorkerProtocol.h"
+
+#include <cstring>
+#include <sys/wait.h>
+
+namespace pictavo {
+
+namespace {
+
+std::string describeEnd(int status, const WorkerLimits& limits) {
+    const std::string prefix = WorkerProcess::kErrorPrefix;
+    if (WIFSIGNALED(status))
+        return prefix + "the reader stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == worker::kExitOutOfMemory)
+        return prefix + "more than " + WorkerLimits::sizeText(limits.memoryBytes) + " of memory";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return prefix + "the reader stopped unexpectedly (exit status " +
+               std::to_string(WEXITSTATUS(status)) + ")";
+    return {};
+}
+
+} // namespace
+
+std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus,
+                     const WorkerLimits& limits) {
+    const std::string prefix = WorkerProcess::kErrorPrefix;
+    switch (stop) {
+    case WorkerStop::Cancelled:
+        return ConversionError::cancelled().description;
+    case WorkerStop::TimedOut:
+        return prefix + "took longer than " + WorkerLimits::secondsText(limits.seconds);
+    case WorkerStop::TooLarge:
+        return prefix + "gave back more than " + WorkerLimits::sizeText(limits.outputBytes);
+    case WorkerStop::Refused:
+        return prefix + refusal;
+    case WorkerStop::None:
+        break;
+    }
+    return describeEnd(waitStatus, limits);
+}
+
+std::string cannotStartError(int error) {
+    const std::string lack = resourceErrorText(error);
+    return lack.empty()
+               ? std::string(WorkerProcess::kErrorPrefix) + "cannot start the reader: " + std::strerror(error)
+               : lack + " (the reader could not be started)";
+}
+
+} // namespace pictavo

@@ -1,0 +1,29 @@
+// How a run of a worker ends for its caller: why it stopped taking the worker's messages, and the text
+// for people of each way it can fail ("The drawing could not be read: …").
+#pragma once
+
+#include "worker/wire/WorkerLimits.h"
+
+#include <string>
+
+namespace pictavo {
+
+// Why a run stopped taking its worker's messages. All but None kill the worker.
+enum class WorkerStop {
+    None,      // the worker ended and its channel closed (or waiting on them failed)
+    Cancelled, // the run's cancel token
+    TimedOut,  // the time limit
+    TooLarge,  // the output limit
+    Refused,   // a message that makes no sense, or that the handler refused
+};
+
+// The error of a run that stopped so, refusal being the reason for Refused. For None the worker's wait
+// status tells: empty when it exited normally, else how it stopped (a signal, the memory limit, an exit
+// status).
+std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus, const WorkerLimits& limits);
+
+// Why no worker could be started (errno): a lack of descriptors, memory or processes says so, for it is
+// none of the drawing's doing.
+std::string cannotStartError(int error);
+
+} // namespace pictavo

@@ -1,3 +1,4 @@
+// The fork, the bounded exchange of messages and the reaping of a forked child (ForkedChild.h).
 #include "worker/host/ForkedChild.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Making, filling and flushing the files an export worker sends, in the private folder (ReceivedFiles.h).
 #include "worker/host/ReceivedFiles.h"
 
 #include "base/FileWriting.h"
@@ -35,27 +36,25 @@ bool ReceivedFiles::closeCurrent(std::string& error) {
     return writeAllAndClose(fd, {}, false, error);
 }
 
-bool ReceivedFiles::start(std::string_view given, std::string& error, bool& refusal) {
-    refusal = true;
+ReceivedFiles::Verdict ReceivedFiles::start(std::string_view given, std::string& error) {
     const std::string name(given);
     std::string tail;
     const WorkerFileKind kind = workerFileKind(name, m_baseName, m_format, m_storeStems, tail);
     if (kind == WorkerFileKind::Refused || !m_seen.insert(name).second) {
         error = refusedWorkerFile(name);
-        return false;
+        return Verdict::Refused;
     }
     if (m_names.size() >= kMostFiles) {
         error = "the reader reported more than " + std::to_string(kMostFiles) + " files";
-        return false;
+        return Verdict::Refused;
     }
-    refusal = false;
     if (!closeCurrent(error))
-        return false;
+        return Verdict::NotWritten;
     if (m_folderFd < 0) {
         m_folderFd = ::open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (m_folderFd < 0) {
             error = writeError(name);
-            return false;
+            return Verdict::NotWritten;
         }
     }
     // 0666 less the creation mask, as every output is made.
@@ -63,27 +62,25 @@ bool ReceivedFiles::start(std::string_view given, std::string& error, bool& refu
         ::openat(m_folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_current < 0) {
         error = writeError(name);
-        return false;
+        return Verdict::NotWritten;
     }
     // As the in-process exports do: the texts and pages are flushed to disk before they are published, a
     // PDF and the images beside an output are not.
     if (kind == WorkerFileKind::Main && m_format != OutputFormat::PDF)
         m_durable.push_back(name);
     m_names.push_back(name);
-    return true;
+    return Verdict::Taken;
 }
 
-bool ReceivedFiles::append(std::string_view bytes, std::string& error, bool& refusal) {
-    refusal = true;
+ReceivedFiles::Verdict ReceivedFiles::append(std::string_view bytes, std::string& error) {
     if (m_current < 0) {
         error = "the reader sent a message that makes no sense";
-        return false;
+        return Verdict::Refused;
     }
     if (bytes.size() > m_mostBytes - m_bytes) {
         error = "gave back more than " + WorkerLimits::sizeText(m_mostBytes);
-        return false;
+        return Verdict::Refused;
     }
-    refusal = false;
     m_bytes += bytes.size();
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_current, bytes.data(), bytes.size());
@@ -91,11 +88,11 @@ bool ReceivedFiles::append(std::string_view bytes, std::string& error, bool& ref
             continue;
         if (written < 0) {
             error = writeError(m_names.back());
-            return false;
+            return Verdict::NotWritten;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return Verdict::Taken;
 }
 
 bool ReceivedFiles::finish(std::string& error) {

@@ -1,3 +1,4 @@
+// The thumbnailer's intake of its child's messages (ThumbnailMessages.h).
 #include "worker/host/ThumbnailMessages.h"
 
 #include "core/TMPManager.h"
@@ -9,7 +10,7 @@ namespace pictavo::cli {
 bool ThumbnailMessages::take(char type, std::string_view payload, PendingReplies& replies,
                              std::string& refusal) {
     if (type == worker::kImage) {
-        if (++images_ > worker::kMostImages) {
+        if (++m_images > worker::kMostImages) {
             refusal = "the drawing has more than " + std::to_string(worker::kMostImages) + " images";
             return false;
         }
@@ -22,14 +23,14 @@ bool ThumbnailMessages::take(char type, std::string_view payload, PendingReplies
         return true;
     }
     if (type == worker::kStreamBytes) {
-        if (png_.size() + payload.size() > mostPngBytes_) {
-            refusal = "the parser gave back more than " + std::to_string(mostPngBytes_ >> 20) + " MiB";
+        if (m_png.size() + payload.size() > m_mostPngBytes) {
+            refusal = "the reader gave back more than " + std::to_string(m_mostPngBytes >> 20) + " MiB";
             return false;
         }
-        png_.append(payload);
+        m_png.append(payload);
         return true;
     }
-    refusal = "the parser sent a message that makes no sense";
+    refusal = "the reader sent a message that makes no sense";
     return false;
 }
 

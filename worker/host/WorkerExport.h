@@ -1,6 +1,6 @@
 // A drawing converted into its output files (or onto a stream) by a worker process: the worker parses
-// and exports, and sends each finished file over its socket, since it may write nothing; this process
-// saves the images it sends into the image store, receives the files into a private folder it makes
+// and exports, and sends each file it makes over its socket, since it may write nothing by path; this
+// process saves the images it sends into the image store, writes the files into a private folder it makes
 // inside the output folder, and then publishes them under their free names, exactly as an export in this
 // process names them.
 #pragma once
@@ -30,6 +30,5 @@ class WorkerConverter final : public FileConverter {
         return exportInWorker(drawingPath, options, &out);
     }
 };
-
 
 } // namespace pictavo::batch

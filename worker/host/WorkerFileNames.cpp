@@ -1,3 +1,5 @@
+// Checking each name an export worker gives a file against the names this process expects
+// (WorkerFileNames.h).
 #include "worker/host/WorkerFileNames.h"
 
 #include "base/Log.h"

@@ -229,8 +229,8 @@ int makeThumbnail(int drawingFd, const std::string& input, const std::string& ou
     // From here on: no network, no programs, no file written by path.
     std::string error;
     worker::SandboxReport report;
-    if (!worker::applySandbox({}, report, error))
-        return fail(input, "cannot restrict the parser: " + error);
+    if (!worker::applySandbox(report, error))
+        return fail(input, "cannot restrict the reader: " + error);
     runTestHook(outputFolder);
 
     const std::string path = "/proc/self/fd/" + std::to_string(drawingFd);
@@ -253,22 +253,22 @@ int makeThumbnail(int drawingFd, const std::string& input, const std::string& ou
 // Why the child gave no thumbnail, when it could not say so itself; empty when it did.
 std::string childFailure(const cli::ForkedChild::Result& child, const std::string& png) {
     if (!child.error.empty())
-        return "cannot start the parser: " + child.error;
+        return "cannot start the reader: " + child.error;
     if (!child.refusal.empty())
         return child.refusal;
     if (child.tooLarge)
-        return "the parser gave back more than " + std::to_string(kMostBytes >> 20) + " MiB";
+        return "the reader gave back more than " + std::to_string(kMostBytes >> 20) + " MiB";
     if (child.tooLate)
         return "took longer than " + std::to_string(static_cast<int>(kChildSeconds)) + " s";
     if (WIFSIGNALED(child.status))
-        return std::string("the parser ended by signal ") + std::to_string(WTERMSIG(child.status)) + " (" +
+        return std::string("the reader ended by signal ") + std::to_string(WTERMSIG(child.status)) + " (" +
                strsignal(WTERMSIG(child.status)) + ")";
     if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) == 1)
         return {};
     if (WEXITSTATUS(child.status) != 0)
-        return "the parser failed (exit status " + std::to_string(WEXITSTATUS(child.status)) + ")";
+        return "the reader failed (exit status " + std::to_string(WEXITSTATUS(child.status)) + ")";
     if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
-        return "the parser gave back no PNG";
+        return "the reader gave back no PNG";
     return {};
 }
 

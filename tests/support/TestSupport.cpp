@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -11,6 +12,17 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+namespace {
+
+// The tests' workers are the test build of the worker, which has the test hooks: also when a test program
+// is run by hand rather than by ctest, which names it already.
+const bool testWorkerChosen = [] {
+    ::setenv("PICTAVO_WORKER", PICTAVO_TEST_WORKER, 0);
+    return true;
+}();
+
+} // namespace
 
 ScratchFolder::ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pictavo-test-XXXXXX").string();

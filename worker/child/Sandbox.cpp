@@ -44,9 +44,9 @@ class Ruleset {
 };
 
 // Landlock: reading stays open (fonts, image files, the drawing through /proc/self/fd), every kind of
-// write is refused except beneath writableFolder, TCP is refused, and signals and abstract sockets
-// cannot reach processes outside the sandbox.
-bool applyLandlock(const std::string& writableFolder, bool& applied, std::string& error) {
+// write is refused, TCP is refused, and signals and abstract sockets cannot reach processes outside the
+// sandbox.
+bool applyLandlock(bool& applied, std::string& error) {
     applied = false;
     const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
     if (abi < 1)
@@ -74,19 +74,6 @@ bool applyLandlock(const std::string& writableFolder, bool& applied, std::string
     if (ruleset.fd() < 0) {
         error = std::string("cannot make the file-system rules: ") + std::strerror(errno);
         return false;
-    }
-    if (!writableFolder.empty()) {
-        landlock_path_beneath_attr beneath{};
-        beneath.allowed_access = writes;
-        beneath.parent_fd = ::open(writableFolder.c_str(), O_PATH | O_CLOEXEC | O_DIRECTORY);
-        const bool added = beneath.parent_fd >= 0 && ::syscall(SYS_landlock_add_rule, ruleset.fd(),
-                                                               LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
-        if (beneath.parent_fd >= 0)
-            ::close(beneath.parent_fd);
-        if (!added) {
-            error = "cannot open \"" + writableFolder + "\" for writing: " + std::strerror(errno);
-            return false;
-        }
     }
     if (::syscall(SYS_landlock_restrict_self, ruleset.fd(), 0) != 0) {
         error = std::string("cannot apply the file-system rules: ") + std::strerror(errno);
@@ -122,7 +109,7 @@ class Filter {
     scmp_filter_ctx m_context;
 };
 
-bool applyFilter(bool nothingWritable, std::string& error) {
+bool applyFilter(std::string& error) {
     Filter filter;
     if (!filter.valid()) {
         error = "cannot make the system call filter";
@@ -199,21 +186,19 @@ bool applyFilter(bool nothingWritable, std::string& error) {
                              "landlock_add_rule",
                              "personality"})
         ok &= filter.refuse(seccomp_syscall_resolve_name(name));
-    if (nothingWritable) {
-        // Nothing may be written by path, whatever Landlock does or does not do.
-        for (scmp_datum_t flag :
-             {scmp_datum_t(O_WRONLY), scmp_datum_t(O_RDWR), scmp_datum_t(O_CREAT), scmp_datum_t(O_TRUNC)}) {
-            ok &= filter.refuseWhen(SCMP_SYS(open), EACCES, {SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag)});
-            ok &= filter.refuseWhen(SCMP_SYS(openat), EACCES, {SCMP_A2(SCMP_CMP_MASKED_EQ, flag, flag)});
-        }
-        ok &= filter.refuse(seccomp_syscall_resolve_name("openat2"), ENOSYS);
-        for (const char* name :
-             {"creat",    "mkdir",     "mkdirat",   "rmdir",    "unlink",    "unlinkat",    "rename",
-              "renameat", "renameat2", "link",      "linkat",   "symlink",   "symlinkat",   "truncate",
-              "mknod",    "mknodat",   "chmod",     "fchmodat", "chown",     "lchown",      "fchownat",
-              "utimes",   "utimensat", "futimesat", "setxattr", "lsetxattr", "removexattr", "lremovexattr"})
-            ok &= filter.refuse(seccomp_syscall_resolve_name(name), EACCES);
+    // Nothing may be written by path, whatever Landlock does or does not do.
+    for (scmp_datum_t flag :
+         {scmp_datum_t(O_WRONLY), scmp_datum_t(O_RDWR), scmp_datum_t(O_CREAT), scmp_datum_t(O_TRUNC)}) {
+        ok &= filter.refuseWhen(SCMP_SYS(open), EACCES, {SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag)});
+        ok &= filter.refuseWhen(SCMP_SYS(openat), EACCES, {SCMP_A2(SCMP_CMP_MASKED_EQ, flag, flag)});
     }
+    ok &= filter.refuse(seccomp_syscall_resolve_name("openat2"), ENOSYS);
+    for (const char* name :
+         {"creat",    "mkdir",     "mkdirat",   "rmdir",    "unlink",    "unlinkat",    "rename",
+          "renameat", "renameat2", "link",      "linkat",   "symlink",   "symlinkat",   "truncate",
+          "mknod",    "mknodat",   "chmod",     "fchmodat", "chown",     "lchown",      "fchownat",
+          "utimes",   "utimensat", "futimesat", "setxattr", "lsetxattr", "removexattr", "lremovexattr"})
+        ok &= filter.refuse(seccomp_syscall_resolve_name(name), EACCES);
     if (!ok) {
         error = "cannot make the system call filter";
         return false;
@@ -227,8 +212,7 @@ bool applyFilter(bool nothingWritable, std::string& error) {
 
 } // namespace
 
-bool applySandbox(const std::string& writableFolder, SandboxReport& report, std::string& error,
-                  bool withLandlock) {
+bool applySandbox(SandboxReport& report, std::string& error, bool withLandlock) {
     // Needed by both layers without privileges, and keeps set-user-ID programs out of reach anyway.
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         error = std::string("cannot drop privileges: ") + std::strerror(errno);
@@ -237,8 +221,7 @@ bool applySandbox(const std::string& writableFolder, SandboxReport& report, std:
     // No core dumps of a crashed parse, and no other process of the user may trace this one.
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     report.landlock = false;
-    return (!withLandlock || applyLandlock(writableFolder, report.landlock, error)) &&
-           applyFilter(writableFolder.empty(), error);
+    return (!withLandlock || applyLandlock(report.landlock, error)) && applyFilter(error);
 }
 
 } // namespace pictavo::worker

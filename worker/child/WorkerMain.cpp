@@ -1,16 +1,17 @@
 #include "worker/child/WorkerMain.h"
 
-#include "core/CDR2SVG.h"
-#include "convert/FileConversion.h"
 #include "base/FileSink.h"
 #include "base/Log.h"
+#include "convert/FileConversion.h"
+#include "convert/PaintingModule.h"
+#include "core/CDR2SVG.h"
+#include "core/TMPManager.h"
+#include "previews/StoredPreviews.h"
 #include "worker/child/MemoryFileSink.h"
 #include "worker/child/MemoryLimit.h"
-#include "convert/PaintingModule.h"
 #include "worker/child/ParentImageStore.h"
 #include "worker/child/Sandbox.h"
-#include "previews/StoredPreviews.h"
-#include "core/TMPManager.h"
+#include "worker/child/TestHooks.h"
 #include "worker/wire/WorkerArguments.h"
 #include "worker/wire/WorkerProtocol.h"
 
@@ -20,11 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <new>
-#include <set>
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
@@ -59,54 +58,6 @@ std::string drawingPath() {
     return "/proc/self/fd/" + std::to_string(worker::kDrawingFd);
 }
 
-// Test hooks, handed over from the parent's PICTAVO_WORKER_TEST_HOOK as "crash:NAME", "hang:NAME",
-// "memory:NAME", "maps:NAME" or "late-renderer:NAME": the worker for the drawing NAME raises SIGSEGV, never
-// ends, allocates until its memory limit stops it, once its export is done lists the files it has mapped
-// on standard error, or loads the renderer only once its sandbox is on (as a page-framed SVG whose page
-// states no size does).
-// An argument and not the environment, because a forked worker has the fork server's.
-std::string& testHook() {
-    static std::string hook;
-    return hook;
-}
-
-void runTestHook(const std::string& name) {
-    const std::string& text = testHook();
-    if (text.empty() || name.empty())
-        return;
-    const auto colon = text.find(':');
-    if (colon == std::string::npos || text.substr(colon + 1) != name)
-        return;
-    const std::string what = text.substr(0, colon);
-    if (what == "crash") {
-        // As a crash ends a worker: not through a handler a sanitizer build installs.
-        std::signal(SIGSEGV, SIG_DFL);
-        std::raise(SIGSEGV);
-    }
-    if (what == "hang")
-        for (;;)
-            ::pause();
-    if (what == "memory")
-        for (std::vector<std::string*> held;;)
-            held.push_back(new std::string(std::size_t(64) << 20, 'x'));
-}
-
-bool hooked(const char* what, const std::string& name) {
-    return !name.empty() && testHook() == std::string(what) + ":" + name;
-}
-
-// "pictavo-worker: mapped PATH" for every file in the process's memory map, once each.
-void reportMappedFiles() {
-    std::ifstream maps("/proc/self/maps");
-    std::set<std::string> files;
-    for (std::string line; std::getline(maps, line);)
-        if (const auto slash = line.find('/'); slash != std::string::npos)
-            files.insert(line.substr(slash));
-    for (const auto& file : files)
-        std::fprintf(stderr, "pictavo-worker: mapped %s\n", file.c_str());
-    std::fflush(stderr);
-}
-
 void useParentStore(const std::string& imageFolder) {
     useParentImageStore(worker::kChannelFd, imageFolder, kExitChannel);
 }
@@ -138,7 +89,7 @@ int parse(const std::string& name, bool previews) {
         if (!sendPagePreview(*stored, 1))
             return kExitChannel;
     }
-    runTestHook(name);
+    worker::TestHooks::beforeReading(name);
     CDR2SVG converter(drawingPath());
     ConversionError error;
     if (converter.convertToSVG(error)) {
@@ -183,7 +134,7 @@ bool sendFiles(worker::MemoryFileSink& sink, const batch::FileOutcome& outcome, 
 
 int exportDrawing(const std::string& name, bool toStream, const std::string& baseName,
                   const batch::OutputOptions& given) {
-    runTestHook(name);
+    worker::TestHooks::beforeReading(name);
     // The worker reads and exports in itself; the renderer is loaded only for the outputs that paint.
     static const batch::ModulePainter painter;
     batch::OutputOptions options = given;
@@ -205,8 +156,7 @@ int exportDrawing(const std::string& name, bool toStream, const std::string& bas
             return kExitChannel;
         FileSink::use(nullptr);
     }
-    if (hooked("maps", name))
-        reportMappedFiles();
+    worker::TestHooks::afterExport(name);
     message.pages = outcome.pages;
     if (message.error.empty())
         message.error = outcome.error;
@@ -289,7 +239,7 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
         else if (option == "--previews")
             previews = value == "1";
         else if (option == "--test-hook")
-            testHook() = value;
+            worker::TestHooks::set(value);
         else
             return kExitUsage;
     }
@@ -326,7 +276,7 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     // No worker has a folder it may write to: an export's files go to the parent as messages.
     if (mode == "probe-sandbox" &&
         (rest.size() == 1 || (rest.size() == 2 && rest[1] == "without-landlock"))) {
-        if (!worker::applySandbox({}, report, error, rest.size() == 1)) {
+        if (!worker::applySandbox(report, error, rest.size() == 1)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
@@ -335,7 +285,7 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     }
     if (mode == "parse" && rest.size() == 1) {
         useParentStore(rest[0]);
-        if (!worker::applySandbox({}, report, error)) {
+        if (!worker::applySandbox(report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
@@ -347,10 +297,10 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
         useParentStore(rest[0]);
         // The renderer before the sandbox, so that it is mapped as it was when the worker linked it; an
         // output that turns out to need it later loads it then. When it cannot be loaded the export says why.
-        if (batch::paintsOutput(options) && !hooked("late-renderer", name))
+        if (batch::paintsOutput(options) && !worker::TestHooks::loadsRendererLate(name))
             batch::PaintingModule::load(error);
         error.clear();
-        if (!worker::applySandbox({}, report, error)) {
+        if (!worker::applySandbox(report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }

@@ -1,0 +1,66 @@
+// The test hooks themselves (TestHooks.h): part of pictavo-test-worker only.
+#include "worker/child/TestHooks.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace pictavo::worker {
+
+namespace {
+
+std::string& hook() {
+    static std::string text;
+    return text;
+}
+
+bool hooked(const char* what, const std::string& name) {
+    return !name.empty() && hook() == std::string(what) + ":" + name;
+}
+
+// "pictavo-worker: mapped PATH" for every file in the process's memory map, once each.
+void reportMappedFiles() {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> files;
+    for (std::string line; std::getline(maps, line);)
+        if (const auto slash = line.find('/'); slash != std::string::npos)
+            files.insert(line.substr(slash));
+    for (const auto& file : files)
+        std::fprintf(stderr, "pictavo-worker: mapped %s\n", file.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void TestHooks::set(const std::string& text) {
+    hook() = text;
+}
+
+void TestHooks::beforeReading(const std::string& name) {
+    if (hooked("crash", name)) {
+        // As a crash ends a worker: not through a handler a sanitizer build installs.
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+    }
+    if (hooked("hang", name))
+        for (;;)
+            ::pause();
+    if (hooked("memory", name))
+        for (std::vector<std::string*> held;;)
+            held.push_back(new std::string(std::size_t(64) << 20, 'x'));
+}
+
+void TestHooks::afterExport(const std::string& name) {
+    if (hooked("maps", name))
+        reportMappedFiles();
+}
+
+bool TestHooks::loadsRendererLate(const std::string& name) {
+    return hooked("late-renderer", name);
+}
+
+} // namespace pictavo::worker

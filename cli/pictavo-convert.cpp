@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "base/Log.h"
 #include "base/PendingFiles.h"
+#include "base/PrintableText.h"
 #include "batch/ConversionRun.h"
 #include "cli/ConvertExitStatus.h"
 #include "cli/ConvertOptions.h"
@@ -166,8 +167,10 @@ int convertToStandardOutput(const std::string& drawing, const OutputOptions& opt
     removeStoreFolder();
     if (!outcome.converted) {
         const bool closed = !std::cout && standardOutputClosed();
-        std::fprintf(stderr, "pictavo-convert: %s: %s\n", drawing.c_str(),
-                     closed ? "standard output was closed" : outcome.error.c_str());
+        // The error may be a worker's words, and the name anything a folder holds: neither may act on the
+        // terminal.
+        std::fprintf(stderr, "pictavo-convert: %s: %s\n", printableText(drawing).c_str(),
+                     closed ? "standard output was closed" : printableText(outcome.error).c_str());
         return kExitFailed;
     }
     warnIfIncomplete(drawing, outcome);

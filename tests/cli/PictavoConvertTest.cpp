@@ -1046,15 +1046,19 @@ TEST(PictavoConvert, ATimeLimitBelowASecondIsNamedAsItIs) {
     EXPECT_EQ(report["files"][0]["error"], "The drawing could not be read: took longer than 0.001 s");
 }
 
-// A name, like a worker's words, reaches the terminal without the control characters a terminal acts on.
+// A name, like a worker's words, reaches the terminal without the control characters a terminal acts on,
+// into a folder and onto standard output alike.
 TEST(PictavoConvert, ErrorsReachTheTerminalWithoutControlCharacters) {
     testsupport::ScratchFolder input, output;
     const std::string name = "bad\x1b]0;owned\x07\x1b[2J.cdr";
     testsupport::writeFile(input / name, "garbage");
-    const Result result = runCommand(std::string("timeout 120 '") + PICTAVO_CONVERT + "' -o " +
-                                     quoted(output.path()) + " " + quoted(input / name) + " 2>&1 >/dev/null");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("bad?]0;owned??[2J.cdr: Unsupported file format!"), std::string::npos)
-        << result.out;
-    EXPECT_EQ(result.out.find_first_of("\x1b\x07"), std::string::npos);
+    for (const std::string& to : {quoted(output.path()), std::string("-")}) {
+        SCOPED_TRACE(to);
+        const Result result = runCommand(std::string("timeout 120 '") + PICTAVO_CONVERT + "' -o " + to + " " +
+                                         quoted(input / name) + " 2>&1 >/dev/null");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.out.find("bad?]0;owned??[2J.cdr: Unsupported file format!"), std::string::npos)
+            << result.out;
+        EXPECT_EQ(result.out.find_first_of("\x1b\x07"), std::string::npos);
+    }
 }

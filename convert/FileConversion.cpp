@@ -8,7 +8,7 @@
 #include "document/ImageExport.h"
 #include "base/Log.h"
 #include "convert/OutputNaming.h"
-#include "convert/PaintedOutput.h"
+#include "convert/Painter.h"
 #include "core/TMPManager.h"
 
 #include "previews/StoredPreviewCheck.h"

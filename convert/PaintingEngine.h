@@ -1,11 +1,11 @@
 // The renderer as a module of its own (pictavo-painting.so): the document view over librsvg, cairo, pango
-// and fontconfig, with the outputs that paint (PaintedOutput.h). The worker and the in-process module load
+// and fontconfig, with the outputs that paint (Painter.h). The worker and the in-process module load
 // it only for those outputs, so that a conversion to XHTML, or to an SVG document whose pages need no
 // measuring, never maps those libraries. The module is a copy of the painting code with its own logging
 // switch and unfinished-files list, which the loader reaches through these calls.
 #pragma once
 
-#include "convert/PaintedOutput.h"
+#include "convert/Painter.h"
 
 namespace pictavo::batch {
 

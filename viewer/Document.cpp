@@ -16,7 +16,7 @@
 #include "settings/UserDefaults.h"
 #include "controls/WhiteIntermProgIndicator.h"
 #include "settings/WorkerLimitSettings.h"
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // process (the application, the tests, and the renderer's module itself).
 #pragma once
 
-#include "convert/PaintedOutput.h"
+#include "convert/Painter.h"
 
 namespace pictavo::batch {
 

@@ -2,7 +2,7 @@
 #include "base/CancelToken.h"
 #include "core/TMPManager.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>

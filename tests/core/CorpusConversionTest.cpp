@@ -1,7 +1,7 @@
 // Converts every sample drawing and checks the document as a whole.
 #include "core/CDR2SVG.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 
 #include <gtest/gtest.h>
 

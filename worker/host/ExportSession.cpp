@@ -9,7 +9,7 @@
 #include "core/TMPManager.h"
 #include "worker/host/PrivateExportFolder.h"
 #include "worker/host/ReceivedFilesPublishing.h"
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 #include "worker/wire/WorkerArguments.h"
 
 #include <optional>

@@ -8,7 +8,7 @@
 #include "base/Log.h"
 #include "worker/host/ExportSession.h"
 #include "worker/host/PrivateExportFolder.h"
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 
 #include <chrono>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 
 #include "base/CancelToken.h"
 #include "base/FileURL.h"

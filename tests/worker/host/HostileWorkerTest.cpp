@@ -7,7 +7,7 @@
 #include "previews/StoredPreviews.h"
 #include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerForkServer.h"
 #include "worker/host/WorkerProcess.h"
 

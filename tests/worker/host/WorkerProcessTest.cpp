@@ -8,7 +8,7 @@
 #include "tests/support/ScopedWorkerLimits.h"
 #include "core/TMPManager.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerConversion.h"
+#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerForkServer.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/PXIntroController.h"
 
+#include "app/LocalPages.h"
 #include "controls/InStatusView.h"
 #include "controls/InTopView.h"
-#include "app/LocalPages.h"
 #include "controls/PTCenterView.h"
 
 #include <QGuiApplication>

@@ -3,10 +3,10 @@
 // already, the drawings go to it.
 #include "app/AppDelegate.h"
 #include "app/AppIcon.h"
-#include "core/CDRLoadOperation.h"
-#include "viewer/QtMainThread.h"
 #include "app/SingleInstance.h"
+#include "core/CDRLoadOperation.h"
 #include "settings/UserDefaults.h"
+#include "viewer/QtMainThread.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <QApplication>

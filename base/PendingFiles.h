@@ -26,9 +26,8 @@ class PendingFiles {
     // The paths are finished: a later clean-up leaves them alone.
     void forget(const std::vector<std::string>& paths);
 
-    // Removes every recorded file (a recorded folder with the files in it) and keeps the lock for good, so that no
-    // worker can record (and so create) another one. Only for a process that
-    // ends right after.
+    // Removes every recorded file (a recorded folder with the files in it) and keeps the lock for good, so
+    // that no worker can record (and so create) another one. Only for a process that ends right after.
     void removeAllAndHold();
 
   private:

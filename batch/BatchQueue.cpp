@@ -1,7 +1,7 @@
 #include "batch/BatchQueue.h"
 
-#include "settings/FolderBookmark.h"
 #include "base/Log.h"
+#include "settings/FolderBookmark.h"
 #include "settings/OutputFolderSettings.h"
 #include "settings/OutputSettings.h"
 #include "settings/SettingsKeys.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/CancelToken.h"
-#include "convert/FileConversion.h"
 #include "batch/JobList.h"
+#include "convert/FileConversion.h"
 
 #include <functional>
 #include <optional>

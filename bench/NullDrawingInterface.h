@@ -8,7 +8,7 @@ namespace pictavo::bench {
 class NullDrawingInterface : public librevenge::RVNGDrawingInterface {
     using PL = librevenge::RVNGPropertyList;
 
-public:
+  public:
     void startDocument(const PL&) override {}
     void endDocument() override {}
     void setDocumentMetaData(const PL&) override {}

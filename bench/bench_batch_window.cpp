@@ -10,9 +10,9 @@
 //
 //   bench_batch_window [FOLDER]     (default: $PICTAVO_CORPUS_DIR)
 #include "batch/window/BatchListModel.h"
-#include "settings/OutputFolderSettings.h"
 #include "batch/window/PTBatchConverterWindowController.h"
 #include "batch/window/PTCollectionView.h"
+#include "settings/OutputFolderSettings.h"
 #include "settings/UserDefaults.h"
 
 #include <QApplication>

@@ -3,15 +3,15 @@
 // pages, and the conversion to PDF. Prints each time and the ratios.
 //
 //   bench_convert [-n REPEATS] FOLDER|DRAWING...
-#include "core/CDR2SVG.h"
-#include "render/DocumentView.h"
 #include "bench/NullDrawingInterface.h"
+#include "core/CDR2SVG.h"
 #include "core/TMPManager.h"
+#include "render/DocumentView.h"
 
+#include <cairo-pdf.h>
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
 #include <librsvg/rsvg.h>
-#include <cairo-pdf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,12 +35,16 @@ double timeMs(const std::function<void()>& work) {
     for (int i = 0; i < g_repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
 
-cairo_status_t discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
+cairo_status_t discard(void*, const unsigned char*, unsigned int) {
+    return CAIRO_STATUS_SUCCESS;
+}
 
 // librsvg drawing the standalone pages onto a PDF surface that throws the bytes away.
 void renderPages(const std::vector<std::string>& pages, const std::string& imageFolder) {
@@ -49,7 +53,8 @@ void renderPages(const std::vector<std::string>& pages, const std::string& image
     for (const auto& page : pages) {
         GError* error = nullptr;
         GInputStream* input = g_memory_input_stream_new_from_data(page.data(), page.size(), nullptr);
-        RsvgHandle* handle = rsvg_handle_new_from_stream_sync(input, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+        RsvgHandle* handle =
+            rsvg_handle_new_from_stream_sync(input, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
         if (handle) {
             double w = 0, h = 0;
             rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
@@ -111,7 +116,8 @@ int main(int argc, char** argv) {
         const double floorMs = timeMs([&] {
             librevenge::RVNGFileStream stream(path.c_str());
             bench::NullDrawingInterface nothing;
-            parsed = libcdr::CDRDocument::isSupported(&stream) && libcdr::CDRDocument::parse(&stream, &nothing);
+            parsed =
+                libcdr::CDRDocument::isSupported(&stream) && libcdr::CDRDocument::parse(&stream, &nothing);
         });
         if (!parsed)
             continue;
@@ -143,12 +149,12 @@ int main(int argc, char** argv) {
         svgTotal += svgMs;
         renderTotal += renderMs;
         pdfTotal += pdfMs;
-        std::printf("%-58.58s %9.1f %9.1f %7.3f %9.1f %9.1f %7.3f\n", drawing.filename().c_str(), floorMs, svgMs,
-                    svgMs / floorMs, renderMs, pdfMs, pdfMs / (floorMs + renderMs));
+        std::printf("%-58.58s %9.1f %9.1f %7.3f %9.1f %9.1f %7.3f\n", drawing.filename().c_str(), floorMs,
+                    svgMs, svgMs / floorMs, renderMs, pdfMs, pdfMs / (floorMs + renderMs));
         std::fflush(stdout);
     }
-    std::printf("%-58s %9.1f %9.1f %7.3f %9.1f %9.1f %7.3f\n", "TOTAL", floorTotal, svgTotal, svgTotal / floorTotal,
-                renderTotal, pdfTotal, pdfTotal / (floorTotal + renderTotal));
+    std::printf("%-58s %9.1f %9.1f %7.3f %9.1f %9.1f %7.3f\n", "TOTAL", floorTotal, svgTotal,
+                svgTotal / floorTotal, renderTotal, pdfTotal, pdfTotal / (floorTotal + renderTotal));
     std::error_code ec;
     fs::remove_all(imageFolder, ec);
     return 0;

@@ -7,12 +7,12 @@
 //   bench_export [-n REPEATS] [-o SCRATCH_FOLDER] [--svg-only] FOLDER|DRAWING...
 //
 // --svg-only times the old SVG output and the SVG export alone (the PNG and PDF columns show 0).
-#include "core/CDR2SVG.h"
-#include "render/Drawing.h"
 #include "base/FileURL.h"
 #include "base/FileWriting.h"
 #include "base/NotificationCenter.h"
+#include "core/CDR2SVG.h"
 #include "core/TMPManager.h"
+#include "render/Drawing.h"
 
 #include <algorithm>
 #include <chrono>

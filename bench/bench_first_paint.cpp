@@ -3,15 +3,15 @@
 //
 //   bench_first_paint [FOLDER]     (default: $PICTAVO_CORPUS_DIR)
 // Runs offscreen; each drawing is opened three times and the best time kept.
+#include "base/Log.h"
 #include "core/CDR2SVG.h"
+#include "core/TMPManager.h"
+#include "render/Drawing.h"
 #include "viewer/CDRWebViewContainer.h"
 #include "viewer/Document.h"
 #include "viewer/DocumentController.h"
 #include "viewer/DocumentWindow.h"
-#include "render/Drawing.h"
 #include "viewer/QtMainThread.h"
-#include "base/Log.h"
-#include "core/TMPManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,7 +73,8 @@ bool firstPaintMs(const fs::path& drawing, double& total, double& onePaint) {
     std::string error;
     QElapsedTimer paint;
     paint.start();
-    document->drawing()->renderRegion({0, 0, size.width() / scale, size.height() / scale}, scale, image, error);
+    document->drawing()->renderRegion({0, 0, size.width() / scale, size.height() / scale}, scale, image,
+                                      error);
     onePaint = paint.nsecsElapsed() / 1e6;
     document->close();
     waitUntil([&] { return controller.documents().empty() && convertOperationQueue().operationCount() == 0; },
@@ -117,12 +118,14 @@ int main(int argc, char** argv) {
             paint = std::min(paint, onePaint);
         }
         if (!ok) {
-            std::printf("%-58s %10.1f %10s %10s %8s\n", drawing.filename().c_str(), convert, "-", "failed", "-");
+            std::printf("%-58s %10.1f %10s %10s %8s\n", drawing.filename().c_str(), convert, "-", "failed",
+                        "-");
             continue;
         }
         const double ratio = first / (convert + paint);
         over += ratio > 1.0;
-        std::printf("%-58s %10.1f %10.1f %10.1f %8.2f\n", drawing.filename().c_str(), convert, paint, first, ratio);
+        std::printf("%-58s %10.1f %10.1f %10.1f %8.2f\n", drawing.filename().c_str(), convert, paint, first,
+                    ratio);
         sumConvert += convert;
         sumFirst += first;
         sumPaint += paint;

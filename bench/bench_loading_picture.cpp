@@ -4,10 +4,10 @@
 //
 //   bench_loading_picture [FOLDER]     (default: $PICTAVO_CORPUS_DIR)
 // Runs offscreen; each drawing is opened three times and the best time kept.
+#include "base/Log.h"
 #include "viewer/Document.h"
 #include "viewer/DocumentController.h"
 #include "viewer/LoadingPanel.h"
-#include "base/Log.h"
 #include "viewer/QtMainThread.h"
 
 #include <QApplication>

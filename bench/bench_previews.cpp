@@ -12,12 +12,12 @@
 // --save writes "name<TAB>page<TAB>halved" per page; --baseline reads such a file from an earlier
 // build and lists every page that now scores lower than it did there. --dump writes each rendered page
 // beside the stored picture as FOLDER/NAME-pN.png.
-#include "render/Drawing.h"
 #include "base/Framing.h"
+#include "bench/StoredPreview.h"
 #include "previews/PreviewCheck.h"
 #include "previews/PreviewSimilarity.h"
-#include "bench/StoredPreview.h"
 #include "previews/StoredPreviews.h"
+#include "render/Drawing.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -6,8 +6,8 @@
 //
 // --keep leaves the PDF of each drawing and resolution in the scratch folder, to look at.
 #include "render/Drawing.h"
-#include "viewer/DrawingPrinter.h"
 #include "render/PageBands.h"
+#include "viewer/DrawingPrinter.h"
 
 #include <QApplication>
 #include <QPageLayout>

@@ -4,9 +4,9 @@
 //
 //   bench_viewer [--grab DIR] [FOLDER|DRAWING]     (default: $PICTAVO_CORPUS_DIR)
 // --grab saves what the window shows (fitted, at x4, after the drag) as PNG files in DIR, to look at.
-#include "viewer/CDRWebViewContainer.h"
 #include "render/Drawing.h"
 #include "render/tiles/TileGrid.h"
+#include "viewer/CDRWebViewContainer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-// Loads the in-process converter (pictavo-in-process.so, see convert/InProcessEngine.h) for --no-sandbox, so that
-// pictavo-convert itself starts without libcdr and the render libraries, which only its workers need.
+// Loads the in-process converter (pictavo-in-process.so, see convert/InProcessEngine.h) for --no-sandbox, so
+// that pictavo-convert itself starts without libcdr and the render libraries, which only its workers need.
 #pragma once
 
 #include "convert/InProcessEngine.h"

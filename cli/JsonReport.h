@@ -1,11 +1,11 @@
 // The --json report: one entry per drawing, in the order they were given.
 #pragma once
 
-#include "batch/BatchItem.h"
-#include "convert/FileConversion.h"
 #include "base/Framing.h"
-#include "cli/InputExpansion.h"
+#include "batch/BatchItem.h"
 #include "batch/JobList.h"
+#include "cli/InputExpansion.h"
+#include "convert/FileConversion.h"
 
 #include <nlohmann/json.hpp>
 

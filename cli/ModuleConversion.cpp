@@ -16,13 +16,16 @@ batch::FileOutcome notLoaded() {
 } // namespace
 
 batch::FileOutcome ModuleConverter::convertFile(const std::string& drawingPath,
-                                                const batch::OutputOptions& options, const CancelToken*) const {
+                                                const batch::OutputOptions& options,
+                                                const CancelToken*) const {
     const auto* engine = InProcessModule::engine();
-    return engine ? engine->convertFile(drawingPath, batch::outputBaseName(drawingPath), options) : notLoaded();
+    return engine ? engine->convertFile(drawingPath, batch::outputBaseName(drawingPath), options)
+                  : notLoaded();
 }
 
 batch::FileOutcome ModuleConverter::convertToStream(const std::string& drawingPath,
-                                                    const batch::OutputOptions& options, std::ostream& out) const {
+                                                    const batch::OutputOptions& options,
+                                                    std::ostream& out) const {
     const auto* engine = InProcessModule::engine();
     return engine ? engine->convertToStream(drawingPath, options, out) : notLoaded();
 }

@@ -3,8 +3,8 @@
 // a fraction of parsing the drawing.
 #pragma once
 
-#include "render/ImageBuffer.h"
 #include "previews/StoredPreviews.h"
+#include "render/ImageBuffer.h"
 
 namespace pictavo::cli {
 

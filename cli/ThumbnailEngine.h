@@ -17,7 +17,8 @@ struct ThumbnailEngine {
 
     // Converts the drawing at path in this process and paints its first page as the viewer shows it framed
     // by its page rectangle, size pixels on its longer side, opaque. The conversion's images go over
-    // channel to the parent, which saves them in imageFolder (worker/child/ParentImageStore.h). False with a message.
+    // channel to the parent, which saves them in imageFolder (worker/child/ParentImageStore.h). False with a
+    // message.
     bool (*paintFirstPage)(const std::string& path, int size, int channel, const std::string& imageFolder,
                            render::ImageBuffer& out, std::string& error);
 };

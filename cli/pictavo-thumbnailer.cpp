@@ -14,18 +14,18 @@
 // drawing that never finishes parsing, or asks for all memory, cannot hold up the file manager that
 // started it.
 #include "base/FileWriting.h"
-#include "worker/host/ForkedChild.h"
-#include "worker/child/MemoryLimit.h"
 #include "base/PendingFiles.h"
-#include "images/PngRowEncoder.h"
-#include "cli/PreviewThumbnail.h"
 #include "base/PrintableText.h"
-#include "worker/child/Sandbox.h"
+#include "cli/PreviewThumbnail.h"
 #include "cli/StopSignals.h"
-#include "previews/StoredPreviews.h"
-#include "core/TMPManager.h"
-#include "worker/host/ThumbnailMessages.h"
 #include "cli/ThumbnailModule.h"
+#include "core/TMPManager.h"
+#include "images/PngRowEncoder.h"
+#include "previews/StoredPreviews.h"
+#include "worker/child/MemoryLimit.h"
+#include "worker/child/Sandbox.h"
+#include "worker/host/ForkedChild.h"
+#include "worker/host/ThumbnailMessages.h"
 #include "worker/wire/WorkerProtocol.h"
 
 #include <librevenge-stream/librevenge-stream.h>

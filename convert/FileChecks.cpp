@@ -1,5 +1,5 @@
-#include "convert/FileConversion.h"
 #include "base/FileSink.h"
+#include "convert/FileConversion.h"
 
 #include <cerrno>
 #include <cstring>

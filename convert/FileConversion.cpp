@@ -2,14 +2,14 @@
 #include "convert/OutputErrors.h"
 
 #include "base/CancelToken.h"
-#include "document/ConvertedDrawing.h"
-#include "document/DocumentExports.h"
 #include "base/FileURL.h"
-#include "document/ImageExport.h"
 #include "base/Log.h"
 #include "convert/OutputNaming.h"
 #include "convert/Painter.h"
 #include "core/TMPManager.h"
+#include "document/ConvertedDrawing.h"
+#include "document/DocumentExports.h"
+#include "document/ImageExport.h"
 
 #include "previews/StoredPreviewCheck.h"
 

@@ -31,7 +31,8 @@ struct OutputOptions {
     // PNG: resolution, and a clear background instead of white.
     double dpi = 96;
     bool transparentBackground = false;
-    // Once converted, compare the pages with the pictures the drawing stores of them (previews/PreviewCheck.h).
+    // Once converted, compare the pages with the pictures the drawing stores of them
+    // (previews/PreviewCheck.h).
     bool previewCheck = true;
 };
 

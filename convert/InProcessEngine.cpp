@@ -3,8 +3,8 @@
 
 #include "base/FileWriting.h"
 #include "base/Log.h"
-#include "convert/PaintingModule.h"
 #include "base/PendingFiles.h"
+#include "convert/PaintingModule.h"
 #include "core/TMPManager.h"
 
 #include <filesystem>

@@ -8,10 +8,10 @@
 // paints nothing never maps librsvg, pango, cairo or fontconfig. Each program picks one.
 #pragma once
 
-#include "document/ExportTarget.h"
-#include "convert/FileConversion.h"
 #include "base/FileSink.h"
 #include "base/RgbaImage.h"
+#include "convert/FileConversion.h"
+#include "document/ExportTarget.h"
 #include "previews/StoredPreviewCheck.h"
 
 #include <iosfwd>

@@ -2,9 +2,9 @@
 
 #include "base/CancelToken.h"
 #include "base/Log.h"
+#include "base/ResourceErrors.h"
 #include "core/PropertyFileURL.h"
 #include "svg/RVNGSVGDrawingGenerator.h"
-#include "base/ResourceErrors.h"
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>

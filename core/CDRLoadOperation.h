@@ -2,8 +2,8 @@
 // the main thread before the conversion starts and once it has succeeded or failed.
 #pragma once
 
-#include "core/CDR2SVG.h"
 #include "base/CancelToken.h"
+#include "core/CDR2SVG.h"
 #include "core/ConversionError.h"
 #include "core/OperationQueue.h"
 

@@ -31,8 +31,9 @@ class DrawingReader {
     // store on behalf of sender, which the image-saved notification names. On failure error says why:
     // the conversion's own codes, or ConversionError::cancelled() once cancel (may be null) is
     // cancelled. onPreview, when given, receives the drawing's own page pictures as they are read.
-    virtual bool read(const std::string& path, const void* sender, ReadDrawing& drawing, ConversionError& error,
-                      const CancelToken* cancel, const PagePreviewHandler& onPreview) const = 0;
+    virtual bool read(const std::string& path, const void* sender, ReadDrawing& drawing,
+                      ConversionError& error, const CancelToken* cancel,
+                      const PagePreviewHandler& onPreview) const = 0;
 };
 
 } // namespace pictavo

@@ -2,9 +2,9 @@
 
 #include "base/FileURL.h"
 #include "base/FileWriting.h"
-#include "images/ImageKind.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "images/ImageKind.h"
 
 #include <uuid/uuid.h>
 

@@ -34,8 +34,8 @@ class TMPManager {
 
     // Writes the bytes to a new file named after a fresh UUID with the extension of their kind, records it
     // and posts the image-saved notification with the given sender. Returns the file URL text, or nothing
-    // when the file could not be written or the bytes are none of the kinds of image kept (images/ImageKind.h):
-    // those are refused and logged.
+    // when the file could not be written or the bytes are none of the kinds of image kept
+    // (images/ImageKind.h): those are refused and logged.
     std::optional<std::string> saveImage(const unsigned char* bytes, std::size_t length,
                                          const void* sender = nullptr);
 

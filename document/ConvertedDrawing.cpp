@@ -1,7 +1,7 @@
 #include "document/ConvertedDrawing.h"
 
-#include "core/CDR2SVG.h"
 #include "base/FileURL.h"
+#include "core/CDR2SVG.h"
 
 #include <unistd.h>
 

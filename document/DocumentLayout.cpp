@@ -4,7 +4,7 @@
 
 namespace pictavo::render {
 
-DocumentLayout::DocumentLayout(const std::vector<Rect>& pageSizes, Framing framing) : framing_(framing) {
+DocumentLayout::DocumentLayout(const std::vector<Rect>& pageSizes, Framing framing) : m_framing(framing) {
     if (framing == Framing::Page)
         layDesk(pageSizes);
     else
@@ -17,20 +17,20 @@ void DocumentLayout::layContent(const std::vector<Rect>& pageSizes) {
     for (std::size_t i = 0; i < pageSizes.size(); ++i) {
         if (i > 0) {
             y += kRuleMargin;
-            rules_.push_back({kBodyMargin, y, 0, kRuleThickness}); // width known at the end
+            m_rules.push_back({kBodyMargin, y, 0, kRuleThickness}); // width known at the end
             y += kRuleThickness + kRuleMargin;
         }
         // An empty page's line has nothing in it and takes no height.
         const double w = std::max(0.0, pageSizes[i].width);
         const double h = std::max(0.0, pageSizes[i].height);
-        frames_.push_back({kBodyMargin, y, w, h});
+        m_frames.push_back({kBodyMargin, y, w, h});
         contentWidth = std::max(contentWidth, w);
         y += h;
     }
-    for (Rect& rule : rules_)
+    for (Rect& rule : m_rules)
         rule.width = contentWidth;
-    width_ = contentWidth + 2 * kBodyMargin;
-    height_ = y + kBodyMargin;
+    m_width = contentWidth + 2 * kBodyMargin;
+    m_height = y + kBodyMargin;
 }
 
 void DocumentLayout::layDesk(const std::vector<Rect>& pageSizes) {
@@ -39,7 +39,7 @@ void DocumentLayout::layDesk(const std::vector<Rect>& pageSizes) {
         deskWidth = std::max(deskWidth, size.width);
         longestSide = std::max({longestSide, size.width, size.height});
     }
-    deskScale_ = std::max(1.0, longestSide / kDeskReferenceSide);
+    m_deskScale = std::max(1.0, longestSide / kDeskReferenceSide);
     const double margin = deskMargin(), gap = sheetGap();
     double y = margin;
     for (std::size_t i = 0; i < pageSizes.size(); ++i) {
@@ -47,11 +47,11 @@ void DocumentLayout::layDesk(const std::vector<Rect>& pageSizes) {
             y += gap;
         const double w = std::max(0.0, pageSizes[i].width);
         const double h = std::max(0.0, pageSizes[i].height);
-        frames_.push_back({margin + (deskWidth - w) / 2, y, w, h});
+        m_frames.push_back({margin + (deskWidth - w) / 2, y, w, h});
         y += h;
     }
-    width_ = deskWidth + 2 * margin;
-    height_ = y + margin;
+    m_width = deskWidth + 2 * margin;
+    m_height = y + margin;
 }
 
 Rect DocumentLayout::shadowExtent(const Rect& sheet) const {

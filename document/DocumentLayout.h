@@ -44,32 +44,32 @@ class DocumentLayout {
     // pageSizes: width and height of each shown page, in document order (an empty page is 0 by 0).
     explicit DocumentLayout(const std::vector<Rect>& pageSizes, Framing framing = Framing::Content);
 
-    Framing framing() const { return framing_; }
-    const std::vector<Rect>& pageFrames() const { return frames_; }
+    Framing framing() const { return m_framing; }
+    const std::vector<Rect>& pageFrames() const { return m_frames; }
     // Content framing only: page framing has no rules.
-    const std::vector<Rect>& rules() const { return rules_; }
-    double width() const { return width_; }
-    double height() const { return height_; }
+    const std::vector<Rect>& rules() const { return m_rules; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
 
     // Page framing: how much the desk is grown for these pages (1 up to A4), the margin around the sheets,
     // the gap between them, the shadow's offset and blur, and what a sheet's shadow covers.
-    double deskScale() const { return deskScale_; }
-    double deskMargin() const { return kDeskMargin * deskScale_; }
-    double sheetGap() const { return kSheetGap * deskScale_; }
-    double shadowOffset() const { return kShadowOffset * deskScale_; }
-    double shadowBlur() const { return kShadowBlur * deskScale_; }
+    double deskScale() const { return m_deskScale; }
+    double deskMargin() const { return kDeskMargin * m_deskScale; }
+    double sheetGap() const { return kSheetGap * m_deskScale; }
+    double shadowOffset() const { return kShadowOffset * m_deskScale; }
+    double shadowBlur() const { return kShadowBlur * m_deskScale; }
     Rect shadowExtent(const Rect& sheet) const;
 
   private:
     void layContent(const std::vector<Rect>& pageSizes);
     void layDesk(const std::vector<Rect>& pageSizes);
 
-    Framing framing_ = Framing::Content;
-    std::vector<Rect> frames_;
-    std::vector<Rect> rules_;
-    double width_ = 0;
-    double height_ = 0;
-    double deskScale_ = 1;
+    Framing m_framing = Framing::Content;
+    std::vector<Rect> m_frames;
+    std::vector<Rect> m_rules;
+    double m_width = 0;
+    double m_height = 0;
+    double m_deskScale = 1;
 };
 
 } // namespace pictavo::render

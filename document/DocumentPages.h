@@ -6,9 +6,9 @@
 // never load the renderer.
 #pragma once
 
-#include "document/DocumentLayout.h"
 #include "base/Framing.h"
 #include "base/Rect.h"
+#include "document/DocumentLayout.h"
 #include "document/SvgPageSource.h"
 
 #include <cstddef>
@@ -27,11 +27,11 @@ class DocumentPages {
     // is not well-formed or holds no page.
     bool load(std::string_view xhtml, Framing framing, std::string& error);
 
-    Framing framing() const { return framing_; }
-    std::size_t pageCount() const { return sources_.size(); }
+    Framing framing() const { return m_framing; }
+    std::size_t pageCount() const { return m_sources.size(); }
     // Whether some page's box is still to be measured (by the renderer).
     bool needsMeasuring() const;
-    bool needsMeasuring(std::size_t index) const { return index < shown_.size() && !shown_[index].known; }
+    bool needsMeasuring(std::size_t index) const { return index < m_shown.size() && !m_shown[index].known; }
     // The renderer's box of a page that needed measuring, in the page's user units; fitted when its start
     // tag is cropped to it (a page that fits to its content), not when the page shows as its attributes say.
     void setShownBox(std::size_t index, const Rect& box, bool fitted);
@@ -39,8 +39,8 @@ class DocumentPages {
     void layOut();
 
     // Size of the whole document (0 by 0 before layOut).
-    double width() const { return layout_.width(); }
-    double height() const { return layout_.height(); }
+    double width() const { return m_layout.width(); }
+    double height() const { return m_layout.height(); }
     // Where page index sits in the document (in page framing: its sheet on the desk); an empty rectangle
     // for an index out of range.
     Rect pageFrame(std::size_t index) const;
@@ -53,11 +53,11 @@ class DocumentPages {
     // Whether page index shows its page rectangle (page framing, and the page states its size).
     bool showsPageRect(std::size_t index) const;
     // The page as lifted out of the converted text; index must be in range.
-    const SvgPageSource& pageSource(std::size_t index) const { return sources_.at(index); }
+    const SvgPageSource& pageSource(std::size_t index) const { return m_sources.at(index); }
     // The rules between pages (none in page framing).
-    const std::vector<Rect>& rules() const { return layout_.rules(); }
+    const std::vector<Rect>& rules() const { return m_layout.rules(); }
     // Where everything lies, the desk's margin and shadows included.
-    const DocumentLayout& layout() const { return layout_; }
+    const DocumentLayout& layout() const { return m_layout; }
 
   protected:
     void clear();
@@ -70,10 +70,10 @@ class DocumentPages {
         bool pageRect = false;
     };
 
-    Framing framing_ = Framing::Content;
-    std::vector<SvgPageSource> sources_;
-    std::vector<Shown> shown_;
-    DocumentLayout layout_;
+    Framing m_framing = Framing::Content;
+    std::vector<SvgPageSource> m_sources;
+    std::vector<Shown> m_shown;
+    DocumentLayout m_layout;
 };
 
 } // namespace pictavo::render

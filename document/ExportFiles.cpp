@@ -11,25 +11,25 @@
 
 namespace pictavo::render {
 
-ExportFiles::ExportFiles(std::string folder) : folder_(std::move(folder)) {}
+ExportFiles::ExportFiles(std::string folder) : m_folder(std::move(folder)) {}
 
 // Published files stay in the process's pending files until the export is kept, so that a run stopped
 // part way through a drawing removes its images too.
 ExportFiles::~ExportFiles() {
-    for (const auto& path : temporaries_)
+    for (const auto& path : m_temporaries)
         discardFile(path);
-    if (kept_) {
-        PendingFiles::shared().forget(published_);
+    if (m_kept) {
+        PendingFiles::shared().forget(m_published);
         return;
     }
-    for (const auto& path : published_)
+    for (const auto& path : m_published)
         discardFile(path);
 }
 
 bool ExportFiles::createTemporary(std::string& tempPath, int& fd, std::string& error) {
-    if (!createTemporaryFileIn(folder_, tempPath, fd, error))
+    if (!createTemporaryFileIn(m_folder, tempPath, fd, error))
         return false;
-    temporaries_.push_back(tempPath);
+    m_temporaries.push_back(tempPath);
     return true;
 }
 
@@ -40,7 +40,8 @@ bool ExportFiles::writeTemporary(std::string_view bytes, Sync sync, std::string&
 }
 
 void ExportFiles::forgetTemporary(const std::string& tempPath) {
-    temporaries_.erase(std::remove(temporaries_.begin(), temporaries_.end(), tempPath), temporaries_.end());
+    m_temporaries.erase(std::remove(m_temporaries.begin(), m_temporaries.end(), tempPath),
+                        m_temporaries.end());
 }
 
 bool ExportFiles::publishFree(const std::string& tempPath, const std::string& baseName,
@@ -55,12 +56,12 @@ bool ExportFiles::publishFree(const std::string& tempPath, const std::string& ba
 bool ExportFiles::publishSetFree(const std::vector<std::string>& tempPaths, const std::string& baseName,
                                  const std::vector<std::string>& tails, std::vector<std::string>& finalPaths,
                                  std::string& error) {
-    const bool ok = publishSetUnderFreeName(tempPaths, folder_, baseName, tails, finalPaths, error, true);
+    const bool ok = publishSetUnderFreeName(tempPaths, m_folder, baseName, tails, finalPaths, error, true);
     // Published or removed by the claim either way.
     for (const auto& temp : tempPaths)
         forgetTemporary(temp);
     if (ok)
-        published_.insert(published_.end(), finalPaths.begin(), finalPaths.end());
+        m_published.insert(m_published.end(), finalPaths.begin(), finalPaths.end());
     return ok;
 }
 
@@ -68,12 +69,12 @@ bool ExportFiles::publishAt(const std::vector<std::string>& tempPaths, const std
                             bool& exists, std::string& error) {
     std::vector<std::string> finals;
     for (const auto& name : names)
-        finals.push_back(folder_ + "/" + name);
+        finals.push_back(m_folder + "/" + name);
     if (!publishSetAt(tempPaths, finals, exists, error, true))
         return false;
     for (const auto& temp : tempPaths)
         forgetTemporary(temp);
-    published_.insert(published_.end(), finals.begin(), finals.end());
+    m_published.insert(m_published.end(), finals.begin(), finals.end());
     return true;
 }
 
@@ -89,20 +90,20 @@ bool ExportFiles::publishNamedSetFree(const std::string& baseName, const std::ve
         lastTexts = temps;
         return ok;
     };
-    if (!publishNamedSetUnderFreeName(folder_, baseName, textTails, remembered, fixedTemps, fixedTails,
+    if (!publishNamedSetUnderFreeName(m_folder, baseName, textTails, remembered, fixedTemps, fixedTails,
                                       finalPaths, error, true))
         return false;
     for (const auto& temp : lastTexts)
         forgetTemporary(temp);
     for (const auto& temp : fixedTemps)
         forgetTemporary(temp);
-    published_.insert(published_.end(), finalPaths.begin(), finalPaths.end());
+    m_published.insert(m_published.end(), finalPaths.begin(), finalPaths.end());
     return true;
 }
 
 bool ExportFiles::publishReplacing(const std::string& tempPath, const std::string& name,
                                    std::string& finalPath, std::string& error) {
-    const std::string path = folder_ + "/" + name;
+    const std::string path = m_folder + "/" + name;
     const bool renamed = PendingFiles::shared().update([&](PendingFiles::Paths& paths) {
         if (const int failed = renameFile(tempPath, path, false)) {
             errno = failed;
@@ -116,7 +117,7 @@ bool ExportFiles::publishReplacing(const std::string& tempPath, const std::strin
         return false; // the temporary file goes with this object
     }
     forgetTemporary(tempPath);
-    published_.push_back(path);
+    m_published.push_back(path);
     finalPath = path;
     return true;
 }

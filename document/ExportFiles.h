@@ -2,8 +2,8 @@
 // published under its final name; when the export fails part way, everything it wrote goes again.
 #pragma once
 
-#include "document/ExportTarget.h"
 #include "base/FileWriting.h"
+#include "document/ExportTarget.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ class ExportFiles {
     ExportFiles(const ExportFiles&) = delete;
     ExportFiles& operator=(const ExportFiles&) = delete;
 
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return m_folder; }
 
     // A new hidden temporary file in the folder holding bytes. Durable flushes the bytes to disk first, so
     // that a crash right after publishing cannot leave an empty file under the final name.
@@ -57,15 +57,15 @@ class ExportFiles {
                      std::string& error);
 
     // The export succeeded: its files stay.
-    void keep() { kept_ = true; }
+    void keep() { m_kept = true; }
 
   private:
     void forgetTemporary(const std::string& tempPath);
 
-    std::string folder_;
-    std::vector<std::string> temporaries_;
-    std::vector<std::string> published_;
-    bool kept_ = false;
+    std::string m_folder;
+    std::vector<std::string> m_temporaries;
+    std::vector<std::string> m_published;
+    bool m_kept = false;
 };
 
 } // namespace pictavo::render

@@ -1,11 +1,11 @@
 #include "document/ImageExport.h"
 
-#include "document/ExportFiles.h"
 #include "base/FileURL.h"
-#include "images/ImageKind.h"
-#include "core/ImageReferences.h"
 #include "base/Log.h"
+#include "core/ImageReferences.h"
+#include "document/ExportFiles.h"
 #include "document/PixbufLibrary.h"
+#include "images/ImageKind.h"
 #include "images/PngRowEncoder.h"
 
 #include <glib.h>
@@ -88,10 +88,10 @@ std::string stemOf(const std::string& fileName) {
 } // namespace
 
 bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, std::string& error) {
-    images_.reset();
-    imageOfURL_.reset();
-    references_.clear();
-    embedded_ = false;
+    m_images.reset();
+    m_imageOfURL.reset();
+    m_references.clear();
+    m_embedded = false;
     auto images = std::make_shared<std::vector<Image>>();
     auto imageOfURL = std::make_shared<std::unordered_map<std::string, std::size_t>>();
     std::vector<std::string> paths; // of each distinct image, for the log
@@ -167,15 +167,15 @@ bool ImageExport::load(const std::vector<std::string>& urls, Encoding encoding, 
         for (auto& thread : threads)
             thread.join();
     }
-    images_ = std::move(images);
-    imageOfURL_ = std::move(imageOfURL);
+    m_images = std::move(images);
+    m_imageOfURL = std::move(imageOfURL);
     return true;
 }
 
 bool ImageExport::writeBeside(ExportFiles& files, std::vector<std::string>& written, std::string& error) {
     std::vector<std::string> names(count());
     for (std::size_t i = 0; i < count(); ++i) {
-        const Image& image = (*images_)[i];
+        const Image& image = (*m_images)[i];
         std::string temp, finalPath;
         // Not flushed one by one, as copies were not either: the text that refers to them is.
         if (!files.writeTemporary(image.bytes, ExportFiles::Sync::Lazy, temp, error) ||
@@ -191,7 +191,7 @@ bool ImageExport::writeBeside(ExportFiles& files, std::vector<std::string>& writ
 bool ImageExport::writeTemporaries(ExportFiles& files, std::vector<std::string>& temps,
                                    std::vector<std::string>& tails, std::string& error) const {
     for (std::size_t i = 0; i < count(); ++i) {
-        const Image& image = (*images_)[i];
+        const Image& image = (*m_images)[i];
         temps.emplace_back();
         tails.push_back("-" + std::to_string(i + 1) + "." + image.extension);
         if (!files.writeTemporary(image.bytes, ExportFiles::Sync::Lazy, temps.back(), error))
@@ -201,39 +201,39 @@ bool ImageExport::writeTemporaries(ExportFiles& files, std::vector<std::string>&
 }
 
 void ImageExport::referTo(const std::vector<std::string>& fileNames) {
-    references_.clear();
+    m_references.clear();
     for (const auto& name : fileNames)
-        references_.push_back(ImageReferences::bareReference(name));
-    embedded_ = false;
+        m_references.push_back(ImageReferences::bareReference(name));
+    m_embedded = false;
 }
 
 void ImageExport::embed() {
     std::vector<std::string> uris(count());
     for (std::size_t i = 0; i < count(); ++i) {
-        const Image& image = (*images_)[i];
+        const Image& image = (*m_images)[i];
         gchar* base64 =
             g_base64_encode(reinterpret_cast<const guchar*>(image.bytes.data()), image.bytes.size());
         uris[i] = "data:" + image.mimeType + ";base64," + base64;
         g_free(base64);
     }
-    references_ = std::move(uris);
-    embedded_ = true;
+    m_references = std::move(uris);
+    m_embedded = true;
 }
 
 const std::size_t* ImageExport::imageOf(std::string_view url) const {
-    if (!imageOfURL_)
+    if (!m_imageOfURL)
         return nullptr;
-    const auto it = imageOfURL_->find(std::string(url));
-    return it == imageOfURL_->end() ? nullptr : &it->second;
+    const auto it = m_imageOfURL->find(std::string(url));
+    return it == m_imageOfURL->end() ? nullptr : &it->second;
 }
 
 const std::string& ImageExport::reference(std::size_t index) const {
     static const std::string none;
-    return index < references_.size() ? references_[index] : none;
+    return index < m_references.size() ? m_references[index] : none;
 }
 
 std::string ImageExport::rewrite(std::string_view text) const {
-    if (references_.empty())
+    if (m_references.empty())
         return std::string(text);
     static constexpr std::string_view kScheme = "file://";
     std::string out;
@@ -249,7 +249,7 @@ std::string ImageExport::rewrite(std::string_view text) const {
             continue;
         }
         out.append(text.substr(from, at - from));
-        out += references_[*index];
+        out += m_references[*index];
         at += url.size();
         from = at;
     }

@@ -25,7 +25,7 @@ class ImageExport {
     bool load(const std::vector<std::string>& urls, Encoding encoding, std::string& error);
 
     // Distinct images.
-    std::size_t count() const { return images_ ? images_->size() : 0; }
+    std::size_t count() const { return m_images ? m_images->size() : 0; }
 
     // Writes every distinct image into the export's folder under a free name (the store's own name, the
     // extension that fits the bytes) and makes references point at that bare name. Returns the paths.
@@ -44,7 +44,7 @@ class ImageExport {
     std::string rewrite(std::string_view text) const;
 
     // Whether embed() chose the references.
-    bool isEmbedded() const { return embedded_; }
+    bool isEmbedded() const { return m_embedded; }
     // The distinct image a file URL of the text refers to, when it is one of them.
     const std::size_t* imageOf(std::string_view url) const;
     // What a reference to image index becomes (a bare name or a data: URI); empty before either choice.
@@ -59,10 +59,10 @@ class ImageExport {
         const char* pixbufLoader = nullptr; // the one gdk-pixbuf loader that reads bytes, if any
     };
 
-    std::shared_ptr<const std::vector<Image>> images_;
-    std::shared_ptr<const std::unordered_map<std::string, std::size_t>> imageOfURL_;
-    std::vector<std::string> references_; // per image: what a reference to it becomes
-    bool embedded_ = false;
+    std::shared_ptr<const std::vector<Image>> m_images;
+    std::shared_ptr<const std::unordered_map<std::string, std::size_t>> m_imageOfURL;
+    std::vector<std::string> m_references; // per image: what a reference to it becomes
+    bool m_embedded = false;
 };
 
 } // namespace pictavo::render

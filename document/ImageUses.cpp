@@ -1,7 +1,7 @@
 #include "document/ImageUses.h"
 
-#include "document/SvgPageSource.h"
 #include "base/XmlStartTags.h"
+#include "document/SvgPageSource.h"
 
 #include <charconv>
 #include <cmath>
@@ -76,8 +76,8 @@ std::string ImageUses::id(std::size_t index) {
 
 void ImageUses::count(std::string_view text) {
     forEachStartTag(text, [&](const XmlStartTag& tag) {
-        if (const auto place = placeOf(tag, images_))
-            ++places_[place->image];
+        if (const auto place = placeOf(tag, m_images))
+            ++m_places[place->image];
     });
 }
 
@@ -85,13 +85,13 @@ std::string ImageUses::rewrite(std::string_view text) const {
     std::string out;
     std::size_t copied = 0;
     forEachStartTag(text, [&](const XmlStartTag& tag) {
-        const auto place = placeOf(tag, images_);
+        const auto place = placeOf(tag, m_images);
         if (!place)
             return;
-        const auto it = places_.find(place->image);
-        if (it == places_.end() || it->second < 2)
+        const auto it = m_places.find(place->image);
+        if (it == m_places.end() || it->second < 2)
             return;
-        out += images_.rewrite(text.substr(copied, tag.begin - copied));
+        out += m_images.rewrite(text.substr(copied, tag.begin - copied));
         out += '<';
         out += tag.prefix();
         out += "use ";
@@ -107,13 +107,13 @@ std::string ImageUses::rewrite(std::string_view text) const {
                ")\"/>";
         copied = tag.end;
     });
-    out += images_.rewrite(text.substr(copied));
+    out += m_images.rewrite(text.substr(copied));
     return out;
 }
 
 std::string ImageUses::definitions() const {
     std::string out;
-    for (const auto& [image, places] : places_) {
+    for (const auto& [image, places] : m_places) {
         if (places < 2)
             continue;
         if (out.empty())
@@ -121,7 +121,7 @@ std::string ImageUses::definitions() const {
                 "<defs xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
         out += "<image id=\"" + id(image) +
                "\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" xlink:href=\"" +
-               escapeXmlAttribute(images_.reference(image)) + "\"/>\n";
+               escapeXmlAttribute(m_images.reference(image)) + "\"/>\n";
     }
     if (!out.empty())
         out += "</defs>\n";

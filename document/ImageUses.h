@@ -15,7 +15,7 @@ namespace pictavo::render {
 
 class ImageUses {
   public:
-    explicit ImageUses(const ImageExport& images) : images_(images) {}
+    explicit ImageUses(const ImageExport& images) : m_images(images) {}
 
     // First every text that goes into one document: which images it places where a use can stand in.
     void count(std::string_view text);
@@ -30,8 +30,8 @@ class ImageUses {
     static std::string id(std::size_t index);
 
   private:
-    const ImageExport& images_;
-    std::map<std::size_t, std::size_t> places_; // image → places a use can stand in for
+    const ImageExport& m_images;
+    std::map<std::size_t, std::size_t> m_places; // image → places a use can stand in for
 };
 
 } // namespace pictavo::render

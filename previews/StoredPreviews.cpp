@@ -78,12 +78,12 @@ const char* describe(PreviewProblem problem) {
     return "no usable preview";
 }
 
-StoredPreviews::StoredPreviews(librevenge::RVNGInputStream& drawing) : drawing_(drawing) {}
+StoredPreviews::StoredPreviews(librevenge::RVNGInputStream& drawing) : m_drawing(drawing) {}
 
 StoredPreview StoredPreviews::page(int page) const {
     if (page < 1)
         return problem(PreviewProblem::Absent, "no such page");
-    if (drawing_.isStructured())
+    if (m_drawing.isStructured())
         return zipPage(page);
     if (page == 1)
         return riffDisplay();
@@ -95,9 +95,9 @@ StoredPreview StoredPreviews::zipPage(int page) const {
     for (const bool png : {true, false}) {
         const std::string name =
             png ? "previews/page" + number + ".png" : "metadata/thumbnails/page" + number + ".bmp";
-        if (!drawing_.existsSubStream(name.c_str()))
+        if (!m_drawing.existsSubStream(name.c_str()))
             continue;
-        std::unique_ptr<librevenge::RVNGInputStream> member(drawing_.getSubStreamByName(name.c_str()));
+        std::unique_ptr<librevenge::RVNGInputStream> member(m_drawing.getSubStreamByName(name.c_str()));
         std::string bytes;
         if (!member)
             return problem(PreviewProblem::Unusable, name + " cannot be read");
@@ -123,18 +123,18 @@ StoredPreview StoredPreviews::zipPage(int page) const {
 // BITMAPINFOHEADER, its palette and its pixels.
 StoredPreview StoredPreviews::riffDisplay() const {
     std::string bytes;
-    if (!readAt(drawing_, 0, 12, bytes) || bytes.compare(0, 4, "RIFF") != 0)
+    if (!readAt(m_drawing, 0, 12, bytes) || bytes.compare(0, 4, "RIFF") != 0)
         return problem(PreviewProblem::Absent, "not a RIFF drawing");
     long offset = 12;
     for (int chunk = 0; chunk < 64; ++chunk) {
-        if (!readAt(drawing_, offset, 8, bytes))
+        if (!readAt(m_drawing, offset, 8, bytes))
             break;
         const std::uint32_t size = le32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4);
         if (bytes.compare(0, 4, "DISP") != 0) {
             offset += 8 + static_cast<long>(size) + (size & 1);
             continue;
         }
-        if (size < 4 + 40 || size > kMostMemberBytes || !readAt(drawing_, offset + 8, size, bytes))
+        if (size < 4 + 40 || size > kMostMemberBytes || !readAt(m_drawing, offset + 8, size, bytes))
             return problem(PreviewProblem::Unusable, "display chunk of a bad size");
         // Give the bitmap back its file header, which says where the pixels start.
         const auto* dib = reinterpret_cast<const unsigned char*>(bytes.data()) + 4;

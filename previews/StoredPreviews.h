@@ -57,7 +57,7 @@ class StoredPreviews {
     StoredPreview zipPage(int page) const;
     StoredPreview riffDisplay() const;
 
-    librevenge::RVNGInputStream& drawing_;
+    librevenge::RVNGInputStream& m_drawing;
 };
 
 } // namespace pictavo

@@ -82,7 +82,7 @@ DocumentView& DocumentView::operator=(DocumentView&&) noexcept = default;
 
 bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error,
                         Framing framing) {
-    pages_.clear();
+    m_pages.clear();
     if (!DocumentPages::load(xhtml, framing, error))
         return false;
 
@@ -100,7 +100,7 @@ bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, 
             setShownBox(i, pages[i].box(), pages[i].isFitted());
     }
     layOut();
-    pages_ = std::move(pages);
+    m_pages = std::move(pages);
     return true;
 }
 
@@ -125,7 +125,7 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
         if (rule.intersects(documentRect))
             paintRule(cr, rule);
 
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
         const Rect frame = pageFrame(i);
         if (desk && !frame.isEmpty() && sheetExtent(layout(), frame, scale).intersects(documentRect))
             paintSheet(cr, layout(), frame, scale);
@@ -134,7 +134,7 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
         cairo_save(cr);
         cairo_translate(cr, frame.x, frame.y);
         std::string pageError;
-        if (!pages_[i].render(cr, pageError) && ok) {
+        if (!m_pages[i].render(cr, pageError) && ok) {
             ok = false;
             error = "page " + std::to_string(i + 1) + " cannot be painted: " + pageError;
         }
@@ -150,12 +150,12 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
 }
 
 bool DocumentView::paintPage(cairo_t* cr, std::size_t index, std::string& error) const {
-    if (index >= pages_.size()) {
+    if (index >= m_pages.size()) {
         error = "no page " + std::to_string(index + 1);
         return false;
     }
     std::string pageError;
-    if (!pages_[index].render(cr, pageError)) {
+    if (!m_pages[index].render(cr, pageError)) {
         error = "page " + std::to_string(index + 1) + " cannot be painted: " + pageError;
         return false;
     }
@@ -163,13 +163,13 @@ bool DocumentView::paintPage(cairo_t* cr, std::size_t index, std::string& error)
 }
 
 bool DocumentView::pageArea(std::size_t index, Rect& area) const {
-    if (index >= pages_.size())
+    if (index >= m_pages.size())
         return false;
     const std::optional<Rect> rect =
         framing() == Framing::Content ? pageSource(index).pageRect() : std::nullopt;
-    if (rect && !pages_[index].inOwnUnits())
+    if (rect && !m_pages[index].inOwnUnits())
         return false;
-    area = rect ? *rect : pages_[index].box();
+    area = rect ? *rect : m_pages[index].box();
     return true;
 }
 
@@ -180,7 +180,7 @@ bool DocumentView::paintPageArea(cairo_t* cr, std::size_t index, std::string& er
         return false;
     }
     std::string pageError;
-    if (!pages_[index].renderArea(cr, area, pageError)) {
+    if (!m_pages[index].renderArea(cr, area, pageError)) {
         error = "page " + std::to_string(index + 1) + " cannot be painted: " + pageError;
         return false;
     }
@@ -200,15 +200,15 @@ bool DocumentView::writePDF(int fd, const std::string& path, PdfLayout layout, s
 }
 
 std::string DocumentView::standalonePage(std::size_t index) const {
-    if (index >= pages_.size())
+    if (index >= m_pages.size())
         return {};
     return pageSource(index).document(pageCrop(index));
 }
 
 std::vector<std::string> DocumentView::standalonePages() const {
     std::vector<std::string> documents;
-    documents.reserve(pages_.size());
-    for (std::size_t i = 0; i < pages_.size(); ++i)
+    documents.reserve(m_pages.size());
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
         documents.push_back(standalonePage(i));
     return documents;
 }

@@ -9,12 +9,12 @@
 // measures with librsvg.
 #pragma once
 
-#include "document/DocumentPages.h"
 #include "base/Framing.h"
 #include "base/PdfLayout.h"
 #include "base/Rect.h"
-#include "render/SvgPage.h"
+#include "document/DocumentPages.h"
 #include "document/SvgPageSource.h"
+#include "render/SvgPage.h"
 
 #include <cairo.h>
 
@@ -83,7 +83,7 @@ class DocumentView : public DocumentPages {
     std::string standalonePage(std::size_t index) const;
 
   private:
-    std::vector<SvgPage> pages_;
+    std::vector<SvgPage> m_pages;
 };
 
 } // namespace pictavo::render

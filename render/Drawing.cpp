@@ -1,8 +1,8 @@
 #include "render/Drawing.h"
 
-#include "document/ConvertedDrawing.h"
 #include "base/FileURL.h"
 #include "core/TMPManager.h"
+#include "document/ConvertedDrawing.h"
 
 #include <cairo.h>
 #include <unistd.h>

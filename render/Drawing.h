@@ -4,12 +4,12 @@
 // view together themselves.
 #pragma once
 
-#include "core/ConversionError.h"
-#include "render/DocumentView.h"
-#include "document/ExportTarget.h"
 #include "base/Framing.h"
-#include "render/ImageBuffer.h"
 #include "base/Rect.h"
+#include "core/ConversionError.h"
+#include "document/ExportTarget.h"
+#include "render/DocumentView.h"
+#include "render/ImageBuffer.h"
 
 #include "document/ImageExport.h"
 

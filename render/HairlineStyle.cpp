@@ -62,9 +62,9 @@ HairlineStyle::HairlineStyle(std::string_view text) {
                                         : "[style$=\"" + std::string(declaration) + "\"]";
         }
         if (value > 0 && seen.insert(selector).second)
-            widths_.push_back({std::move(selector), value});
+            m_widths.push_back({std::move(selector), value});
     }
-    std::sort(widths_.begin(), widths_.end(),
+    std::sort(m_widths.begin(), m_widths.end(),
               [](const Width& a, const Width& b) { return a.value < b.value; });
 }
 
@@ -75,7 +75,7 @@ double HairlineStyle::pixelSize(double scale) {
 bool HairlineStyle::widens(double scale) const {
     const double pixel = pixelSize(scale);
     // Outlines that state no width are one user unit wide, thinner than a pixel below the natural size.
-    return pixel > 1 || (!widths_.empty() && widths_.front().value < pixel);
+    return pixel > 1 || (!m_widths.empty() && m_widths.front().value < pixel);
 }
 
 std::string HairlineStyle::stylesheet(double scale, double reach) const {
@@ -85,7 +85,7 @@ std::string HairlineStyle::stylesheet(double scale, double reach) const {
         sheet += selector + " { stroke-width: " + SvgPageSource::formatLength(std::max(width, pixel)) +
                  " !important; }\n";
     };
-    for (const Width& width : widths_) {
+    for (const Width& width : m_widths) {
         if (width.value >= reach)
             break;
         rule(width.selector, width.value);

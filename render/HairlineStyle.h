@@ -32,7 +32,7 @@ class HairlineStyle {
         std::string selector; // picks the elements that state it
         double value = 0;
     };
-    std::vector<Width> widths_; // positive widths only, thinnest first
+    std::vector<Width> m_widths; // positive widths only, thinnest first
 };
 
 } // namespace pictavo::render

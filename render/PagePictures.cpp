@@ -27,7 +27,9 @@ bool drawPagePictures(const Drawing& drawing, const std::vector<PagePicture>& pa
 
 PageDrawer pageDrawerOf(const Drawing& drawing, const CancelToken* cancel) {
     return [&drawing, cancel](const std::vector<PagePicture>& pages, std::vector<RgbaImage>& pictures,
-                              std::string& error) { return drawPagePictures(drawing, pages, pictures, error, cancel); };
+                              std::string& error) {
+        return drawPagePictures(drawing, pages, pictures, error, cancel);
+    };
 }
 
 } // namespace pictavo::render

@@ -19,7 +19,8 @@ class Drawing;
 // One opaque picture per page asked for, in order, or false with a message: a page that cannot be painted,
 // one larger than any stored picture, or cancel (may be null) cancelled. Any thread.
 bool drawPagePictures(const Drawing& drawing, const std::vector<PagePicture>& pages,
-                      std::vector<RgbaImage>& pictures, std::string& error, const CancelToken* cancel = nullptr);
+                      std::vector<RgbaImage>& pictures, std::string& error,
+                      const CancelToken* cancel = nullptr);
 
 // The same as a PageDrawer over drawing, which must outlive it.
 PageDrawer pageDrawerOf(const Drawing& drawing, const CancelToken* cancel = nullptr);

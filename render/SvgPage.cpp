@@ -53,13 +53,13 @@ SvgPage& SvgPage::operator=(SvgPage&&) noexcept = default;
 
 bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std::string& error,
                    Framing framing) {
-    handle_.reset();
-    fitted_ = false;
-    ownUnits_ = false;
-    pageRect_ = false;
-    box_ = {};
-    appliedStylesheet_.clear();
-    hairlineReach_ = 0;
+    m_handle.reset();
+    m_fitted = false;
+    m_ownUnits = false;
+    m_pageRect = false;
+    m_box = {};
+    m_appliedStylesheet.clear();
+    m_hairlineReach = 0;
 
     const std::optional<Rect> pageRect = framing == Framing::Page ? source.pageRect() : std::nullopt;
     // The content is handed over in place, framed by the rebuilt start and end tags: no copy of the page.
@@ -87,10 +87,10 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
         error = takeMessage(loadError);
         return false;
     }
-    handle_.reset(handle);
-    ownUnits_ = fits;
+    m_handle.reset(handle);
+    m_ownUnits = fits;
     rsvg_handle_set_dpi(handle, kCssDpi);
-    hairlines_ = HairlineStyle(source.content);
+    m_hairlines = HairlineStyle(source.content);
 
     // The page's own size: what it shows at when it does not fit to its content, and what percentages
     // refer to when it does.
@@ -103,18 +103,18 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
         width = hasViewBox ? viewBox.width : kDefaultWidth;
         height = hasViewBox ? viewBox.height : kDefaultHeight;
     }
-    viewport_ = {0, 0, width, height};
+    m_viewport = {0, 0, width, height};
 
     if (pageRect) {
         // Nothing to measure: what lies outside the page is clipped away as on paper.
-        box_ = *pageRect;
-        fitted_ = true;
-        pageRect_ = true;
+        m_box = *pageRect;
+        m_fitted = true;
+        m_pageRect = true;
         return true;
     }
     if (!source.hasRootGroup) {
         // Nothing for the page's script to measure: the page shows as its attributes say.
-        box_ = viewport_;
+        m_box = m_viewport;
         return true;
     }
 
@@ -122,21 +122,21 @@ bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std
     std::string measureError;
     // Any mention of a filter (element, attribute or style) counts: a false alarm only costs time.
     const bool mayFilter = source.content.find("filter") != std::string::npos;
-    if (!PaintedExtent::measure(handle, "#rootGroup", viewport_, box_, measureError, mayFilter)) {
+    if (!PaintedExtent::measure(handle, "#rootGroup", m_viewport, m_box, measureError, mayFilter)) {
         error = "cannot measure the page: " + measureError;
-        handle_.reset();
+        m_handle.reset();
         return false;
     }
-    fitted_ = true;
+    m_fitted = true;
     return true;
 }
 
 bool SvgPage::render(cairo_t* cr, std::string& error) const {
-    return renderArea(cr, box_, error);
+    return renderArea(cr, m_box, error);
 }
 
 bool SvgPage::renderArea(cairo_t* cr, const Rect& area, std::string& error) const {
-    if (!handle_ || area.isEmpty())
+    if (!m_handle || area.isEmpty())
         return true;
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, area.width, area.height);
@@ -145,20 +145,20 @@ bool SvgPage::renderArea(cairo_t* cr, const Rect& area, std::string& error) cons
     // Set again only when the scale changes: librsvg cascades the whole page anew. Until an outline needs
     // widening the page keeps no stylesheet at all.
     const double scale = pixelScale(cr);
-    if (hairlines_.widens(scale))
-        hairlineReach_ = std::max(hairlineReach_, HairlineStyle::pixelSize(scale));
-    std::string stylesheet = hairlines_.stylesheet(scale, hairlineReach_);
-    if (stylesheet != appliedStylesheet_) {
+    if (m_hairlines.widens(scale))
+        m_hairlineReach = std::max(m_hairlineReach, HairlineStyle::pixelSize(scale));
+    std::string stylesheet = m_hairlines.stylesheet(scale, m_hairlineReach);
+    if (stylesheet != m_appliedStylesheet) {
         GError* styleError = nullptr;
-        if (rsvg_handle_set_stylesheet(handle_.get(), reinterpret_cast<const guint8*>(stylesheet.data()),
+        if (rsvg_handle_set_stylesheet(m_handle.get(), reinterpret_cast<const guint8*>(stylesheet.data()),
                                        stylesheet.size(), &styleError))
-            appliedStylesheet_ = std::move(stylesheet);
+            m_appliedStylesheet = std::move(stylesheet);
         else if (styleError) // painted with the stated widths: faint, but painted
             g_error_free(styleError);
     }
-    const RsvgRectangle viewport = toRsvg(viewport_);
+    const RsvgRectangle viewport = toRsvg(m_viewport);
     GError* renderError = nullptr;
-    const bool ok = rsvg_handle_render_document(handle_.get(), cr, &viewport, &renderError);
+    const bool ok = rsvg_handle_render_document(m_handle.get(), cr, &viewport, &renderError);
     cairo_restore(cr);
     if (!ok)
         error = takeMessage(renderError);

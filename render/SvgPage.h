@@ -4,9 +4,9 @@
 #pragma once
 
 #include "base/Framing.h"
-#include "render/HairlineStyle.h"
 #include "base/Rect.h"
 #include "document/SvgPageSource.h"
+#include "render/HairlineStyle.h"
 
 #include <cairo.h>
 
@@ -35,12 +35,12 @@ class SvgPage {
               Framing framing = Framing::Content);
 
     // The part of the page that is shown, in the page's own user units.
-    const Rect& box() const { return box_; }
+    const Rect& box() const { return m_box; }
     // Whether box() is a crop (the measured content box, or the page rectangle), and so what a page's
     // width, height and viewBox become.
-    bool isFitted() const { return fitted_; }
+    bool isFitted() const { return m_fitted; }
     // Whether box() is the page rectangle the drawing defines (page framing, and the page states its size).
-    bool isPageRect() const { return pageRect_; }
+    bool isPageRect() const { return m_pageRect; }
 
     // Paints the shown part at the current transformation with its top-left corner at the origin, clipped
     // to it. A page with an empty box paints nothing. Onto pixels (an image surface) outlines thinner than
@@ -48,7 +48,7 @@ class SvgPage {
     bool render(cairo_t* cr, std::string& error) const;
     // Whether the page was handed to librsvg in its own user units (it fits to its content, or shows its
     // page rectangle): then any area of it can be painted as render() paints its shown part.
-    bool inOwnUnits() const { return ownUnits_; }
+    bool inOwnUnits() const { return m_ownUnits; }
     // Paints area (in the page's user units) as render() paints box(); for a page in its own units only.
     bool renderArea(cairo_t* cr, const Rect& area, std::string& error) const;
 
@@ -56,17 +56,17 @@ class SvgPage {
     struct HandleUnref {
         void operator()(RsvgHandle* handle) const;
     };
-    std::unique_ptr<RsvgHandle, HandleUnref> handle_;
-    Rect box_;
+    std::unique_ptr<RsvgHandle, HandleUnref> m_handle;
+    Rect m_box;
     // The viewport handed to librsvg: the page's own size. A fitted page is loaded without its viewBox,
     // so this maps its user units one to one.
-    Rect viewport_;
-    bool fitted_ = false;
-    bool ownUnits_ = false;
-    bool pageRect_ = false;
-    HairlineStyle hairlines_;
-    mutable std::string appliedStylesheet_; // the handle's user stylesheet now
-    mutable double hairlineReach_ = 0;      // see HairlineStyle::stylesheet
+    Rect m_viewport;
+    bool m_fitted = false;
+    bool m_ownUnits = false;
+    bool m_pageRect = false;
+    HairlineStyle m_hairlines;
+    mutable std::string m_appliedStylesheet; // the handle's user stylesheet now
+    mutable double m_hairlineReach = 0;      // see HairlineStyle::stylesheet
 };
 
 } // namespace pictavo::render

@@ -1,7 +1,7 @@
 #include "settings/OutputFolderSettings.h"
 
-#include "settings/FolderBookmark.h"
 #include "base/Log.h"
+#include "settings/FolderBookmark.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsPaths.h"
 

@@ -3,9 +3,9 @@
 // it and the last export that reads them have gone.
 #pragma once
 
-#include "core/CDRLoadOperation.h"
 #include "base/Framing.h"
 #include "base/NotificationCenter.h"
+#include "core/CDRLoadOperation.h"
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
 

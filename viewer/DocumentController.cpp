@@ -1,8 +1,8 @@
 #include "viewer/DocumentController.h"
 
+#include "settings/UserDefaults.h"
 #include "viewer/Document.h"
 #include "viewer/DocumentWindow.h"
-#include "settings/UserDefaults.h"
 
 #include <QFileInfo>
 

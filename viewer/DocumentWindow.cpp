@@ -2,11 +2,11 @@
 
 #include "controls/ApplicationMenuBar.h"
 
+#include "base/Framing.h"
+#include "render/Drawing.h"
 #include "viewer/CDRWebViewContainer.h"
 #include "viewer/Document.h"
-#include "render/Drawing.h"
 #include "viewer/DroppedDrawings.h"
-#include "base/Framing.h"
 #include "viewer/IncompleteDrawingBar.h"
 #include "viewer/PreviewImage.h"
 #include "viewer/StoredPreviewPane.h"

@@ -1,8 +1,8 @@
 #include "viewer/ExportRun.h"
 
 #include "base/Log.h"
-#include "viewer/PlainAlert.h"
 #include "base/PrintableText.h"
+#include "viewer/PlainAlert.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>

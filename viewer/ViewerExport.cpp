@@ -1,10 +1,10 @@
 // Save as SVG, Save as PDF and Export as PNG of a shown viewer document.
-#include "viewer/Document.h"
-#include "viewer/DocumentWindow.h"
-#include "render/Drawing.h"
-#include "viewer/ExportRun.h"
 #include "base/FileWriting.h"
 #include "core/StoredImages.h"
+#include "render/Drawing.h"
+#include "viewer/Document.h"
+#include "viewer/DocumentWindow.h"
+#include "viewer/ExportRun.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 // File ▸ Print… of a shown viewer document.
+#include "core/StoredImages.h"
+#include "render/Drawing.h"
 #include "viewer/CDRWebViewContainer.h"
 #include "viewer/Document.h"
 #include "viewer/DocumentWindow.h"
-#include "render/Drawing.h"
 #include "viewer/DrawingPrinter.h"
 #include "viewer/PlainAlert.h"
 #include "viewer/PrintJob.h"
 #include "viewer/PrintScalingOptions.h"
-#include "core/StoredImages.h"
 
 #include <QMessageBox>
 #include <QPrintDialog>

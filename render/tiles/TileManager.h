@@ -4,8 +4,8 @@
 // report into a repaint on its own thread.
 #pragma once
 
-#include "render/ImageBuffer.h"
 #include "base/Rect.h"
+#include "render/ImageBuffer.h"
 #include "render/tiles/TileCache.h"
 #include "render/tiles/TileGrid.h"
 

@@ -4,9 +4,9 @@
 #include "controls/MLColoredButton.h"
 #include "controls/MLHelpButton.h"
 #include "controls/PTBatchWindow.h"
+#include "controls/VerticalCenterCell.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserDefaults.h"
-#include "controls/VerticalCenterCell.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "base/Log.h"
 #include "controls/MLBrowseButton.h"
-#include "settings/window/OutputFolderView.h"
 #include "controls/PTBatchWindow.h"
 #include "controls/PTPrefWindowView.h"
 #include "settings/SettingsKeys.h"
+#include "settings/window/OutputFolderView.h"
 #include "settings/window/TextColourForState.h"
 
 #include <QApplication>

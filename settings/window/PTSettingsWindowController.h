@@ -5,10 +5,10 @@
 // only then.
 #pragma once
 
-#include "settings/window/BatchConverterWindow.h"
-#include "settings/OutputSettings.h"
 #include "controls/PTBatchWindow.h"
+#include "settings/OutputSettings.h"
 #include "settings/UserDefaults.h"
+#include "settings/window/BatchConverterWindow.h"
 
 #include <memory>
 

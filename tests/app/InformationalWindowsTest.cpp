@@ -2,10 +2,10 @@
 // restoration rule.
 #include "app/AboutWindowController.h"
 #include "app/LocalPages.h"
-#include "controls/PTBatchWindow.h"
 #include "app/PXIntroController.h"
 #include "app/PXWelcomeController.h"
 #include "app/WindowRestoration.h"
+#include "controls/PTBatchWindow.h"
 
 #include <QTextBrowser>
 

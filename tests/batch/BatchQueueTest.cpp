@@ -5,9 +5,9 @@
 #include "settings/OutputFolderSettings.h"
 #include "settings/OutputSettings.h"
 #include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
 #include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
-#include "settings/UserDefaults.h"
 #include "worker/host/WorkerProcess.h"
 
 #include <gtest/gtest.h>

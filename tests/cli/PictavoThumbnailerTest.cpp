@@ -1,8 +1,8 @@
 // pictavo-thumbnailer as a file manager runs it: a PNG of the asked size, or a clean failure.
-#include "render/Drawing.h"
 #include "images/PngDecoder.h"
 #include "previews/PreviewSimilarity.h"
 #include "previews/StoredPreviews.h"
+#include "render/Drawing.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -317,7 +317,8 @@ TEST(FileConversion, ACancelledConversionIsStoppedAndWritesNothing) {
         testsupport::ScratchFolder out;
         OutputOptions options;
         options.folder = out.path().string();
-        const FileOutcome outcome = testsupport::converter(inWorker).convertFile(sample(kWithImages), options, &cancel);
+        const FileOutcome outcome =
+            testsupport::converter(inWorker).convertFile(sample(kWithImages), options, &cancel);
         EXPECT_FALSE(outcome.converted);
         EXPECT_TRUE(outcome.stopped);
         EXPECT_EQ(outcome.error, kStoppedText);

@@ -2,8 +2,8 @@
 #include "base/CancelToken.h"
 #include "core/TMPManager.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerProcess.h"
+#include "worker/host/WorkerReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Viewer conversions on the one conversion queue: order, callbacks, and where they run.
 #include "core/CDRLoadOperation.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerProcess.h"
+#include "worker/host/WorkerReader.h"
 
 #include <gtest/gtest.h>
 

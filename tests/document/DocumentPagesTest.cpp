@@ -1,10 +1,10 @@
 // The pages of a converted document without the renderer: what each shows when its own attributes say it,
 // what is left for the renderer to measure, and the SVG document written from them alone.
 #include "document/DocumentPages.h"
-#include "render/DocumentView.h"
 #include "document/ImageExport.h"
-#include "tests/render/RenderTestSupport.h"
 #include "document/SvgDocumentWriter.h"
+#include "render/DocumentView.h"
+#include "tests/render/RenderTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

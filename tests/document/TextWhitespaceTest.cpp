@@ -1,5 +1,5 @@
-#include "tests/render/RenderTestSupport.h"
 #include "document/XhtmlPages.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The exports of a drawing: an SVG document other tools open and render as the view does, images written
 // once each, PNG pages, the converted text as it was, and no file left behind when a write fails.
-#include "render/Drawing.h"
 #include "base/FileURL.h"
-#include "tests/render/RenderTestSupport.h"
 #include "core/TMPManager.h"
+#include "render/Drawing.h"
+#include "tests/render/RenderTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <csignal>

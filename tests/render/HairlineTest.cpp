@@ -2,8 +2,8 @@
 // exports, their stated width in vector output.
 #include "render/Drawing.h"
 #include "render/HairlineStyle.h"
-#include "tests/render/RenderTestSupport.h"
 #include "render/tiles/TileManager.h"
+#include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

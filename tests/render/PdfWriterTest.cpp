@@ -35,11 +35,11 @@ void expectSizes(const std::string& pdf, const std::vector<std::pair<double, dou
 // A stream that takes a few bytes and then fails, like a full disk.
 class FailingBuffer : public std::streambuf {
   protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override { return (taken_ += n) > 100 ? 0 : n; }
-    int_type overflow(int_type c) override { return ++taken_ > 100 ? traits_type::eof() : c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return (m_taken += n) > 100 ? 0 : n; }
+    int_type overflow(int_type c) override { return ++m_taken > 100 ? traits_type::eof() : c; }
 
   private:
-    std::streamsize taken_ = 0;
+    std::streamsize m_taken = 0;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // Builders for converted document texts and small helpers to look at what the document view produced.
 #pragma once
 
-#include "tests/support/FitToContentScript.h"
 #include "render/Drawing.h"
+#include "tests/support/FitToContentScript.h"
 
 #include <cairo.h>
 
@@ -27,8 +27,8 @@ inline std::string svgPage(const std::string& content,
                            const std::string& size = "width=\"612.0000\" height=\"792.0000\"") {
     return "<svg id=\"svgRoot\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
-           size + " >\n<svg:g id=\"rootGroup\">\n" + content +
-           "</svg:g>\n</svg>\n" + testsupport::kFitToContentScript;
+           size + " >\n<svg:g id=\"rootGroup\">\n" + content + "</svg:g>\n</svg>\n" +
+           testsupport::kFitToContentScript;
 }
 
 // The converted document data wrapping the pages, piece by piece as the drawing converter builds it.
@@ -67,19 +67,19 @@ class TempFolder {
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "pictavo-render-XXXXXX").string();
         if (mkdtemp(pattern.data()))
-            path_ = pattern;
+            m_path = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return m_path; }
 
   private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 // A 24-bit BMP of one colour, the kind of file the image temp store holds for a bitmap.
@@ -106,25 +106,25 @@ inline void writeBmp(const std::filesystem::path& path, std::uint8_t r, std::uin
 class Canvas {
   public:
     Canvas(int width, int height)
-        : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-          cr_(cairo_create(surface_)) {}
+        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+          m_cr(cairo_create(m_surface)) {}
     ~Canvas() {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
+        cairo_destroy(m_cr);
+        cairo_surface_destroy(m_surface);
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    cairo_t* cr() const { return cr_; }
+    cairo_t* cr() const { return m_cr; }
     std::uint32_t pixel(int x, int y) const {
-        cairo_surface_flush(surface_);
+        cairo_surface_flush(m_surface);
         const unsigned char* row =
-            cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+            cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
         return reinterpret_cast<const std::uint32_t*>(row)[x];
     }
 
   private:
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
 };
 
 inline constexpr std::uint32_t kWhite = 0xffffffff;

@@ -24,8 +24,9 @@ inline const pictavo::batch::FileConverter& converter(bool inWorker) {
 }
 
 // A drawing converted in a worker.
-inline pictavo::batch::FileOutcome convertFile(const std::string& drawingPath, const pictavo::batch::OutputOptions& options,
-                                      const pictavo::CancelToken* cancel = nullptr) {
+inline pictavo::batch::FileOutcome convertFile(const std::string& drawingPath,
+                                               const pictavo::batch::OutputOptions& options,
+                                               const pictavo::CancelToken* cancel = nullptr) {
     return inWorkers().convertFile(drawingPath, options, cancel);
 }
 

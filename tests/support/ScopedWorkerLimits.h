@@ -1,8 +1,8 @@
 // The limits of the workers started while it lives; the earlier ones come back when it goes.
 #pragma once
 
-#include "worker/wire/WorkerLimits.h"
 #include "worker/host/WorkerProcess.h"
+#include "worker/wire/WorkerLimits.h"
 
 namespace testsupport {
 

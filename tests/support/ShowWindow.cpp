@@ -3,13 +3,13 @@
 //   pictavo_show_window batch --out FOLDER DRAWING...
 #include "app/AboutWindowController.h"
 #include "app/AppIcon.h"
-#include "settings/OutputFolderSettings.h"
-#include "settings/window/OutputFolderView.h"
-#include "batch/window/PTBatchConverterWindowController.h"
-#include "controls/PTBatchWindow.h"
-#include "settings/window/PTSettingsWindowController.h"
 #include "app/PXIntroController.h"
 #include "app/PXWelcomeController.h"
+#include "batch/window/PTBatchConverterWindowController.h"
+#include "controls/PTBatchWindow.h"
+#include "settings/OutputFolderSettings.h"
+#include "settings/window/OutputFolderView.h"
+#include "settings/window/PTSettingsWindowController.h"
 
 #include <QApplication>
 #include <QTimer>

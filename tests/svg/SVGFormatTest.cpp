@@ -49,13 +49,13 @@ TEST(SVGFormat, EscapeXMLCases) {
     } cases[] = {
         {"a<b & \"c\"", "a&lt;b &amp; &quot;c&quot;"},
         {"it's >", "it&apos;s &gt;"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},                     // whole two-byte sequence
-        {"\xE2\x82\xAC!", "\xE2\x82\xAC!"},                 // three-byte euro sign
-        {"ab\xE2\x82", "ab"},                               // cut off at the end: copy ends
-        {"a\x80z", "a\xEF\xBF\xBDz"},                       // stray continuation byte
-        {"a\xC3(z", "a\xEF\xBF\xBD(z"},                     // lead byte without continuation
-        {"a\x01z", "a\xEF\xBF\xBDz"},                       // control character XML forbids
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                           // whole two-byte sequence
+        {"\xE2\x82\xAC!", "\xE2\x82\xAC!"},                       // three-byte euro sign
+        {"ab\xE2\x82", "ab"},                                     // cut off at the end: copy ends
+        {"a\x80z", "a\xEF\xBF\xBDz"},                             // stray continuation byte
+        {"a\xC3(z", "a\xEF\xBF\xBD(z"},                           // lead byte without continuation
+        {"a\x01z", "a\xEF\xBF\xBDz"},                             // control character XML forbids
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
         {"tab\there", "tab\there"},
     };

@@ -1,8 +1,8 @@
 // Shared helpers for driving the SVG page writer in tests.
 #pragma once
 
-#include "tests/support/FitToContentScript.h"
 #include "svg/RVNGSVGDrawingGenerator.h"
+#include "tests/support/FitToContentScript.h"
 
 #include <librevenge/librevenge.h>
 

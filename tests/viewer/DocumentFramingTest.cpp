@@ -1,19 +1,19 @@
 // View ▸ Whole Page and File ▸ Print… of a viewer document: the choice kept for the next drawing, the
 // window's drawing shown again in the other framing from the same converted data, and prints that are
 // whole pages whatever the window shows.
+#include "base/FileURL.h"
+#include "render/Drawing.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
+#include "tests/render/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CDRWebViewContainer.h"
 #include "viewer/Document.h"
 #include "viewer/DocumentController.h"
 #include "viewer/DocumentWindow.h"
-#include "render/Drawing.h"
-#include "base/FileURL.h"
 #include "viewer/PrintJob.h"
 #include "viewer/QtMainThread.h"
-#include "tests/render/RenderTestSupport.h"
-#include "settings/SettingsKeys.h"
-#include "tests/support/TestSupport.h"
-#include "settings/UserDefaults.h"
-#include "tests/viewer/ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Viewer documents from opening to going away: loading panel, window, errors, their images, exports.
 #include "viewer/Document.h"
+#include "base/FileURL.h"
+#include "render/Drawing.h"
+#include "tests/support/TestSupport.h"
+#include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CDRWebViewContainer.h"
 #include "viewer/DocumentController.h"
 #include "viewer/DocumentWindow.h"
-#include "render/Drawing.h"
-#include "base/FileURL.h"
 #include "viewer/LoadingPanel.h"
 #include "viewer/QtMainThread.h"
-#include "tests/support/TestSupport.h"
-#include "tests/viewer/ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 

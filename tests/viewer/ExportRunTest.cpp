@@ -1,8 +1,8 @@
 // An export of a viewer document outlives its window: the busy pointer comes back and a failure is still
 // told, in an alert of its own; worker texts in alerts show as the characters they are.
 #include "viewer/ExportRun.h"
-#include "viewer/PlainAlert.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/PlainAlert.h"
 
 #include <gtest/gtest.h>
 

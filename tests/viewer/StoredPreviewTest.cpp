@@ -1,5 +1,8 @@
 // The drawing's own page pictures in the viewer: on the loading panel while the drawing converts, and
 // behind the bar that says a drawing lost content in its conversion.
+#include "controls/SpinningIndicatorView.h"
+#include "tests/support/TestSupport.h"
+#include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CDRWebViewContainer.h"
 #include "viewer/Document.h"
 #include "viewer/DocumentController.h"
@@ -7,10 +10,7 @@
 #include "viewer/IncompleteDrawingBar.h"
 #include "viewer/LoadingPanel.h"
 #include "viewer/QtMainThread.h"
-#include "controls/SpinningIndicatorView.h"
 #include "viewer/StoredPreviewPane.h"
-#include "tests/support/TestSupport.h"
-#include "tests/viewer/ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 

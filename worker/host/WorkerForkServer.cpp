@@ -1,8 +1,8 @@
 #include "worker/host/WorkerForkServer.h"
 
 #include "base/Log.h"
-#include "worker/wire/WorkerProtocol.h"
 #include "worker/host/WorkerSpawn.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <algorithm>
 #include <atomic>

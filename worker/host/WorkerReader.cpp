@@ -54,8 +54,9 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
     return true;
 }
 
-bool parseInWorker(const std::string& path, const void* sender, const WorkerLimits& limits, ReadDrawing& drawing,
-                   ConversionError& error, const CancelToken* cancel, const PagePreviewHandler& onPreview) {
+bool parseInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
+                   ReadDrawing& drawing, ConversionError& error, const CancelToken* cancel,
+                   const PagePreviewHandler& onPreview) {
     std::string& xhtml = drawing.xhtml;
     std::size_t& pages = drawing.pages;
     if (cancel && cancel->cancelled()) {
@@ -149,8 +150,9 @@ bool parseInWorker(const std::string& path, const void* sender, const WorkerLimi
     return converted;
 }
 
-bool WorkerReader::read(const std::string& path, const void* sender, ReadDrawing& drawing, ConversionError& error,
-                        const CancelToken* cancel, const PagePreviewHandler& onPreview) const {
+bool WorkerReader::read(const std::string& path, const void* sender, ReadDrawing& drawing,
+                        ConversionError& error, const CancelToken* cancel,
+                        const PagePreviewHandler& onPreview) const {
     return parseInWorker(path, sender, WorkerProcess::defaultLimits(), drawing, error, cancel, onPreview);
 }
 

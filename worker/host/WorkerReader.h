@@ -6,8 +6,8 @@
 #include "core/ConversionError.h"
 #include "core/DrawingReader.h"
 #include "worker/host/PagePreviewIntake.h"
-#include "worker/wire/WorkerLimits.h"
 #include "worker/host/WorkerProcess.h"
+#include "worker/wire/WorkerLimits.h"
 
 #include <cstddef>
 #include <optional>
@@ -36,8 +36,8 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
 // Either way drawing's imageURLs names the images saved for it. With onPreview the worker also sends the
 // drawing's own page pictures: page 1's before it parses, the others' after; each one the parent takes
 // (PagePreviewIntake) goes to onPreview, the others to the log.
-bool parseInWorker(const std::string& path, const void* sender, const WorkerLimits& limits, ReadDrawing& drawing,
-                   ConversionError& error, const CancelToken* cancel = nullptr,
+bool parseInWorker(const std::string& path, const void* sender, const WorkerLimits& limits,
+                   ReadDrawing& drawing, ConversionError& error, const CancelToken* cancel = nullptr,
                    const PagePreviewHandler& onPreview = {});
 
 // CDR2SVG's reader for a program that reads every drawing in a worker, under the limits of the moment

@@ -1,16 +1,16 @@
 // The batch window driven headless: drops, the status line, the output settings sheet, the total and
 // the rating panel, the drawn title.
 #include "batch/window/BatchListModel.h"
-#include "settings/window/CustomModalWindowController.h"
-#include "settings/OutputFolderSettings.h"
 #include "batch/window/PTBatchConverterWindowController.h"
-#include "controls/PTBatchWindow.h"
 #include "batch/window/PTCollectionView.h"
 #include "batch/window/PTDragAndDropView.h"
 #include "batch/window/RatingPanel.h"
+#include "controls/PTBatchWindow.h"
+#include "settings/OutputFolderSettings.h"
 #include "settings/SettingsKeys.h"
-#include "tests/support/TestSupport.h"
 #include "settings/UserDefaults.h"
+#include "settings/window/CustomModalWindowController.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The preferences window, driven headless: what it reads when it loads, what each control stores.
 #include "settings/window/PTSettingsWindowController.h"
-#include "settings/window/BatchConverterWindow.h"
 #include "controls/MLBrowseButton.h"
 #include "controls/PTBatchWindow.h"
 #include "settings/SettingsKeys.h"
+#include "settings/window/BatchConverterWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>

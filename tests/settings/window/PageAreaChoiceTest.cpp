@@ -1,8 +1,8 @@
 // The page area choice beside the format in the preferences window and the output folder dialog: each
 // opens on what the store holds and stores what is clicked.
+#include "settings/SettingsKeys.h"
 #include "settings/window/OutputFolderView.h"
 #include "settings/window/PTSettingsWindowController.h"
-#include "settings/SettingsKeys.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -3,13 +3,13 @@
 // clear error (or its worker is started another way) and leaves nothing the parent did not name; the next
 // drawing converts.
 #include "convert/FileConversion.h"
-#include "tests/support/ScopedWorkerLimits.h"
 #include "previews/StoredPreviews.h"
 #include "tests/support/Converters.h"
+#include "tests/support/ScopedWorkerLimits.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerForkServer.h"
 #include "worker/host/WorkerProcess.h"
+#include "worker/host/WorkerReader.h"
 
 #include <gtest/gtest.h>
 
@@ -394,13 +394,13 @@ TEST(HostileWorker, BadPagePreviewsAreIgnoredAndTheDrawingStillConverts) {
         ReadDrawing read;
         const std::size_t& pages = read.pages;
         ConversionError error;
-        const bool converted =
-            parseInWorker(drawing.string(), &taken, WorkerProcess::defaultLimits(), read, error,
-                            nullptr, [&](int page, const StoredPreview& preview) {
-                                ++taken;
-                                allWhole = allWhole && page == 1 && preview.image.isWhole() &&
-                                           preview.framing == PreviewFraming::Page;
-                            });
+        const bool converted = parseInWorker(drawing.string(), &taken, WorkerProcess::defaultLimits(), read,
+                                             error, nullptr, [&](int page, const StoredPreview& preview) {
+                                                 ++taken;
+                                                 allWhole = allWhole && page == 1 &&
+                                                            preview.image.isWhole() &&
+                                                            preview.framing == PreviewFraming::Page;
+                                             });
         EXPECT_TRUE(converted) << error.description;
         EXPECT_EQ(pages, 1u);
         EXPECT_EQ(taken, each.taken);

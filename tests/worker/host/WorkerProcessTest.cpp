@@ -1,15 +1,15 @@
 // Conversions in the worker process: the same result as in this process, failures of the worker that
 // become errors of the drawing alone, and the sandbox's refusals.
 #include "worker/host/WorkerProcess.h"
-#include "core/CDR2SVG.h"
 #include "base/CancelToken.h"
 #include "base/FileURL.h"
 #include "base/NotificationCenter.h"
-#include "tests/support/ScopedWorkerLimits.h"
+#include "core/CDR2SVG.h"
 #include "core/TMPManager.h"
+#include "tests/support/ScopedWorkerLimits.h"
 #include "tests/support/TestSupport.h"
-#include "worker/host/WorkerReader.h"
 #include "worker/host/WorkerForkServer.h"
+#include "worker/host/WorkerReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Batch conversions in worker processes: a worker that crashes, hangs or runs out of memory fails its
 // own drawing and the run goes on; the files written are those an export in this process writes.
 #include "batch/ConversionRun.h"
-#include "convert/FileConversion.h"
 #include "batch/JobList.h"
+#include "convert/FileConversion.h"
 #include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
 #include "worker/host/WorkerProcess.h"

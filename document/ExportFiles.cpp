@@ -2,6 +2,7 @@
 
 #include "base/FileWriting.h"
 #include "base/PendingFiles.h"
+#include "base/ResourceErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,7 +114,8 @@ bool ExportFiles::publishReplacing(const std::string& tempPath, const std::strin
         return true;
     });
     if (!renamed) {
-        error = "Cannot write \"" + path + "\": " + std::strerror(errno);
+        const std::string lack = resourceErrorText(errno);
+        error = lack.empty() ? "Cannot write \"" + path + "\": " + std::strerror(errno) : lack;
         return false; // the temporary file goes with this object
     }
     forgetTemporary(tempPath);

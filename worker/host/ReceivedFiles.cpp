@@ -2,6 +2,7 @@
 #include "worker/host/ReceivedFiles.h"
 
 #include "base/FileWriting.h"
+#include "base/ResourceErrors.h"
 #include "worker/host/WorkerFileNames.h"
 #include "worker/wire/WorkerLimits.h"
 
@@ -25,6 +26,9 @@ ReceivedFiles::~ReceivedFiles() {
 }
 
 std::string ReceivedFiles::writeError(const std::string& name) const {
+    // A lack of descriptors or memory here says nothing of the drawing or the folder: it is told as such.
+    if (const std::string lack = resourceErrorText(errno); !lack.empty())
+        return lack;
     return "Cannot write \"" + m_folder + "/" + name + "\": " + std::strerror(errno);
 }
 

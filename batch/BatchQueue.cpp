@@ -18,7 +18,8 @@ class BatchQueue::RunOperation : public Operation {
     BatchQueue& m_queue;
 };
 
-BatchQueue::BatchQueue(settings::UserDefaults& store, const FileConverter& converter, Refresh refresh)
+BatchQueue::BatchQueue(settings::UserDefaults& store, const convert::FileConverter& converter,
+                       Refresh refresh)
     : m_store(store), m_converter(converter), m_refresh(std::move(refresh)) {}
 
 BatchQueue::~BatchQueue() {
@@ -38,21 +39,21 @@ void BatchQueue::stop() {
         m_run->cancel();
 }
 
-std::optional<OutputOptions> BatchQueue::outputOptions(const settings::UserDefaults& store) {
+std::optional<convert::OutputOptions> BatchQueue::outputOptions(const settings::UserDefaults& store) {
     const auto folder = settings::OutputFolderSettings::resolve(store);
     if (!folder)
         return std::nullopt;
-    OutputOptions options;
+    convert::OutputOptions options;
     options.folder = *folder;
     switch (store.integerForKey(settings::kFormat)) {
     case settings::kFormatPDF:
-        options.format = OutputFormat::PDF;
+        options.format = convert::OutputFormat::PDF;
         break;
     case settings::kFormatPNG:
-        options.format = OutputFormat::PNG;
+        options.format = convert::OutputFormat::PNG;
         break;
     default:
-        options.format = OutputFormat::SVG;
+        options.format = convert::OutputFormat::SVG;
         break;
     }
     options.framing = settings::OutputSettings::storedFraming(store);
@@ -62,7 +63,7 @@ std::optional<OutputOptions> BatchQueue::outputOptions(const settings::UserDefau
 void BatchQueue::runOnce() {
     ConversionRun run(
         m_jobs, m_converter,
-        [this]() -> std::optional<OutputOptions> {
+        [this]() -> std::optional<convert::OutputOptions> {
             auto options = outputOptions(m_store);
             if (!options)
                 return std::nullopt;
@@ -74,12 +75,13 @@ void BatchQueue::runOnce() {
             m_accessedFormat = options->format;
             return options;
         },
-        [this](const BatchItemPtr& item, BatchStatus status, const FileOutcome*) {
+        [this](const BatchItemPtr& item, BatchStatus status, const convert::FileOutcome*) {
             if (status != BatchStatus::Converting && m_accessedFolder) {
                 if (status == BatchStatus::Done)
-                    logLine("Stop Access - writing %s", m_accessedFormat == OutputFormat::PDF   ? "PDF"
-                                                        : m_accessedFormat == OutputFormat::PNG ? "PNG"
-                                                                                                : "SVG");
+                    logLine("Stop Access - writing %s", m_accessedFormat == convert::OutputFormat::PDF ? "PDF"
+                                                        : m_accessedFormat == convert::OutputFormat::PNG
+                                                            ? "PNG"
+                                                            : "SVG");
                 settings::FolderBookmark::stopAccessing(*m_accessedFolder);
                 m_accessedFolder.reset();
             }

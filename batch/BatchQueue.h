@@ -27,7 +27,7 @@ class BatchQueue {
     using Refresh = std::function<void(const BatchItemPtr&)>;
 
     // Its drawings are converted by converter, which must outlive the queue.
-    BatchQueue(settings::UserDefaults& store, const FileConverter& converter, Refresh refresh);
+    BatchQueue(settings::UserDefaults& store, const convert::FileConverter& converter, Refresh refresh);
     // Stops and waits for the drawing being converted to be given up.
     ~BatchQueue();
     BatchQueue(const BatchQueue&) = delete;
@@ -54,14 +54,14 @@ class BatchQueue {
     // its output folder bookmark resolves to, its "format" (0 SVG, 1 PDF,
     // 2 PNG; anything else SVG) and its framing ("OutputArea"). Nothing when
     // the bookmark does not resolve.
-    static std::optional<OutputOptions> outputOptions(const settings::UserDefaults& store);
+    static std::optional<convert::OutputOptions> outputOptions(const settings::UserDefaults& store);
 
   private:
     class RunOperation;
     void runOnce();
 
     settings::UserDefaults& m_store;
-    const FileConverter& m_converter;
+    const convert::FileConverter& m_converter;
     Refresh m_refresh;
     JobList m_jobs;
     std::atomic<bool> m_stopped{false};
@@ -71,7 +71,7 @@ class BatchQueue {
     // Only the queue's one thread uses these: the folder whose access is held
     // for the item converting, and its format, for the log.
     std::optional<std::string> m_accessedFolder;
-    OutputFormat m_accessedFormat = OutputFormat::SVG;
+    convert::OutputFormat m_accessedFormat = convert::OutputFormat::SVG;
     // Last, so that it is destroyed (and its thread joined) before the rest.
     OperationQueue m_queue{1};
 };

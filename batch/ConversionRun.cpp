@@ -7,7 +7,7 @@
 
 namespace pictavo::batch {
 
-ConversionRun::ConversionRun(JobList& jobs, const FileConverter& converter, OptionsProvider options,
+ConversionRun::ConversionRun(JobList& jobs, const convert::FileConverter& converter, OptionsProvider options,
                              StatusHandler onStatus, StopRequested stopRequested)
     : m_jobs(jobs), m_converter(converter), m_options(std::move(options)), m_onStatus(std::move(onStatus)),
       m_stopRequested(std::move(stopRequested)) {}
@@ -36,7 +36,7 @@ void ConversionRun::work() {
             return;
         if (m_onStatus)
             m_onStatus(item, BatchStatus::Converting, nullptr);
-        FileOutcome outcome;
+        convert::FileOutcome outcome;
         if (const auto options = m_options ? m_options() : std::nullopt) {
             outcome = m_converter.convertFile(item->path, *options, &m_cancel);
         } else {

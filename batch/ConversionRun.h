@@ -15,16 +15,16 @@ class ConversionRun {
   public:
     // Read for every item at the moment its conversion starts, so a change of
     // settings takes effect at the next item. Nothing means no output folder.
-    using OptionsProvider = std::function<std::optional<OutputOptions>()>;
+    using OptionsProvider = std::function<std::optional<convert::OutputOptions>()>;
     // Called on the worker's thread after each status change of an item.
-    using StatusHandler = std::function<void(const BatchItemPtr&, BatchStatus, const FileOutcome*)>;
+    using StatusHandler = std::function<void(const BatchItemPtr&, BatchStatus, const convert::FileOutcome*)>;
 
     // Asked before each item is taken: true ends the run with the items not
     // yet taken still Waiting; a drawing already converting is finished.
     using StopRequested = std::function<bool()>;
 
     // Each item is converted by converter, which must outlive the run.
-    ConversionRun(JobList& jobs, const FileConverter& converter, OptionsProvider options,
+    ConversionRun(JobList& jobs, const convert::FileConverter& converter, OptionsProvider options,
                   StatusHandler onStatus = {}, StopRequested stopRequested = {});
 
     // Blocks until no Waiting item is left or a stop was asked for; workers is
@@ -39,7 +39,7 @@ class ConversionRun {
     void work();
 
     JobList& m_jobs;
-    const FileConverter& m_converter;
+    const convert::FileConverter& m_converter;
     OptionsProvider m_options;
     StatusHandler m_onStatus;
     StopRequested m_stopRequested;

@@ -17,19 +17,20 @@
 namespace pictavo::cli {
 
 using namespace pictavo::batch;
+using namespace pictavo::convert;
 
-void warnIfIncomplete(const std::string& path, const FileOutcome& outcome) {
+void warnIfIncomplete(const std::string& path, const convert::FileOutcome& outcome) {
     if (outcome.previewCheck.incomplete())
         std::fprintf(stderr, "pictavo-convert: %s: %s\n", printableText(path).c_str(),
                      incompleteText(outcome.previewCheck).c_str());
 }
 
 int reportFolderRun(const std::vector<BatchItemPtr>& items, const JobList& jobs,
-                    std::map<const BatchItem*, FileOutcome>& outcomes, const ExpandedInputs& inputs,
+                    std::map<const BatchItem*, convert::FileOutcome>& outcomes, const ExpandedInputs& inputs,
                     render::Framing area, const ConvertOptions& commandLine) {
     int failed = 0;
     for (const auto& item : items) {
-        const FileOutcome& outcome = outcomes[item.get()];
+        const convert::FileOutcome& outcome = outcomes[item.get()];
         if (jobs.status(item) != BatchStatus::Done) {
             ++failed;
             // The error may be a worker's words, and the name anything a folder holds: neither may act

@@ -17,12 +17,12 @@ namespace pictavo::cli {
 
 // A drawing converted without the parts the reader could not read: the output looks unlike the pictures the
 // drawing carries of its pages. Converted all the same, so a warning and not an error.
-void warnIfIncomplete(const std::string& path, const batch::FileOutcome& outcome);
+void warnIfIncomplete(const std::string& path, const convert::FileOutcome& outcome);
 
 // The report of a run into the output folder, and its exit status. items are the drawings in the order
 // they were given, outcomes those of their conversions (an item without one gets an empty one).
 int reportFolderRun(const std::vector<batch::BatchItemPtr>& items, const batch::JobList& jobs,
-                    std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
+                    std::map<const batch::BatchItem*, convert::FileOutcome>& outcomes,
                     const ExpandedInputs& inputs, render::Framing area, const ConvertOptions& commandLine);
 
 } // namespace pictavo::cli

@@ -8,7 +8,7 @@ namespace pictavo::cli {
 
 namespace {
 
-std::atomic<const batch::InProcessEngine*> loaded{nullptr};
+std::atomic<const convert::InProcessEngine*> loaded{nullptr};
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool InProcessModule::load(bool logging, std::string& error) {
         return false;
     }
     std::string loadError;
-    const batch::InProcessEngine* engine = moduleEngine<batch::InProcessEngine>(module, loadError);
+    const convert::InProcessEngine* engine = moduleEngine<convert::InProcessEngine>(module, loadError);
     if (!engine) {
         error = loadError.empty()
                     ? "the in-process converter " + module + " belongs to another version of pictavo-convert"
@@ -41,7 +41,7 @@ bool InProcessModule::load(bool logging, std::string& error) {
     return true;
 }
 
-const batch::InProcessEngine* InProcessModule::engine() {
+const convert::InProcessEngine* InProcessModule::engine() {
     return loaded.load();
 }
 

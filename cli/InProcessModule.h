@@ -19,7 +19,7 @@ class InProcessModule {
     static bool load(bool logging, std::string& error);
 
     // The loaded module's calls; null before load.
-    static const batch::InProcessEngine* engine();
+    static const convert::InProcessEngine* engine();
 };
 
 } // namespace pictavo::cli

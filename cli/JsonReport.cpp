@@ -64,13 +64,13 @@ void putName(nlohmann::json& object, const std::string& key, const std::string& 
 
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
                           const batch::JobList& jobs,
-                          const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
+                          const std::map<const batch::BatchItem*, convert::FileOutcome>& outcomes,
                           const std::vector<FolderProblem>& unreadableFolders,
                           const std::vector<std::string>& emptyFolders, render::Framing area) {
     nlohmann::json files = nlohmann::json::array();
     int failed = 0;
     for (const auto& item : items) {
-        const batch::FileOutcome& outcome = outcomes.at(item.get());
+        const convert::FileOutcome& outcome = outcomes.at(item.get());
         nlohmann::json entry = nlohmann::json::object();
         putName(entry, "input", item->path);
         putName(entry, "output", outcome.output);

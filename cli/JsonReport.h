@@ -26,7 +26,7 @@ std::string validText(const std::string& text);
 
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
                           const batch::JobList& jobs,
-                          const std::map<const batch::BatchItem*, batch::FileOutcome>& outcomes,
+                          const std::map<const batch::BatchItem*, convert::FileOutcome>& outcomes,
                           const std::vector<FolderProblem>& unreadableFolders,
                           const std::vector<std::string>& emptyFolders, render::Framing area);
 

@@ -7,25 +7,25 @@ namespace pictavo::cli {
 
 namespace {
 
-batch::FileOutcome notLoaded() {
-    batch::FileOutcome outcome;
+convert::FileOutcome notLoaded() {
+    convert::FileOutcome outcome;
     outcome.error = "The in-process converter is not loaded";
     return outcome;
 }
 
 } // namespace
 
-batch::FileOutcome ModuleConverter::convertFile(const std::string& drawingPath,
-                                                const batch::OutputOptions& options,
-                                                const CancelToken*) const {
+convert::FileOutcome ModuleConverter::convertFile(const std::string& drawingPath,
+                                                  const convert::OutputOptions& options,
+                                                  const CancelToken*) const {
     const auto* engine = InProcessModule::engine();
-    return engine ? engine->convertFile(drawingPath, batch::outputBaseName(drawingPath), options)
+    return engine ? engine->convertFile(drawingPath, convert::outputBaseName(drawingPath), options)
                   : notLoaded();
 }
 
-batch::FileOutcome ModuleConverter::convertToStream(const std::string& drawingPath,
-                                                    const batch::OutputOptions& options,
-                                                    std::ostream& out) const {
+convert::FileOutcome ModuleConverter::convertToStream(const std::string& drawingPath,
+                                                      const convert::OutputOptions& options,
+                                                      std::ostream& out) const {
     const auto* engine = InProcessModule::engine();
     return engine ? engine->convertToStream(drawingPath, options, out) : notLoaded();
 }

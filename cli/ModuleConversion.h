@@ -7,12 +7,13 @@
 namespace pictavo::cli {
 
 // The module's conversions are not cancelled: pictavo-convert stops them through its signals.
-class ModuleConverter final : public batch::FileConverter {
+class ModuleConverter final : public convert::FileConverter {
   public:
-    batch::FileOutcome convertFile(const std::string& drawingPath, const batch::OutputOptions& options,
-                                   const CancelToken* cancel = nullptr) const override;
-    batch::FileOutcome convertToStream(const std::string& drawingPath, const batch::OutputOptions& options,
-                                       std::ostream& out) const override;
+    convert::FileOutcome convertFile(const std::string& drawingPath, const convert::OutputOptions& options,
+                                     const CancelToken* cancel = nullptr) const override;
+    convert::FileOutcome convertToStream(const std::string& drawingPath,
+                                         const convert::OutputOptions& options,
+                                         std::ostream& out) const override;
 };
 
 } // namespace pictavo::cli

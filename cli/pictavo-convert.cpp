@@ -37,6 +37,7 @@
 namespace fs = std::filesystem;
 using namespace pictavo;
 using namespace pictavo::batch;
+using namespace pictavo::convert;
 using namespace pictavo::cli;
 
 namespace {
@@ -126,13 +127,13 @@ std::optional<int> checkDrawings(const ConvertOptions& commandLine, const Expand
     return std::nullopt;
 }
 
-OutputOptions outputOptionsFor(const ConvertOptions& commandLine) {
-    OutputOptions options;
+convert::OutputOptions outputOptionsFor(const ConvertOptions& commandLine) {
+    convert::OutputOptions options;
     options.folder = commandLine.outputFolder;
-    options.format = commandLine.format == "pdf"     ? OutputFormat::PDF
-                     : commandLine.format == "png"   ? OutputFormat::PNG
-                     : commandLine.format == "xhtml" ? OutputFormat::XHTML
-                                                     : OutputFormat::SVG;
+    options.format = commandLine.format == "pdf"     ? convert::OutputFormat::PDF
+                     : commandLine.format == "png"   ? convert::OutputFormat::PNG
+                     : commandLine.format == "xhtml" ? convert::OutputFormat::XHTML
+                                                     : convert::OutputFormat::SVG;
     options.pdfLayout = commandLine.pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
     options.framing = render::framingFromName(commandLine.area).value_or(render::Framing::Content);
     options.svgPages = commandLine.svgPages;
@@ -144,10 +145,10 @@ OutputOptions outputOptionsFor(const ConvertOptions& commandLine) {
 }
 
 // Workers, or with --no-sandbox the in-process module configureReading loaded.
-const FileConverter& converterFor(bool noSandbox) {
+const convert::FileConverter& converterFor(bool noSandbox) {
     static const WorkerConverter inWorkers;
     static const cli::ModuleConverter inModule;
-    return noSandbox ? static_cast<const FileConverter&>(inModule) : inWorkers;
+    return noSandbox ? static_cast<const convert::FileConverter&>(inModule) : inWorkers;
 }
 
 // The image store's folder, and the in-process module's: each is made on its first use.
@@ -161,9 +162,9 @@ void removeStoreFolder() {
 }
 
 // One drawing, no workers, no progress bar: standard output carries the file and nothing else.
-int convertToStandardOutput(const std::string& drawing, const OutputOptions& options,
-                            const FileConverter& converter) {
-    const FileOutcome outcome = converter.convertToStream(drawing, options, std::cout);
+int convertToStandardOutput(const std::string& drawing, const convert::OutputOptions& options,
+                            const convert::FileConverter& converter) {
+    const convert::FileOutcome outcome = converter.convertToStream(drawing, options, std::cout);
     removeStoreFolder();
     if (!outcome.converted) {
         const bool closed = !std::cout && standardOutputClosed();
@@ -191,7 +192,7 @@ std::vector<BatchItemPtr> biggestFirst(std::vector<BatchItemPtr> items) {
 // The drawings converted into the output folder, several at the same time, with a progress bar on a
 // terminal; then the report. Its exit status.
 int convertIntoFolder(const ConvertOptions& commandLine, const ExpandedInputs& expanded,
-                      const OutputOptions& options, const FileConverter& converter) {
+                      const convert::OutputOptions& options, const convert::FileConverter& converter) {
     std::vector<BatchItemPtr> items;
     for (const auto& drawing : expanded.drawings)
         items.push_back(std::make_shared<BatchItem>(drawing));
@@ -203,10 +204,10 @@ int convertIntoFolder(const ConvertOptions& commandLine, const ExpandedInputs& e
         progress = std::make_unique<cli::ProgressBar>(stderr, items.size());
 
     std::mutex outcomesMutex;
-    std::map<const BatchItem*, FileOutcome> outcomes;
+    std::map<const BatchItem*, convert::FileOutcome> outcomes;
     ConversionRun run(
-        jobList, converter, [&] { return std::optional<OutputOptions>(options); },
-        [&](const BatchItemPtr& item, BatchStatus status, const FileOutcome* outcome) {
+        jobList, converter, [&] { return std::optional<convert::OutputOptions>(options); },
+        [&](const BatchItemPtr& item, BatchStatus status, const convert::FileOutcome* outcome) {
             if (outcome) {
                 std::lock_guard lock(outcomesMutex);
                 outcomes[item.get()] = *outcome;
@@ -248,11 +249,11 @@ int main(int argc, char** argv) {
     if (const auto status = checkDrawings(commandLine, expanded))
         return *status;
 
-    const OutputOptions options = outputOptionsFor(commandLine);
-    const FileConverter& converter = converterFor(commandLine.noSandbox);
+    const convert::OutputOptions options = outputOptionsFor(commandLine);
+    const convert::FileConverter& converter = converterFor(commandLine.noSandbox);
     if (!commandLine.noSandbox)
         WorkerProcess::prepare(expanded.drawings.size(),
-                               paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
+                               convert::paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
     return finish(commandLine.toStandardOutput()
                       ? convertToStandardOutput(expanded.drawings.front(), options, converter)
                       : convertIntoFolder(commandLine, expanded, options, converter));

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 namespace fs = std::filesystem;
 
@@ -46,4 +46,4 @@ std::string checkFolder(const std::string& folder) {
     return {};
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -16,7 +16,7 @@
 #include <chrono>
 #include <functional>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 namespace {
 
@@ -162,4 +162,4 @@ FileOutcome convertToStreamInProcess(const std::string& drawingPath, const Outpu
                        });
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

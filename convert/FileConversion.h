@@ -13,7 +13,7 @@ namespace pictavo {
 class CancelToken;
 }
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 // The numbers are stored in settings: never renumber.
 enum class OutputFormat : int { SVG = 0, PDF = 1, PNG = 2, XHTML = 3 };
@@ -106,4 +106,4 @@ std::string checkReadable(const std::string& path);
 // Why folder cannot take outputs; empty when it can.
 std::string checkFolder(const std::string& folder);
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

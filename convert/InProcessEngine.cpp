@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 namespace {
 
@@ -50,9 +50,9 @@ const InProcessEngine kEngine{begin, convertFile, convertToStream, removeUnfinis
 
 } // namespace
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert
 
-extern "C" __attribute__((visibility("default"))) const pictavo::batch::InProcessEngine*
+extern "C" __attribute__((visibility("default"))) const pictavo::convert::InProcessEngine*
 pictavo_in_process_engine(unsigned version) {
-    return version == pictavo::batch::InProcessEngine::kVersion ? &pictavo::batch::kEngine : nullptr;
+    return version == pictavo::convert::InProcessEngine::kVersion ? &pictavo::convert::kEngine : nullptr;
 }

@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 struct InProcessEngine {
     // Bumped whenever this struct or the types it passes change: the program refuses another module.
@@ -33,4 +33,4 @@ struct InProcessEngine {
 // The module's C entry point: its table when version is the one it was built with, else null.
 using InProcessEngineEntry = const InProcessEngine* (*)(unsigned version);
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -1,6 +1,6 @@
 #include "convert/OutputErrors.h"
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 std::string askedOutputPath(const OutputOptions& options, const std::string& baseName) {
     const char* extension = options.format == OutputFormat::PDF     ? ".pdf"
@@ -27,4 +27,4 @@ std::string outputWriteError(const std::string& error, const std::string& output
     return "Cannot write \"" + output + "\": " + cause;
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

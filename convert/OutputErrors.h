@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 // The output a conversion is asked for, as errors name it: FOLDER/NAME.svg, .pdf, .png or .xhtml.
 std::string askedOutputPath(const OutputOptions& options, const std::string& baseName);
@@ -15,4 +15,4 @@ std::string askedOutputPath(const OutputOptions& options, const std::string& bas
 // (".pictavo-…") or no file at all ("Cannot write: CAUSE"); any other error as it is.
 std::string outputWriteError(const std::string& error, const std::string& output);
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -4,7 +4,7 @@
 #include "base/FileWriting.h"
 #include "base/Log.h"
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 std::string outputBaseName(const std::string& drawingPath) {
     std::string name = lastPathComponent(drawingPath);
@@ -14,4 +14,4 @@ std::string outputBaseName(const std::string& drawingPath) {
     return name;
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 // Last path component without its last extension ("a/Logo.final.cdr" gives "Logo.final").
 std::string outputBaseName(const std::string& drawingPath);
@@ -16,4 +16,4 @@ std::string outputBaseName(const std::string& drawingPath);
 using pictavo::candidateFileName;
 using pictavo::publishUnderFreeName;
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

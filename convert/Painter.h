@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 struct PaintRequest {
     std::shared_ptr<const std::string> xhtml; // the converted text
@@ -67,4 +67,4 @@ inline render::SvgExportOptions svgExportOptions(const OutputOptions& options) {
     return svg;
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -7,7 +7,7 @@
 
 #include "convert/Painter.h"
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 struct PaintingEngine {
     // Bumped whenever this struct or the types it passes change: the loader refuses another module.
@@ -30,4 +30,4 @@ struct PaintingEngine {
 // The module's C entry point: its table when version is the one it was built with, else null.
 using PaintingEngineEntry = const PaintingEngine* (*)(unsigned version);
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

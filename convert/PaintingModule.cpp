@@ -5,7 +5,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool ModulePainter::drawPages(const PagePicturesRequest& request, std::vector<Rg
     return PaintingModule::engine()->drawPages(request, pictures, error);
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

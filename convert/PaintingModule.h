@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 class PaintingModule {
   public:
@@ -33,4 +33,4 @@ class ModulePainter final : public Painter {
                    std::string& error) const override;
 };
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -3,7 +3,7 @@
 #include "render/Drawing.h"
 #include "render/PagePictures.h"
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool InProcessPainter::drawPages(const PagePicturesRequest& request, std::vector
     return render::drawPagePictures(*drawing, request.pages, pictures, error);
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -4,7 +4,7 @@
 
 #include "convert/Painter.h"
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 class InProcessPainter final : public Painter {
   public:
@@ -13,4 +13,4 @@ class InProcessPainter final : public Painter {
                    std::string& error) const override;
 };
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert

@@ -10,7 +10,7 @@
 
 #include <mutex>
 
-namespace pictavo::batch {
+namespace pictavo::convert {
 
 namespace {
 
@@ -51,9 +51,9 @@ const PaintingEngine kEngine{loadSharedState, paint, drawPages, removeUnfinished
 
 } // namespace
 
-} // namespace pictavo::batch
+} // namespace pictavo::convert
 
-extern "C" __attribute__((visibility("default"))) const pictavo::batch::PaintingEngine*
+extern "C" __attribute__((visibility("default"))) const pictavo::convert::PaintingEngine*
 pictavo_painting_engine(unsigned version) {
-    return version == pictavo::batch::PaintingEngine::kVersion ? &pictavo::batch::kEngine : nullptr;
+    return version == pictavo::convert::PaintingEngine::kVersion ? &pictavo::convert::kEngine : nullptr;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 using namespace pictavo::batch;
+using namespace pictavo::convert;
 
 namespace {
 std::vector<BatchItemPtr> makeItems(std::initializer_list<const char*> paths) {

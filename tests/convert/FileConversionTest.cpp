@@ -17,7 +17,7 @@
 #include <sys/resource.h>
 
 using namespace pictavo;
-using namespace pictavo::batch;
+using namespace pictavo::convert;
 using testsupport::convertFile;
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 using namespace pictavo;
-using namespace pictavo::batch;
+using namespace pictavo::convert;
 namespace fs = std::filesystem;
 
 TEST(OutputNaming, BaseNames) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 using namespace pictavo;
-using namespace pictavo::batch;
+using namespace pictavo::convert;
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,25 +8,25 @@
 
 namespace testsupport {
 
-inline const pictavo::batch::FileConverter& inWorkers() {
-    static const pictavo::batch::WorkerConverter converter;
+inline const pictavo::convert::FileConverter& inWorkers() {
+    static const pictavo::WorkerConverter converter;
     return converter;
 }
 
-inline const pictavo::batch::FileConverter& inThisProcess() {
-    static const pictavo::batch::InProcessPainter painter;
-    static const pictavo::batch::InProcessConverter converter{painter};
+inline const pictavo::convert::FileConverter& inThisProcess() {
+    static const pictavo::convert::InProcessPainter painter;
+    static const pictavo::convert::InProcessConverter converter{painter};
     return converter;
 }
 
-inline const pictavo::batch::FileConverter& converter(bool inWorker) {
+inline const pictavo::convert::FileConverter& converter(bool inWorker) {
     return inWorker ? inWorkers() : inThisProcess();
 }
 
 // A drawing converted in a worker.
-inline pictavo::batch::FileOutcome convertFile(const std::string& drawingPath,
-                                               const pictavo::batch::OutputOptions& options,
-                                               const pictavo::CancelToken* cancel = nullptr) {
+inline pictavo::convert::FileOutcome convertFile(const std::string& drawingPath,
+                                                 const pictavo::convert::OutputOptions& options,
+                                                 const pictavo::CancelToken* cancel = nullptr) {
     return inWorkers().convertFile(drawingPath, options, cancel);
 }
 

@@ -139,7 +139,7 @@ void launch(const std::vector<std::string>& arguments, const int (&fds)[kRequest
 // thread of its own in each child, which takes longer than most conversions).
 void loadSharedState(WorkerKind kind) {
     if (kind == WorkerKind::Painting)
-        if (const auto* engine = batch::PaintingModule::engine())
+        if (const auto* engine = convert::PaintingModule::engine())
             engine->loadSharedState();
     seccomp_api_get();
 }
@@ -178,7 +178,7 @@ int ForkServer::serve(WorkerKind kind) {
     // loaded is reported by each child's export.
     if (kind == WorkerKind::Painting) {
         std::string error;
-        batch::PaintingModule::load(error);
+        convert::PaintingModule::load(error);
     }
     sigset_t startMask, childEnds;
     sigemptyset(&childEnds);

@@ -113,7 +113,7 @@ constexpr const char* kOutputFolder = "/.pictavo-worker";
 
 // Sends the export's files to the parent, the main output first, and names them in the outcome. A file
 // the export names but did not make fails it.
-bool sendFiles(worker::MemoryFileSink& sink, const batch::FileOutcome& outcome, OutcomeMessage& message) {
+bool sendFiles(worker::MemoryFileSink& sink, const convert::FileOutcome& outcome, OutcomeMessage& message) {
     std::vector<std::string> paths{outcome.output};
     paths.insert(paths.end(), outcome.otherFiles.begin(), outcome.otherFiles.end());
     const std::string prefix = std::string(kOutputFolder) + "/";
@@ -133,16 +133,16 @@ bool sendFiles(worker::MemoryFileSink& sink, const batch::FileOutcome& outcome, 
 }
 
 int exportDrawing(const std::string& name, bool toStream, const std::string& baseName,
-                  const batch::OutputOptions& given) {
+                  const convert::OutputOptions& given) {
     worker::TestHooks::beforeReading(name);
     // The worker reads and exports in itself; the renderer is loaded only for the outputs that paint.
-    static const batch::ModulePainter painter;
-    batch::OutputOptions options = given;
-    batch::FileOutcome outcome;
+    static const convert::ModulePainter painter;
+    convert::OutputOptions options = given;
+    convert::FileOutcome outcome;
     OutcomeMessage message;
     if (toStream) {
         std::ostringstream out;
-        outcome = batch::convertToStreamInProcess(drawingPath(), options, painter, out);
+        outcome = convert::convertToStreamInProcess(drawingPath(), options, painter, out);
         if (outcome.converted && !sendStream(worker::kChannelFd, out.view()))
             return kExitChannel;
         message.converted = outcome.converted;
@@ -150,7 +150,7 @@ int exportDrawing(const std::string& name, bool toStream, const std::string& bas
         worker::MemoryFileSink sink;
         FileSink::use(&sink);
         options.folder = kOutputFolder;
-        outcome = batch::convertFileInProcess(drawingPath(), baseName, options, painter);
+        outcome = convert::convertFileInProcess(drawingPath(), baseName, options, painter);
         message.converted = outcome.converted;
         if (outcome.converted && !sendFiles(sink, outcome, message))
             return kExitChannel;
@@ -291,14 +291,14 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
         }
         return parse(name, previews);
     }
-    batch::OutputOptions options;
+    convert::OutputOptions options;
     if (mode == "export" && rest.size() >= 3 &&
-        batch::fromWorkerArguments(std::vector<std::string>(rest.begin() + 3, rest.end()), options)) {
+        fromWorkerArguments(std::vector<std::string>(rest.begin() + 3, rest.end()), options)) {
         useParentStore(rest[0]);
         // The renderer before the sandbox, so that it is mapped as it was when the worker linked it; an
         // output that turns out to need it later loads it then. When it cannot be loaded the export says why.
-        if (batch::paintsOutput(options) && !worker::TestHooks::loadsRendererLate(name))
-            batch::PaintingModule::load(error);
+        if (convert::paintsOutput(options) && !worker::TestHooks::loadsRendererLate(name))
+            convert::PaintingModule::load(error);
         error.clear();
         if (!worker::applySandbox(report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());

@@ -16,7 +16,7 @@
 #include <ostream>
 #include <unistd.h>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 namespace {
 
@@ -35,10 +35,10 @@ std::string storeStem(const std::string& url) {
 
 } // namespace
 
-ExportSession::ExportSession(const std::string& drawingPath, const OutputOptions& options,
+ExportSession::ExportSession(const std::string& drawingPath, const convert::OutputOptions& options,
                              std::ostream* stream, const CancelToken* cancel, LockedFolder folder)
     : m_drawingPath(drawingPath), m_options(options), m_stream(stream), m_cancel(cancel),
-      m_baseName(outputBaseName(drawingPath)), m_limits(WorkerProcess::defaultLimits().resolved()),
+      m_baseName(convert::outputBaseName(drawingPath)), m_limits(WorkerProcess::defaultLimits().resolved()),
       m_folder(std::move(folder)),
       m_files(m_folder.path(), m_baseName, options.format, m_storeStems, m_limits.outputBytes) {}
 
@@ -58,7 +58,7 @@ void ExportSession::run(int drawingFd) {
         [this](char type, std::string_view payload, std::string& refusal) {
             return onMessage(type, payload, refusal);
         },
-        failure, paintsOutput(m_options) ? WorkerKind::Painting : WorkerKind::Plain);
+        failure, convert::paintsOutput(m_options) ? WorkerKind::Painting : WorkerKind::Plain);
     takeEnd(std::move(failure));
 }
 
@@ -176,14 +176,14 @@ void ExportSession::takeEnd(std::string failure) {
     m_outcome.stopped = !failure.empty() && m_cancel && m_cancel->cancelled();
     if (m_outcome.stopped) {
         m_outcome.converted = false;
-        m_outcome.error = kStoppedText;
+        m_outcome.error = convert::kStoppedText;
     } else if (!failure.empty()) {
         m_outcome.converted = false;
         m_outcome.error = failure;
     }
 }
 
-FileOutcome ExportSession::publish() {
+convert::FileOutcome ExportSession::publish() {
     if (m_outcome.converted && m_stream) {
         m_stream->flush();
         if (!*m_stream) {
@@ -194,7 +194,8 @@ FileOutcome ExportSession::publish() {
         publishFiles();
     }
     if (!m_outcome.converted && !m_outcome.stopped && !m_stream)
-        m_outcome.error = outputWriteError(m_outcome.error, askedOutputPath(m_options, m_baseName));
+        m_outcome.error =
+            convert::outputWriteError(m_outcome.error, convert::askedOutputPath(m_options, m_baseName));
     if (m_folder)
         removePrivateFolder(m_folder.path());
     // The outputs have their own copies of the images; the store's go with the conversion, as they do
@@ -220,4 +221,4 @@ void ExportSession::publishFiles() {
     }
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -23,13 +23,13 @@
 #include <string_view>
 #include <vector>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 class ExportSession {
   public:
     // stream null: into options.folder, the files received into folder (PrivateExportFolder.h); else onto
     // the stream, and folder is empty. cancel (may be null) kills the worker once cancelled.
-    ExportSession(const std::string& drawingPath, const OutputOptions& options, std::ostream* stream,
+    ExportSession(const std::string& drawingPath, const convert::OutputOptions& options, std::ostream* stream,
                   const CancelToken* cancel, LockedFolder folder);
     ExportSession(const ExportSession&) = delete;
     ExportSession& operator=(const ExportSession&) = delete;
@@ -39,7 +39,7 @@ class ExportSession {
 
     // Once run: the outputs of a converted drawing published, the private folder and the store's images
     // of the drawing removed. Returns the outcome, which the session then no longer holds.
-    FileOutcome publish();
+    convert::FileOutcome publish();
 
   private:
     // The worker's messages (WorkerProcess::MessageHandler): nothing may follow its outcome, and one
@@ -66,7 +66,7 @@ class ExportSession {
     void publishFiles();
 
     const std::string m_drawingPath;
-    const OutputOptions m_options;
+    const convert::OutputOptions m_options;
     std::ostream* const m_stream;
     const CancelToken* const m_cancel;
     const std::string m_baseName;
@@ -84,7 +84,7 @@ class ExportSession {
     bool m_resultTaken = false;  // the worker's outcome came: no message may follow it
     std::string m_ownWriteError; // a failure of this process's own writing, none of the drawing's doing
 
-    FileOutcome m_outcome;
+    convert::FileOutcome m_outcome;
 };
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <set>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 namespace {
 
@@ -45,4 +45,4 @@ void removePrivateFolder(const std::string& folder) {
     PendingFiles::shared().forget({folder});
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 // A new private folder in outputFolder, recorded among the pending files; empty with error set (for
 // people) when it cannot be made.
@@ -18,4 +18,4 @@ LockedFolder makePrivateFolder(const std::string& outputFolder, std::string& err
 // Empties and removes the private folder, with whatever was received into it.
 void removePrivateFolder(const std::string& folder);
 
-} // namespace pictavo::batch
+} // namespace pictavo

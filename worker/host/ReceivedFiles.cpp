@@ -11,9 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace pictavo::batch {
+namespace pictavo {
 
-ReceivedFiles::ReceivedFiles(std::string folder, std::string baseName, OutputFormat format,
+ReceivedFiles::ReceivedFiles(std::string folder, std::string baseName, convert::OutputFormat format,
                              const std::set<std::string>& storeStems, std::uint64_t mostBytes)
     : m_folder(std::move(folder)), m_baseName(std::move(baseName)), m_format(format),
       m_storeStems(storeStems), m_mostBytes(mostBytes) {}
@@ -70,7 +70,7 @@ ReceivedFiles::Verdict ReceivedFiles::start(std::string_view given, std::string&
     }
     // As the in-process exports do: the texts and pages are flushed to disk before they are published, a
     // PDF and the images beside an output are not.
-    if (kind == WorkerFileKind::Main && m_format != OutputFormat::PDF)
+    if (kind == WorkerFileKind::Main && m_format != convert::OutputFormat::PDF)
         m_durable.push_back(name);
     m_names.push_back(name);
     return Verdict::Taken;
@@ -114,4 +114,4 @@ bool ReceivedFiles::finish(std::string& error) {
     return true;
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo

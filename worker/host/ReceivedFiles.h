@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 class ReceivedFiles {
   public:
@@ -24,7 +24,7 @@ class ReceivedFiles {
     enum class Verdict { Taken, Refused, NotWritten };
 
     // storeStems: the store's names of this drawing's images, as they are when the files come.
-    ReceivedFiles(std::string folder, std::string baseName, OutputFormat format,
+    ReceivedFiles(std::string folder, std::string baseName, convert::OutputFormat format,
                   const std::set<std::string>& storeStems, std::uint64_t mostBytes);
     ~ReceivedFiles();
     ReceivedFiles(const ReceivedFiles&) = delete;
@@ -46,7 +46,7 @@ class ReceivedFiles {
     std::string writeError(const std::string& name) const;
 
     std::string m_folder, m_baseName;
-    OutputFormat m_format;
+    convert::OutputFormat m_format;
     const std::set<std::string>& m_storeStems;
     std::uint64_t m_mostBytes, m_bytes = 0;
     int m_folderFd = -1, m_current = -1;
@@ -55,4 +55,4 @@ class ReceivedFiles {
     std::set<std::string> m_seen;
 };
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 namespace {
 
@@ -97,9 +97,9 @@ bool publishNamedSet(const std::string& privateFolder, const std::string& folder
 // An SVG export's set goes together with its images; any other's main set and images go under their own
 // names (the converted text keeps the store's names).
 bool publishReceivedFiles(const std::string& privateFolder, const std::string& folder,
-                          const std::string& baseName, OutputFormat format,
+                          const std::string& baseName, convert::OutputFormat format,
                           const std::vector<std::string>& names, const std::set<std::string>& storeStems,
-                          FileOutcome& outcome, std::string& error) {
+                          convert::FileOutcome& outcome, std::string& error) {
     std::vector<std::string> written;
     for (const auto& name : names)
         written.push_back(privateFolder + "/" + name);
@@ -132,7 +132,7 @@ bool publishReceivedFiles(const std::string& privateFolder, const std::string& f
         error = "The reader reported no output";
         return false;
     }
-    if (format == OutputFormat::SVG) {
+    if (format == convert::OutputFormat::SVG) {
         if (!publishNamedSet(privateFolder, folder, baseName, temps, tails, images, finals, error))
             return false;
         PendingFiles::shared().forget(finals);
@@ -169,4 +169,4 @@ bool publishReceivedFiles(const std::string& privateFolder, const std::string& f
     return true;
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 // names: the files as the worker's outcome lists them, the main output first. storeStems: the store's
 // names of the drawing's images. Fills outcome's file lists; false with error set (for people) when
 // nothing is published.
 bool publishReceivedFiles(const std::string& privateFolder, const std::string& folder,
-                          const std::string& baseName, OutputFormat format,
+                          const std::string& baseName, convert::OutputFormat format,
                           const std::vector<std::string>& names, const std::set<std::string>& storeStems,
-                          FileOutcome& outcome, std::string& error);
+                          convert::FileOutcome& outcome, std::string& error);
 
-} // namespace pictavo::batch
+} // namespace pictavo

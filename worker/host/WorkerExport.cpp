@@ -13,7 +13,7 @@
 #include <chrono>
 #include <unistd.h>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 namespace {
 
@@ -21,20 +21,20 @@ using Clock = std::chrono::steady_clock;
 
 // Why the drawing is not to be exported at all, before a worker is started; empty when nothing stands in
 // the way. stopped: cancel came first.
-std::string cannotExport(const std::string& drawingPath, const OutputOptions& options,
+std::string cannotExport(const std::string& drawingPath, const convert::OutputOptions& options,
                          const std::ostream* stream, const CancelToken* cancel, bool& stopped) {
-    std::string error = checkReadable(drawingPath);
+    std::string error = convert::checkReadable(drawingPath);
     if (error.empty() && !stream)
-        error = checkFolder(options.folder);
+        error = convert::checkFolder(options.folder);
     if (error.empty() && cancel && cancel->cancelled()) {
         stopped = true;
-        error = kStoppedText;
+        error = convert::kStoppedText;
     }
     return error;
 }
 
 // The outcome as returned: no error once converted, and the time since start.
-FileOutcome finished(FileOutcome outcome, Clock::time_point start) {
+convert::FileOutcome finished(convert::FileOutcome outcome, Clock::time_point start) {
     if (outcome.converted)
         outcome.error.clear();
     outcome.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -43,12 +43,12 @@ FileOutcome finished(FileOutcome outcome, Clock::time_point start) {
 
 } // namespace
 
-FileOutcome exportInWorker(const std::string& drawingPath, const OutputOptions& options, std::ostream* stream,
-                           const CancelToken* cancel) {
+convert::FileOutcome exportInWorker(const std::string& drawingPath, const convert::OutputOptions& options,
+                                    std::ostream* stream, const CancelToken* cancel) {
     const auto start = Clock::now();
     logLine("fileURL : %s", fileURLFromPath(drawingPath).c_str());
     logLine("convertFile");
-    FileOutcome outcome;
+    convert::FileOutcome outcome;
     outcome.error = cannotExport(drawingPath, options, stream, cancel, outcome.stopped);
     if (!outcome.error.empty())
         return finished(std::move(outcome), start);
@@ -69,4 +69,4 @@ FileOutcome exportInWorker(const std::string& drawingPath, const OutputOptions& 
     return finished(session.publish(), start);
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo

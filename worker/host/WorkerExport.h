@@ -11,24 +11,25 @@
 #include <string>
 #include <vector>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 // stream null: into options.folder; else onto the stream (options.folder is not used). cancel (may be
 // null) kills the worker once cancelled: the outcome is then stopped, with nothing written.
-FileOutcome exportInWorker(const std::string& drawingPath, const OutputOptions& options, std::ostream* stream,
-                           const CancelToken* cancel = nullptr);
+convert::FileOutcome exportInWorker(const std::string& drawingPath, const convert::OutputOptions& options,
+                                    std::ostream* stream, const CancelToken* cancel = nullptr);
 
 // The converter of a program that converts every drawing in a worker (the batch window, pictavo-convert).
-class WorkerConverter final : public FileConverter {
+class WorkerConverter final : public convert::FileConverter {
   public:
-    FileOutcome convertFile(const std::string& drawingPath, const OutputOptions& options,
-                            const CancelToken* cancel = nullptr) const override {
+    convert::FileOutcome convertFile(const std::string& drawingPath, const convert::OutputOptions& options,
+                                     const CancelToken* cancel = nullptr) const override {
         return exportInWorker(drawingPath, options, nullptr, cancel);
     }
-    FileOutcome convertToStream(const std::string& drawingPath, const OutputOptions& options,
-                                std::ostream& out) const override {
+    convert::FileOutcome convertToStream(const std::string& drawingPath,
+                                         const convert::OutputOptions& options,
+                                         std::ostream& out) const override {
         return exportInWorker(drawingPath, options, &out);
     }
 };
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 namespace {
 
@@ -19,15 +19,15 @@ bool isImageExtension(std::string_view extension) {
     return false;
 }
 
-const char* formatExtension(OutputFormat format) {
+const char* formatExtension(convert::OutputFormat format) {
     switch (format) {
-    case OutputFormat::SVG:
+    case convert::OutputFormat::SVG:
         return ".svg";
-    case OutputFormat::PDF:
+    case convert::OutputFormat::PDF:
         return ".pdf";
-    case OutputFormat::PNG:
+    case convert::OutputFormat::PNG:
         return ".png";
-    case OutputFormat::XHTML:
+    case convert::OutputFormat::XHTML:
         return ".xhtml";
     }
     return "";
@@ -46,7 +46,7 @@ std::size_t numberIn(std::string_view digits) {
     return number;
 }
 
-bool isMainFile(const std::string& name, const std::string& baseName, OutputFormat format,
+bool isMainFile(const std::string& name, const std::string& baseName, convert::OutputFormat format,
                 std::string& tail) {
     if (name.size() <= baseName.size() || name.compare(0, baseName.size(), baseName) != 0)
         return false;
@@ -78,16 +78,17 @@ bool isStoreImage(const std::string& name, const std::set<std::string>& storeSte
 
 } // namespace
 
-WorkerFileKind workerFileKind(const std::string& name, const std::string& baseName, OutputFormat format,
-                              const std::set<std::string>& storeStems, std::string& tail) {
+WorkerFileKind workerFileKind(const std::string& name, const std::string& baseName,
+                              convert::OutputFormat format, const std::set<std::string>& storeStems,
+                              std::string& tail) {
     // Checked first, whatever the names below would say: one file directly in the folder.
     if (name.empty() || name.size() > 255 || name == "." || name == ".." ||
         name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
         return WorkerFileKind::Refused;
     if (isMainFile(name, baseName, format, tail))
         return WorkerFileKind::Main;
-    if ((format == OutputFormat::SVG && isSvgImage(name, baseName, storeStems.size())) ||
-        (format == OutputFormat::XHTML && isStoreImage(name, storeStems)))
+    if ((format == convert::OutputFormat::SVG && isSvgImage(name, baseName, storeStems.size())) ||
+        (format == convert::OutputFormat::XHTML && isStoreImage(name, storeStems)))
         return WorkerFileKind::Image;
     return WorkerFileKind::Refused;
 }
@@ -99,4 +100,4 @@ std::string refusedWorkerFile(const std::string& name) {
     return message;
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo

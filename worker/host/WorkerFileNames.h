@@ -10,16 +10,17 @@
 #include <set>
 #include <string>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 enum class WorkerFileKind { Refused, Main, Image };
 
 // tail receives what follows baseName in the name of a main file (".svg", "-p2.svg").
-WorkerFileKind workerFileKind(const std::string& name, const std::string& baseName, OutputFormat format,
-                              const std::set<std::string>& storeStems, std::string& tail);
+WorkerFileKind workerFileKind(const std::string& name, const std::string& baseName,
+                              convert::OutputFormat format, const std::set<std::string>& storeStems,
+                              std::string& tail);
 
 // Why a file the worker sent is refused, for people (and logged): "the reader reported a file it was not
 // asked for: "NAME"", the name as it can be shown.
 std::string refusedWorkerFile(const std::string& name);
 
-} // namespace pictavo::batch
+} // namespace pictavo

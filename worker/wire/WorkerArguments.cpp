@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-namespace pictavo::batch {
+namespace pictavo {
 
-std::vector<std::string> toWorkerArguments(const OutputOptions& options) {
+std::vector<std::string> toWorkerArguments(const convert::OutputOptions& options) {
     char dpi[32];
     const auto end = std::to_chars(dpi, dpi + sizeof dpi, options.dpi).ptr;
     return {std::to_string(static_cast<int>(options.format)),
@@ -17,7 +17,7 @@ std::vector<std::string> toWorkerArguments(const OutputOptions& options) {
             options.previewCheck ? "1" : "0"};
 }
 
-bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOptions& options) {
+bool fromWorkerArguments(const std::vector<std::string>& arguments, convert::OutputOptions& options) {
     if (arguments.size() != 8)
         return false;
     const auto flag = [](const std::string& text, bool& value) {
@@ -27,9 +27,9 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOption
     int format = -1;
     const auto& f = arguments[0];
     if (std::from_chars(f.data(), f.data() + f.size(), format).ptr != f.data() + f.size() || format < 0 ||
-        format > static_cast<int>(OutputFormat::XHTML))
+        format > static_cast<int>(convert::OutputFormat::XHTML))
         return false;
-    options.format = static_cast<OutputFormat>(format);
+    options.format = static_cast<convert::OutputFormat>(format);
     if (arguments[1] != "pages" && arguments[1] != "sheet")
         return false;
     options.pdfLayout = arguments[1] == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
@@ -43,4 +43,4 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOption
            flag(arguments[5], options.transparentBackground) && flag(arguments[7], options.previewCheck);
 }
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace pictavo::batch {
+namespace pictavo {
 
 // The options as the worker's arguments, and back. fromWorkerArguments is false on anything malformed.
-std::vector<std::string> toWorkerArguments(const OutputOptions& options);
-bool fromWorkerArguments(const std::vector<std::string>& arguments, OutputOptions& options);
+std::vector<std::string> toWorkerArguments(const convert::OutputOptions& options);
+bool fromWorkerArguments(const std::vector<std::string>& arguments, convert::OutputOptions& options);
 
-} // namespace pictavo::batch
+} // namespace pictavo

@@ -35,6 +35,7 @@
 
 using namespace pictavo;
 using namespace pictavo::batch;
+using namespace pictavo::convert;
 namespace fs = std::filesystem;
 
 namespace {

@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 using namespace pictavo;
-using namespace pictavo::batch;
+using namespace pictavo::convert;
 using testsupport::convertFile;
 namespace fs = std::filesystem;
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-using namespace pictavo::batch;
+using namespace pictavo;
+using namespace pictavo::convert;
 namespace fs = std::filesystem;
 
 namespace {

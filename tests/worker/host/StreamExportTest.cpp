@@ -9,7 +9,7 @@
 #include <ostream>
 #include <streambuf>
 
-using namespace pictavo::batch;
+using namespace pictavo::convert;
 
 namespace {
 

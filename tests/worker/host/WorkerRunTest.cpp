@@ -17,6 +17,7 @@
 
 using namespace pictavo;
 using namespace pictavo::batch;
+using namespace pictavo::convert;
 using testsupport::convertFile;
 namespace fs = std::filesystem;
 

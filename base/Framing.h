@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pictavo::render {
+namespace pictavo {
 
 // The numbers are stored in settings: never renumber.
 enum class Framing : int {
@@ -27,4 +27,4 @@ inline std::optional<Framing> framingFromName(std::string_view name) {
     return std::nullopt;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo

@@ -1,7 +1,7 @@
 // Rectangles of the document view, in user units: one CSS px, which is one PDF point.
 #pragma once
 
-namespace pictavo::render {
+namespace pictavo {
 
 // y grows downwards, as in the drawing pages and on screen.
 struct Rect {
@@ -21,4 +21,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo

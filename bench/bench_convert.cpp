@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
             render::DocumentView pdfView;
             std::string message;
             pdfView.load(*converter.svgData(), imageFolder, message);
-            pdfView.writePDF(pdfPath, render::PdfLayout::Sheet, message);
+            pdfView.writePDF(pdfPath, PdfLayout::Sheet, message);
         });
         floorTotal += floorMs;
         svgTotal += svgMs;

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = scratch;
-    const render::ExportTarget target{folder, "drawing"};
+    const document::ExportTarget target{folder, "drawing"};
 
     double oldTotal = 0, svgTotal = 0, pngTotal = 0, pdfTotal = 0, viewTotal = 0;
     std::printf("%-58s %9s %9s %7s %9s %9s %9s\n", "drawing", "old svg", "svg ms", "svg/old", "png ms",
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
                 return exportDrawing(
                     path,
                     [&](const render::Drawing& d) {
-                        render::ExportResult result;
+                        document::ExportResult result;
                         std::string error;
                         return d.writeSVG(target, {}, result, error);
                     },
@@ -163,24 +163,24 @@ int main(int argc, char** argv) {
                                              folder,
                                              [&] {
                                                  return exportDrawing(path, [&](const render::Drawing& d) {
-                                                     render::ExportResult result;
+                                                     document::ExportResult result;
                                                      std::string error;
                                                      return d.writePNG(target, {}, result, error);
                                                  });
                                              },
                                              ok);
-        const double pdfMs =
-            g_svgOnly ? 0
-                      : timeMs(
-                            folder,
-                            [&] {
-                                return exportDrawing(path, [&](const render::Drawing& d) {
-                                    render::ExportResult result;
-                                    std::string error;
-                                    return d.writePDF(target, render::PdfLayout::Sheet, result, error);
-                                });
-                            },
-                            ok);
+        const double pdfMs = g_svgOnly
+                                 ? 0
+                                 : timeMs(
+                                       folder,
+                                       [&] {
+                                           return exportDrawing(path, [&](const render::Drawing& d) {
+                                               document::ExportResult result;
+                                               std::string error;
+                                               return d.writePDF(target, PdfLayout::Sheet, result, error);
+                                           });
+                                       },
+                                       ok);
         double viewMs = 0;
         if (!g_svgOnly) {
             ConversionError openError;

@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
         auto drawing = render::Drawing::open(path.string(), error);
         if (!drawing)
             continue;
-        const render::Rect frame = drawing->pageFrame(0);
+        const Rect frame = drawing->pageFrame(0);
         for (double scale : {1.0, 0.25, 0.5, 4.0, 1.0}) {
             render::ImageBuffer out;
             std::string paintError;
-            const render::Rect pixel{frame.x, frame.y, 1 / scale, 1 / scale};
+            const Rect pixel{frame.x, frame.y, 1 / scale, 1 / scale};
             const double restyle = timeMs([&] { drawing->renderRegion(pixel, scale, out, paintError); });
             const double same = timeMs([&] { drawing->renderRegion(pixel, scale, out, paintError); });
             const double page = timeMs([&] {

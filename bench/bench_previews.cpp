@@ -40,7 +40,7 @@ namespace {
 // or with fit, scaled to fit inside them and centred (as a RIFF drawing's display picture holds it).
 GreyImage renderPage(const render::Drawing& drawing, std::size_t index, int width, int height,
                      std::string& error, bool fit = false) {
-    const render::Rect box = drawing.pageContentBox(index);
+    const Rect box = drawing.pageContentBox(index);
     if (box.isEmpty()) {
         error = "page is empty";
         return {};
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         const bool riff = first.framing == PreviewFraming::Drawing;
         ConversionError error;
         const auto drawing = render::Drawing::open(path.string(), error, render::Drawing::Prepare::Nothing,
-                                                   riff ? render::Framing::Content : render::Framing::Page);
+                                                   riff ? Framing::Content : Framing::Page);
         if (!drawing || drawing->pageCount() == 0) {
             ++failed;
             std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), error.description.c_str());

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     for (const auto& path : drawings) {
         ConversionError error;
         std::shared_ptr<const render::Drawing> drawing =
-            render::Drawing::open(path, error, render::Drawing::Prepare::Nothing, render::Framing::Page);
+            render::Drawing::open(path, error, render::Drawing::Prepare::Nothing, Framing::Page);
         if (!drawing) {
             std::printf("%-48s failed: %s\n", fs::path(path).filename().c_str(), error.description.c_str());
             continue;

@@ -153,10 +153,10 @@ int main(int argc, char** argv) {
 
     // One tile at x4 in the middle of the first page: how long the worker needs per tile.
     {
-        const render::Rect frame = drawing->pageFrame(0);
+        const Rect frame = drawing->pageFrame(0);
         const double side = render::TileGrid::kTileSize / 4.0;
-        const render::Rect tile{frame.x + frame.width / 2 - side / 2, frame.y + frame.height / 2 - side / 2,
-                                side, side};
+        const Rect tile{frame.x + frame.width / 2 - side / 2, frame.y + frame.height / 2 - side / 2, side,
+                        side};
         render::ImageBuffer image;
         std::string paintError;
         double best = 1e300, worst = 0;

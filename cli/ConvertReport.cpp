@@ -27,7 +27,7 @@ void warnIfIncomplete(const std::string& path, const convert::FileOutcome& outco
 
 int reportFolderRun(const std::vector<BatchItemPtr>& items, const JobList& jobs,
                     std::map<const BatchItem*, convert::FileOutcome>& outcomes, const ExpandedInputs& inputs,
-                    render::Framing area, const ConvertOptions& commandLine) {
+                    Framing area, const ConvertOptions& commandLine) {
     int failed = 0;
     for (const auto& item : items) {
         const convert::FileOutcome& outcome = outcomes[item.get()];

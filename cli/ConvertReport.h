@@ -23,6 +23,6 @@ void warnIfIncomplete(const std::string& path, const convert::FileOutcome& outco
 // they were given, outcomes those of their conversions (an item without one gets an empty one).
 int reportFolderRun(const std::vector<batch::BatchItemPtr>& items, const batch::JobList& jobs,
                     std::map<const batch::BatchItem*, convert::FileOutcome>& outcomes,
-                    const ExpandedInputs& inputs, render::Framing area, const ConvertOptions& commandLine);
+                    const ExpandedInputs& inputs, Framing area, const ConvertOptions& commandLine);
 
 } // namespace pictavo::cli

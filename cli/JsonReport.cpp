@@ -66,7 +66,7 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
                           const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, convert::FileOutcome>& outcomes,
                           const std::vector<FolderProblem>& unreadableFolders,
-                          const std::vector<std::string>& emptyFolders, render::Framing area) {
+                          const std::vector<std::string>& emptyFolders, Framing area) {
     nlohmann::json files = nlohmann::json::array();
     int failed = 0;
     for (const auto& item : items) {
@@ -108,7 +108,7 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
         putName(entry, "folder", folder);
         empty.push_back(std::move(entry));
     }
-    return {{"area", std::string(render::framingName(area))},
+    return {{"area", std::string(framingName(area))},
             {"files", files},
             {"converted", static_cast<int>(items.size()) - failed},
             {"failed", failed},

@@ -28,6 +28,6 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
                           const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, convert::FileOutcome>& outcomes,
                           const std::vector<FolderProblem>& unreadableFolders,
-                          const std::vector<std::string>& emptyFolders, render::Framing area);
+                          const std::vector<std::string>& emptyFolders, Framing area);
 
 } // namespace pictavo::cli

@@ -18,13 +18,13 @@ bool paintFirstPage(const std::string& path, int size, int channel, const std::s
     // This process is the sandboxed one: Drawing::open parses here.
     useParentImageStore(channel, imageFolder, kExitParentLost);
     ConversionError conversionError;
-    const auto drawing = render::Drawing::open(path, conversionError, render::Drawing::Prepare::Nothing,
-                                               render::Framing::Page);
+    const auto drawing =
+        render::Drawing::open(path, conversionError, render::Drawing::Prepare::Nothing, Framing::Page);
     if (!drawing) {
         error = conversionError.description;
         return false;
     }
-    const render::Rect page = drawing->pageContentBox(0);
+    const Rect page = drawing->pageContentBox(0);
     const double longer = std::max(page.width, page.height);
     if (!(longer > 0)) {
         error = "the first page has no size";

@@ -134,8 +134,8 @@ convert::OutputOptions outputOptionsFor(const ConvertOptions& commandLine) {
                      : commandLine.format == "png"   ? convert::OutputFormat::PNG
                      : commandLine.format == "xhtml" ? convert::OutputFormat::XHTML
                                                      : convert::OutputFormat::SVG;
-    options.pdfLayout = commandLine.pdfPages == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
-    options.framing = render::framingFromName(commandLine.area).value_or(render::Framing::Content);
+    options.pdfLayout = commandLine.pdfPages == "pages" ? PdfLayout::Pages : PdfLayout::Sheet;
+    options.framing = framingFromName(commandLine.area).value_or(Framing::Content);
     options.svgPages = commandLine.svgPages;
     options.embedImages = commandLine.embedImages;
     options.dpi = commandLine.dpi;

@@ -202,8 +202,8 @@ bool encodeOpaque(render::ImageBuffer& pixels, std::string& png, std::string& er
             *rgb++ = pixel & 255;
         }
     }
-    return render::PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(),
-                                         pixels.width * 3, png, error);
+    return PngRowEncoder::encode(pixels.width, pixels.height, false, pixels.pixels.data(), pixels.width * 3,
+                                 png, error);
 }
 
 // The picture the drawing carries of page 1, scaled, when it will do; null pixels otherwise. One that is

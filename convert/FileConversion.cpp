@@ -21,7 +21,7 @@ namespace pictavo::convert {
 namespace {
 
 // The check of drawing against its stored pictures, its pages drawn by painter.
-PreviewCheck checkConverted(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
+PreviewCheck checkConverted(const std::string& drawingPath, const document::ConvertedDrawing& drawing,
                             std::size_t pages, const Painter& painter) {
     return checkStoredPreviews(
         drawingPath, pages,
@@ -38,7 +38,7 @@ PreviewCheck checkConverted(const std::string& drawingPath, const render::Conver
 // or an export in this process cannot be interrupted: cancel (may be null) is looked at before each.
 FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& options,
                         const std::string& folderError, const Painter& painter,
-                        const std::function<bool(const render::ConvertedDrawing&, FileOutcome&)>& write,
+                        const std::function<bool(const document::ConvertedDrawing&, FileOutcome&)>& write,
                         const CancelToken* cancel = nullptr) {
     const auto start = std::chrono::steady_clock::now();
     FileOutcome outcome;
@@ -56,7 +56,7 @@ FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& opt
     };
     if (outcome.error.empty() && !cancelled()) {
         ConversionError conversionError;
-        if (const auto drawing = render::ConvertedDrawing::open(drawingPath, conversionError)) {
+        if (const auto drawing = document::ConvertedDrawing::open(drawingPath, conversionError)) {
             if (!cancelled())
                 outcome.converted = write(*drawing, outcome);
             if (outcome.converted && options.previewCheck && !outcome.previewCheck.ran)
@@ -74,25 +74,25 @@ FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& opt
 
 // The outputs that paint nothing, from the pages alone: the XHTML, and the SVG document once no page
 // needs measuring. target is null for a stream.
-bool writeUnpainted(const render::ConvertedDrawing& drawing, const render::DocumentPages& pages,
-                    const OutputOptions& options, const render::ExportTarget* target, std::ostream* stream,
+bool writeUnpainted(const document::ConvertedDrawing& drawing, const document::DocumentPages& pages,
+                    const OutputOptions& options, const document::ExportTarget* target, std::ostream* stream,
                     FileOutcome& outcome) {
-    render::ExportResult result;
+    document::ExportResult result;
     bool written = false;
     if (options.format == OutputFormat::XHTML) {
         if (stream) {
             outcome.error = "XHTML cannot be written to a stream: its images go beside it";
             return false;
         }
-        written = render::DocumentExports::writeXHTML(drawing.xhtml(), drawing.imageURLs(), *target, result,
-                                                      outcome.error);
+        written = document::DocumentExports::writeXHTML(drawing.xhtml(), drawing.imageURLs(), *target, result,
+                                                        outcome.error);
     } else {
-        render::ImageExport images;
-        if (!images.load(drawing.imageURLs(), render::ImageExport::Encoding::PNG, outcome.error))
+        document::ImageExport images;
+        if (!images.load(drawing.imageURLs(), document::ImageExport::Encoding::PNG, outcome.error))
             return false;
-        written = stream ? render::DocumentExports::writeSVG(*stream, pages, images,
-                                                             svgExportOptions(options), outcome.error)
-                         : render::DocumentExports::writeSVG(
+        written = stream ? document::DocumentExports::writeSVG(*stream, pages, images,
+                                                               svgExportOptions(options), outcome.error)
+                         : document::DocumentExports::writeSVG(
                                pages, images, *target, svgExportOptions(options), result, outcome.error);
     }
     outcome.output = std::move(result.output);
@@ -100,11 +100,11 @@ bool writeUnpainted(const render::ConvertedDrawing& drawing, const render::Docum
     return written;
 }
 
-bool writeOutput(const std::string& drawingPath, const render::ConvertedDrawing& drawing,
-                 const OutputOptions& options, const render::ExportTarget* target, std::ostream* stream,
+bool writeOutput(const std::string& drawingPath, const document::ConvertedDrawing& drawing,
+                 const OutputOptions& options, const document::ExportTarget* target, std::ostream* stream,
                  const Painter& painter, FileOutcome& outcome) {
     if (!paintsOutput(options)) {
-        render::DocumentPages pages;
+        document::DocumentPages pages;
         if (!pages.load(drawing.xhtml(), options.framing, outcome.error))
             return false;
         if (options.format == OutputFormat::XHTML || !pages.needsMeasuring()) {
@@ -142,8 +142,8 @@ FileOutcome convertFileInProcess(const std::string& drawingPath, const std::stri
                                  const CancelToken* cancel) {
     FileOutcome outcome = convertWith(
         drawingPath, options, checkFolder(options.folder), painter,
-        [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
-            const render::ExportTarget target{options.folder, baseName};
+        [&](const document::ConvertedDrawing& drawing, FileOutcome& outcome) {
+            const document::ExportTarget target{options.folder, baseName};
             logLine("Folder : %s", target.folder.c_str());
             logLine("Only file : %s", target.baseName.c_str());
             return writeOutput(drawingPath, drawing, options, &target, nullptr, painter, outcome);
@@ -157,7 +157,7 @@ FileOutcome convertFileInProcess(const std::string& drawingPath, const std::stri
 FileOutcome convertToStreamInProcess(const std::string& drawingPath, const OutputOptions& options,
                                      const Painter& painter, std::ostream& out) {
     return convertWith(drawingPath, options, {}, painter,
-                       [&](const render::ConvertedDrawing& drawing, FileOutcome& outcome) {
+                       [&](const document::ConvertedDrawing& drawing, FileOutcome& outcome) {
                            return writeOutput(drawingPath, drawing, options, nullptr, &out, painter, outcome);
                        });
 }

@@ -21,9 +21,9 @@ enum class OutputFormat : int { SVG = 0, PDF = 1, PNG = 2, XHTML = 3 };
 struct OutputOptions {
     std::string folder;
     OutputFormat format = OutputFormat::SVG;
-    render::PdfLayout pdfLayout = render::PdfLayout::Sheet;
+    PdfLayout pdfLayout = PdfLayout::Sheet;
     // Each page cropped to its content (the default) or its whole page rectangle, in every format.
-    render::Framing framing = render::Framing::Content;
+    Framing framing = Framing::Content;
     // Also write every page as a standalone SVG file (NAME-p1.svg …).
     bool svgPages = false;
     // SVG: one self-contained file, images inside as data: URIs.
@@ -40,7 +40,7 @@ struct OutputOptions {
 // (whose pages state their size, unless a page does not: then it is measured after all).
 inline bool paintsOutput(const OutputOptions& options) {
     return options.format != OutputFormat::XHTML &&
-           !(options.format == OutputFormat::SVG && options.framing == render::Framing::Page);
+           !(options.format == OutputFormat::SVG && options.framing == Framing::Page);
 }
 
 // The error of a stopped conversion.

@@ -60,8 +60,8 @@ class Painter {
 };
 
 // The SVG export's options as the output options say, painted or not.
-inline render::SvgExportOptions svgExportOptions(const OutputOptions& options) {
-    render::SvgExportOptions svg;
+inline document::SvgExportOptions svgExportOptions(const OutputOptions& options) {
+    document::SvgExportOptions svg;
     svg.embedImages = options.embedImages;
     svg.pageFiles = options.svgPages;
     return svg;

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -34,4 +34,4 @@ ConvertedDrawing::~ConvertedDrawing() {
         removeImages(m_imageURLs);
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class ConvertedDrawing {
   public:
@@ -38,4 +38,4 @@ class ConvertedDrawing {
     bool m_ownsImages = true;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

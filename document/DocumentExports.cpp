@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool DocumentExports::writeToStream(std::ostream& out, const std::string& bytes,
     return true;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class DocumentExports {
   public:
@@ -32,4 +32,4 @@ class DocumentExports {
     static bool writeToStream(std::ostream& out, const std::string& bytes, std::string& error);
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 DocumentLayout::DocumentLayout(const std::vector<Rect>& pageSizes, Framing framing) : m_framing(framing) {
     if (framing == Framing::Page)
@@ -60,4 +60,4 @@ Rect DocumentLayout::shadowExtent(const Rect& sheet) const {
             sheet.height + 2 * reach};
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 // Content framing: the converted document lays out in a browser as a body with its default 8px margin
 // holding the pages one under the other, each page on a line of its own, with an <hr/> (default margins of
@@ -72,4 +72,4 @@ class DocumentLayout {
     double m_deskScale = 1;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 void DocumentPages::clear() {
     m_sources.clear();
@@ -66,4 +66,4 @@ bool DocumentPages::showsPageRect(std::size_t index) const {
     return index < m_shown.size() && m_shown[index].pageRect;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class DocumentPages {
   public:
@@ -76,4 +76,4 @@ class DocumentPages {
     DocumentLayout m_layout;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 ExportFiles::ExportFiles(std::string folder) : m_folder(std::move(folder)) {}
 
@@ -140,4 +140,4 @@ bool ExportFiles::publishMain(const ExportTarget& target, const std::vector<std:
     return true;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

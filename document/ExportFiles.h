@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class ExportFiles {
   public:
@@ -68,4 +68,4 @@ class ExportFiles {
     bool m_kept = false;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

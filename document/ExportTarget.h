@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 // Where an export's files go.
 struct ExportTarget {
@@ -36,4 +36,4 @@ struct PngExportOptions {
     bool transparent = false;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

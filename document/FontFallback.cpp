@@ -6,7 +6,7 @@
 #include <array>
 #include <cctype>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string FontFallback::withGenericFamilies(std::string_view text) {
     return out;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class FontFallback {
   public:
@@ -19,4 +19,4 @@ class FontFallback {
     static std::string withGenericFamilies(std::string_view text);
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

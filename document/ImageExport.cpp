@@ -19,7 +19,7 @@
 #include <system_error>
 #include <thread>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -257,4 +257,4 @@ std::string ImageExport::rewrite(std::string_view text) const {
     return out;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class ExportFiles;
 
@@ -65,4 +65,4 @@ class ImageExport {
     bool m_embedded = false;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

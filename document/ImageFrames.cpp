@@ -1,6 +1,6 @@
 #include "document/ImageFrames.h"
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -29,4 +29,4 @@ void stretchImagesToFrame(xmlNode* root) {
     }
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::string ImageUses::definitions() const {
     return out;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

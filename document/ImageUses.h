@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class ImageUses {
   public:
@@ -34,4 +34,4 @@ class ImageUses {
     std::map<std::size_t, std::size_t> m_places; // image → places a use can stand in for
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

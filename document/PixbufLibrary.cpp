@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 const PixbufLibrary* PixbufLibrary::open(std::string& error) {
     static PixbufLibrary library;
@@ -37,4 +37,4 @@ const PixbufLibrary* PixbufLibrary::open(std::string& error) {
     return opened;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 struct PixbufLibrary {
     decltype(&gdk_pixbuf_loader_new_with_type) loaderNewWithType;
@@ -29,4 +29,4 @@ struct PixbufLibrary {
     static const PixbufLibrary* open(std::string& error);
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

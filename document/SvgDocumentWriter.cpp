@@ -3,7 +3,7 @@
 #include "document/FontFallback.h"
 #include "document/ImageUses.h"
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::string SvgDocumentWriter::page(const DocumentPages& view, std::size_t index
     return out;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

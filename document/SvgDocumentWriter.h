@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class SvgDocumentWriter {
   public:
@@ -25,4 +25,4 @@ class SvgDocumentWriter {
     static std::string pageStartTagAtPageSize(const SvgPageSource& source, const Rect& pageRect);
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::string SvgPageSource::document(const std::optional<Rect>& contentBox) const
     return text;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

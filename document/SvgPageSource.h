@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 // Inside the XHTML text a page leans on namespace declarations of its ancestors (the "svg" prefix of its
 // root group is declared on the html element). Keeping the root element's pieces apart from its serialised
@@ -48,4 +48,4 @@ struct SvgPageSource {
     std::string buildStartTag(const std::optional<Rect>& contentBox, bool unscaled) const;
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -69,4 +69,4 @@ void collapseTextWhitespace(xmlNode* root) {
     }
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -3,7 +3,7 @@
 
 #include <libxml/tree.h>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 // For every SVG text element under root: removes line feeds, turns tabs into
 // blanks, joins runs of blanks across its spans and trims the ends, then marks
@@ -12,4 +12,4 @@ namespace pictavo::render {
 // between words as a span of its own.
 void collapseTextWhitespace(xmlNode* root);
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 namespace {
 
@@ -159,4 +159,4 @@ bool XhtmlPages::extract(std::string_view xhtml, std::vector<SvgPageSource>& pag
     return true;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo::document

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pictavo::render {
+namespace pictavo::document {
 
 class XhtmlPages {
   public:
@@ -20,4 +20,4 @@ class XhtmlPages {
     static bool extract(std::string_view xhtml, std::vector<SvgPageSource>& pages, std::string& error);
 };
 
-} // namespace pictavo::render
+} // namespace pictavo::document

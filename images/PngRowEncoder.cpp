@@ -5,7 +5,7 @@
 
 #include <csetjmp>
 
-namespace pictavo::render {
+namespace pictavo {
 
 namespace {
 
@@ -70,4 +70,4 @@ bool PngRowEncoder::encode(int width, int height, bool alpha, const unsigned cha
     return ok;
 }
 
-} // namespace pictavo::render
+} // namespace pictavo

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace pictavo::render {
+namespace pictavo {
 
 class PngRowEncoder {
   public:
@@ -15,4 +15,4 @@ class PngRowEncoder {
                        std::string& png, std::string& error);
 };
 
-} // namespace pictavo::render
+} // namespace pictavo

@@ -16,8 +16,8 @@ constexpr const char* kBaseFileName = ".pictavo-base.svg";
 
 // The rule is a 2px box with a 1px inset border in grey, drawn the way browsers draw <hr/>: darker above,
 // lighter below.
-constexpr double kRuleDark = DocumentLayout::kRuleDarkGrey / 255.0;
-constexpr double kRuleLight = DocumentLayout::kRuleLightGrey / 255.0;
+constexpr double kRuleDark = document::DocumentLayout::kRuleDarkGrey / 255.0;
+constexpr double kRuleLight = document::DocumentLayout::kRuleLightGrey / 255.0;
 
 void paintRule(cairo_t* cr, const Rect& rule) {
     const double half = rule.height / 2;
@@ -36,10 +36,10 @@ double greyLevel(int level) {
 // A soft shadow: the shadow rectangle filled ever smaller, once per device pixel of its blurred edge, each
 // time a little darker, so that the edge fades out smoothly at any zoom. Only what the sheet leaves
 // uncovered shows.
-void paintShadow(cairo_t* cr, const DocumentLayout& layout, const Rect& sheet, double scale) {
+void paintShadow(cairo_t* cr, const document::DocumentLayout& layout, const Rect& sheet, double scale) {
     const double blur = layout.shadowBlur(), offset = layout.shadowOffset();
     const int steps = static_cast<int>(std::clamp(std::ceil(blur * scale), 1.0, 32.0));
-    const double alpha = 1 - std::pow(1 - DocumentLayout::kShadowOpacity, 1.0 / steps);
+    const double alpha = 1 - std::pow(1 - document::DocumentLayout::kShadowOpacity, 1.0 / steps);
     cairo_set_source_rgba(cr, 0, 0, 0, alpha);
     for (int k = 0; k < steps; ++k) {
         const double grow = blur / 2 - blur * (k + 0.5) / steps;
@@ -50,13 +50,13 @@ void paintShadow(cairo_t* cr, const DocumentLayout& layout, const Rect& sheet, d
 }
 
 // The sheet a page lies on: shadow, white paper, and a frame one device pixel wide just outside it.
-void paintSheet(cairo_t* cr, const DocumentLayout& layout, const Rect& sheet, double scale) {
+void paintSheet(cairo_t* cr, const document::DocumentLayout& layout, const Rect& sheet, double scale) {
     paintShadow(cr, layout, sheet, scale);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_rectangle(cr, sheet.x, sheet.y, sheet.width, sheet.height);
     cairo_fill(cr);
     const double line = 1 / scale;
-    const double frameGrey = greyLevel(DocumentLayout::kSheetFrameGrey);
+    const double frameGrey = greyLevel(document::DocumentLayout::kSheetFrameGrey);
     cairo_set_source_rgb(cr, frameGrey, frameGrey, frameGrey);
     cairo_set_line_width(cr, line);
     cairo_rectangle(cr, sheet.x - line / 2, sheet.y - line / 2, sheet.width + line, sheet.height + line);
@@ -64,7 +64,7 @@ void paintSheet(cairo_t* cr, const DocumentLayout& layout, const Rect& sheet, do
 }
 
 // What painting a sheet touches: the shadow, and the frame around the sheet.
-Rect sheetExtent(const DocumentLayout& layout, const Rect& sheet, double scale) {
+Rect sheetExtent(const document::DocumentLayout& layout, const Rect& sheet, double scale) {
     const Rect shadow = layout.shadowExtent(sheet);
     const double line = 1 / scale;
     const double left = std::min(shadow.x, sheet.x - line), top = std::min(shadow.y, sheet.y - line);
@@ -83,7 +83,7 @@ DocumentView& DocumentView::operator=(DocumentView&&) noexcept = default;
 bool DocumentView::load(std::string_view xhtml, const std::string& imageFolder, std::string& error,
                         Framing framing) {
     m_pages.clear();
-    if (!DocumentPages::load(xhtml, framing, error))
+    if (!document::DocumentPages::load(xhtml, framing, error))
         return false;
 
     const std::string baseFile =
@@ -116,7 +116,7 @@ bool DocumentView::paint(cairo_t* cr, const Rect& documentRect, double scale, st
     cairo_translate(cr, -documentRect.x, -documentRect.y);
 
     const bool desk = backdrop == Backdrop::Desk && framing() == Framing::Page;
-    const double ground = desk ? greyLevel(DocumentLayout::kDeskGrey) : 1;
+    const double ground = desk ? greyLevel(document::DocumentLayout::kDeskGrey) : 1;
     cairo_set_source_rgb(cr, ground, ground, ground);
     cairo_rectangle(cr, documentRect.x, documentRect.y, documentRect.width, documentRect.height);
     cairo_fill(cr);

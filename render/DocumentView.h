@@ -30,7 +30,7 @@ namespace pictavo::render {
 // Units: one user unit is one CSS px is one PDF point, so a drawing comes out at its true size.
 // A view is used by one thread at a time (librsvg handles are not shareable); separate views may be used
 // on separate threads at once.
-class DocumentView : public DocumentPages {
+class DocumentView : public document::DocumentPages {
   public:
     DocumentView();
     ~DocumentView();

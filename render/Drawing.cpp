@@ -52,7 +52,7 @@ bool paintInto(int width, int height, bool opaque, ImageBuffer& out, std::string
 
 std::unique_ptr<Drawing> Drawing::open(const std::string& path, ConversionError& error, Prepare prepare,
                                        Framing framing) {
-    const auto converted = ConvertedDrawing::open(path, error);
+    const auto converted = document::ConvertedDrawing::open(path, error);
     if (!converted)
         return nullptr;
     converted->releaseImages(); // the drawing's from now on, even when its view does not load
@@ -77,12 +77,12 @@ std::unique_ptr<Drawing> Drawing::fromConvertedData(std::shared_ptr<const std::s
     // Without a thread to spare, writeSVG loads them itself.
     if (prepare == Prepare::SvgImages && !drawing->m_imageURLs.empty()) {
         try {
-            drawing->m_svgImages =
-                std::async(std::launch::async, [urls = drawing->m_imageURLs] {
-                    PreparedImages prepared;
-                    prepared.ok = prepared.images.load(urls, ImageExport::Encoding::PNG, prepared.error);
-                    return prepared;
-                }).share();
+            drawing->m_svgImages = std::async(std::launch::async, [urls = drawing->m_imageURLs] {
+                                       PreparedImages prepared;
+                                       prepared.ok = prepared.images.load(
+                                           urls, document::ImageExport::Encoding::PNG, prepared.error);
+                                       return prepared;
+                                   }).share();
         } catch (const std::system_error&) {
         }
     }
@@ -159,9 +159,9 @@ bool Drawing::pageAreas() const {
     return true;
 }
 
-bool Drawing::svgImages(ImageExport& images, std::string& error) const {
+bool Drawing::svgImages(document::ImageExport& images, std::string& error) const {
     if (!m_svgImages.valid())
-        return images.load(m_imageURLs, ImageExport::Encoding::PNG, error);
+        return images.load(m_imageURLs, document::ImageExport::Encoding::PNG, error);
     const PreparedImages& prepared = m_svgImages.get();
     if (!prepared.ok) {
         error = prepared.error;

@@ -100,21 +100,22 @@ class Drawing {
     //
     // The document view as one SVG document (NAME.svg), the images beside it as PNG (vector fills stay
     // SVG), or inside it with embedImages. Save as SVG, the batch SVG output and the converter call this.
-    bool writeSVG(const ExportTarget& target, const SvgExportOptions& options, ExportResult& result,
-                  std::string& error) const;
+    bool writeSVG(const document::ExportTarget& target, const document::SvgExportOptions& options,
+                  document::ExportResult& result, std::string& error) const;
     // The same document on a stream: only self-contained, so the drawing's images must be embedded (or
     // it has none).
-    bool writeSVG(std::ostream& out, const SvgExportOptions& options, std::string& error) const;
+    bool writeSVG(std::ostream& out, const document::SvgExportOptions& options, std::string& error) const;
     // The converted text exactly as the page writer produced it (NAME.xhtml), but for image references
     // made bare names of the images beside it (as the store saved them).
-    bool writeXHTML(const ExportTarget& target, ExportResult& result, std::string& error) const;
+    bool writeXHTML(const document::ExportTarget& target, document::ExportResult& result,
+                    std::string& error) const;
     // One PNG per page: NAME.png for a one-page drawing, NAME-p1.png, NAME-p2.png … otherwise.
-    bool writePNG(const ExportTarget& target, const PngExportOptions& options, ExportResult& result,
-                  std::string& error) const;
+    bool writePNG(const document::ExportTarget& target, const document::PngExportOptions& options,
+                  document::ExportResult& result, std::string& error) const;
     // The PNG of a one-page drawing on a stream.
-    bool writePNG(std::ostream& out, const PngExportOptions& options, std::string& error) const;
+    bool writePNG(std::ostream& out, const document::PngExportOptions& options, std::string& error) const;
     // The PDF as NAME.pdf, or on a stream.
-    bool writePDF(const ExportTarget& target, PdfLayout layout, ExportResult& result,
+    bool writePDF(const document::ExportTarget& target, PdfLayout layout, document::ExportResult& result,
                   std::string& error) const;
     bool writePDF(std::ostream& out, PdfLayout layout, std::string& error) const;
 
@@ -128,13 +129,13 @@ class Drawing {
   private:
     Drawing() = default;
 
-    bool pagePNG(std::size_t index, const PngExportOptions& options, std::string& png,
+    bool pagePNG(std::size_t index, const document::PngExportOptions& options, std::string& png,
                  std::string& error) const;
     // The images as the SVG export writes them: the prepared ones when open was told, else loaded now.
-    bool svgImages(ImageExport& images, std::string& error) const;
+    bool svgImages(document::ImageExport& images, std::string& error) const;
 
     struct PreparedImages {
-        ImageExport images;
+        document::ImageExport images;
         bool ok = false;
         std::string error;
     };

@@ -14,7 +14,7 @@ namespace pictavo::render {
 
 namespace {
 
-constexpr auto kDurable = ExportFiles::Sync::Durable;
+constexpr auto kDurable = document::ExportFiles::Sync::Durable;
 
 // cairo's image surfaces stop at 32767 pixels a side; a gibipixel is already 4 GiB of pixels.
 constexpr double kMaxPixelSide = 32767;
@@ -22,24 +22,27 @@ constexpr double kMaxPixels = 1 << 30;
 
 } // namespace
 
-bool Drawing::writeSVG(const ExportTarget& target, const SvgExportOptions& options, ExportResult& result,
-                       std::string& error) const {
+bool Drawing::writeSVG(const document::ExportTarget& target, const document::SvgExportOptions& options,
+                       document::ExportResult& result, std::string& error) const {
     result = {};
-    ImageExport images;
+    document::ImageExport images;
     return svgImages(images, error) &&
-           DocumentExports::writeSVG(m_view, images, target, options, result, error);
+           document::DocumentExports::writeSVG(m_view, images, target, options, result, error);
 }
 
-bool Drawing::writeSVG(std::ostream& out, const SvgExportOptions& options, std::string& error) const {
-    ImageExport images;
-    return svgImages(images, error) && DocumentExports::writeSVG(out, m_view, images, options, error);
+bool Drawing::writeSVG(std::ostream& out, const document::SvgExportOptions& options,
+                       std::string& error) const {
+    document::ImageExport images;
+    return svgImages(images, error) &&
+           document::DocumentExports::writeSVG(out, m_view, images, options, error);
 }
 
-bool Drawing::writeXHTML(const ExportTarget& target, ExportResult& result, std::string& error) const {
-    return DocumentExports::writeXHTML(*m_xhtml, m_imageURLs, target, result, error);
+bool Drawing::writeXHTML(const document::ExportTarget& target, document::ExportResult& result,
+                         std::string& error) const {
+    return document::DocumentExports::writeXHTML(*m_xhtml, m_imageURLs, target, result, error);
 }
 
-bool Drawing::pagePNG(std::size_t index, const PngExportOptions& options, std::string& png,
+bool Drawing::pagePNG(std::size_t index, const document::PngExportOptions& options, std::string& png,
                       std::string& error) const {
     const double scale = options.dpi / 96;
     const Rect box = pageContentBox(index);
@@ -52,7 +55,7 @@ bool Drawing::pagePNG(std::size_t index, const PngExportOptions& options, std::s
         error = "Page " + std::to_string(index + 1) + " would be " +
                 std::to_string(static_cast<long long>(width)) + " by " +
                 std::to_string(static_cast<long long>(height)) + " pixels at " +
-                SvgPageSource::formatLength(options.dpi) + " dpi, more than a PNG can be made of";
+                document::SvgPageSource::formatLength(options.dpi) + " dpi, more than a PNG can be made of";
         return false;
     }
     ImageBuffer image;
@@ -60,10 +63,10 @@ bool Drawing::pagePNG(std::size_t index, const PngExportOptions& options, std::s
            PngWriter::encode(image, png, error);
 }
 
-bool Drawing::writePNG(const ExportTarget& target, const PngExportOptions& options, ExportResult& result,
-                       std::string& error) const {
+bool Drawing::writePNG(const document::ExportTarget& target, const document::PngExportOptions& options,
+                       document::ExportResult& result, std::string& error) const {
     result = {};
-    ExportFiles files(target.folder);
+    document::ExportFiles files(target.folder);
     std::vector<std::string> temps, tails, finals;
     for (std::size_t i = 0; i < pageCount(); ++i) {
         std::string png;
@@ -80,20 +83,21 @@ bool Drawing::writePNG(const ExportTarget& target, const PngExportOptions& optio
     return true;
 }
 
-bool Drawing::writePNG(std::ostream& out, const PngExportOptions& options, std::string& error) const {
+bool Drawing::writePNG(std::ostream& out, const document::PngExportOptions& options,
+                       std::string& error) const {
     if (pageCount() != 1) {
         error = "The drawing has " + std::to_string(pageCount()) +
                 " pages; only a one-page drawing goes to a stream as PNG";
         return false;
     }
     std::string png;
-    return pagePNG(0, options, png, error) && DocumentExports::writeToStream(out, png, error);
+    return pagePNG(0, options, png, error) && document::DocumentExports::writeToStream(out, png, error);
 }
 
-bool Drawing::writePDF(const ExportTarget& target, PdfLayout layout, ExportResult& result,
+bool Drawing::writePDF(const document::ExportTarget& target, PdfLayout layout, document::ExportResult& result,
                        std::string& error) const {
     result = {};
-    ExportFiles files(target.folder);
+    document::ExportFiles files(target.folder);
     std::vector<std::string> temps(1), finals;
     int fd = -1;
     if (!files.createTemporary(temps[0], fd, error) || !writePDF(fd, temps[0], layout, error) ||

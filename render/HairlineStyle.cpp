@@ -82,7 +82,8 @@ std::string HairlineStyle::stylesheet(double scale, double reach) const {
     const double pixel = pixelSize(scale);
     std::string sheet;
     auto rule = [&](const std::string& selector, double width) {
-        sheet += selector + " { stroke-width: " + SvgPageSource::formatLength(std::max(width, pixel)) +
+        sheet += selector +
+                 " { stroke-width: " + document::SvgPageSource::formatLength(std::max(width, pixel)) +
                  " !important; }\n";
     };
     for (const Width& width : m_widths) {

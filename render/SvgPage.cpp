@@ -51,7 +51,7 @@ SvgPage::~SvgPage() = default;
 SvgPage::SvgPage(SvgPage&&) noexcept = default;
 SvgPage& SvgPage::operator=(SvgPage&&) noexcept = default;
 
-bool SvgPage::load(const SvgPageSource& source, const std::string& baseFile, std::string& error,
+bool SvgPage::load(const document::SvgPageSource& source, const std::string& baseFile, std::string& error,
                    Framing framing) {
     m_handle.reset();
     m_fitted = false;

@@ -31,7 +31,7 @@ class SvgPage {
     // arrow heads, shadows); a page without that element keeps its own size. Page framing takes the page
     // rectangle without measuring anything, and falls back to the content box when the page states no
     // usable size.
-    bool load(const SvgPageSource& source, const std::string& baseFile, std::string& error,
+    bool load(const document::SvgPageSource& source, const std::string& baseFile, std::string& error,
               Framing framing = Framing::Content);
 
     // The part of the page that is shown, in the page's own user units.

@@ -26,10 +26,9 @@ OutputSettings::OutputSettings(UserDefaults& store, Form form) : m_store(store),
     reload();
 }
 
-render::Framing OutputSettings::storedFraming(const UserDefaults& store) {
-    return store.integerForKey(kOutputArea) == static_cast<std::int64_t>(render::Framing::Page)
-               ? render::Framing::Page
-               : render::Framing::Content;
+Framing OutputSettings::storedFraming(const UserDefaults& store) {
+    return store.integerForKey(kOutputArea) == static_cast<std::int64_t>(Framing::Page) ? Framing::Page
+                                                                                        : Framing::Content;
 }
 
 std::string OutputSettings::storedText(std::string_view key) const {
@@ -83,7 +82,7 @@ void OutputSettings::selectFormat(std::int64_t format) {
     }
 }
 
-void OutputSettings::selectFraming(render::Framing framing) {
+void OutputSettings::selectFraming(Framing framing) {
     if (m_form == Form::Sheet)
         m_store.registerDefaultsFile();
     m_store.setInteger(kOutputArea, static_cast<std::int64_t>(framing));

@@ -30,7 +30,7 @@ class OutputSettings {
     OutputSettings(UserDefaults& store, Form form);
 
     // The framing stored under "OutputArea"; anything but 1 is content.
-    static render::Framing storedFraming(const UserDefaults& store);
+    static Framing storedFraming(const UserDefaults& store);
 
     Form form() const { return m_form; }
 
@@ -38,7 +38,7 @@ class OutputSettings {
     // the framing, whether copies go to a folder (the folder controls are enabled with it), and the
     // folder's text (the sheet's with its prefix, or the placeholder text once the switch went off).
     std::optional<std::int64_t> format() const { return m_format; }
-    render::Framing framing() const { return m_framing; }
+    Framing framing() const { return m_framing; }
     bool copiesToFolder() const { return m_copiesToFolder; }
     const std::string& folderText() const { return m_folderText; }
 
@@ -47,7 +47,7 @@ class OutputSettings {
 
     // A format entry chosen: 0 SVG, 1 PDF, 2 PNG.
     void selectFormat(std::int64_t format);
-    void selectFraming(render::Framing framing);
+    void selectFraming(Framing framing);
     // The copy switch clicked. In the sheet, turning it off clears the output folder: DFolder, OLDFolder
     // and NEWFolder hold the placeholder text and the bookmark goes.
     void setCopiesToFolder(bool on);
@@ -70,7 +70,7 @@ class OutputSettings {
     UserDefaults& m_store;
     const Form m_form;
     std::optional<std::int64_t> m_format;
-    render::Framing m_framing = render::Framing::Content;
+    Framing m_framing = Framing::Content;
     bool m_copiesToFolder = false;
     std::string m_folderText;
 };

@@ -56,7 +56,7 @@ inline constexpr std::string_view kWorkerTimeLimitSeconds = "WorkerTimeLimitSeco
 inline constexpr std::string_view kWorkerOutputLimitMiB = "WorkerOutputLimitMiB";
 
 // Framing of the batch outputs: 0 each page cropped to its content, 1 each page its whole page rectangle
-// (render::Framing). Written as an integer; a missing or unknown value reads as 0.
+// (Framing). Written as an integer; a missing or unknown value reads as 0.
 inline constexpr std::string_view kOutputArea = "OutputArea";
 // Whether the viewer shows each page as the whole page rectangle (View ▸ Whole Page) instead of cropped to
 // its content; applies to the next drawing opened.

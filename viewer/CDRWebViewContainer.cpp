@@ -23,8 +23,8 @@ namespace {
 // Around the drawing's view when it is smaller than the window, as document viewers show a desk.
 const QColor kDeskColor(0x80, 0x80, 0x80);
 // In page framing the view paints its own desk: the window carries it on beyond the view's edges.
-const QColor kPageDeskColor(render::DocumentLayout::kDeskGrey, render::DocumentLayout::kDeskGrey,
-                            render::DocumentLayout::kDeskGrey);
+const QColor kPageDeskColor(document::DocumentLayout::kDeskGrey, document::DocumentLayout::kDeskGrey,
+                            document::DocumentLayout::kDeskGrey);
 constexpr int kScrollStep = 20;
 
 // Logical pixels of a document length at a magnification, rounded up but not for floating-point noise
@@ -34,7 +34,7 @@ int pixelLength(double length, double magnification) {
     return static_cast<int>(std::clamp(pixels, 0.0, double(std::numeric_limits<int>::max() / 2)));
 }
 
-double distanceToRect(const render::Rect& rect, QPointF point) {
+double distanceToRect(const Rect& rect, QPointF point) {
     const double dx = std::max({rect.x - point.x(), 0.0, point.x() - (rect.x + rect.width)});
     const double dy = std::max({rect.y - point.y(), 0.0, point.y() - (rect.y + rect.height)});
     return std::hypot(dx, dy);
@@ -140,7 +140,7 @@ struct CDRWebViewContainer::Private {
         q->viewport()->update(tileTarget(key, q->viewport()->devicePixelRatioF()).toAlignedRect());
     }
 
-    bool pageFraming() const { return drawing && drawing->framing() == render::Framing::Page; }
+    bool pageFraming() const { return drawing && drawing->framing() == Framing::Page; }
 
     void paint(QPainter& painter, const QRect& exposed) {
         const QRect view(viewOrigin(), contentSize());
@@ -151,7 +151,7 @@ struct CDRWebViewContainer::Private {
         // in page framing the blank sheets on the desk.
         if (pageFraming()) {
             for (std::size_t i = 0; i < drawing->pageCount(); ++i) {
-                const render::Rect frame = drawing->pageFrame(i);
+                const Rect frame = drawing->pageFrame(i);
                 const QRectF sheet(view.x() + frame.x * magnification, view.y() + frame.y * magnification,
                                    frame.width * magnification, frame.height * magnification);
                 if (sheet.intersects(exposed))
@@ -166,9 +166,8 @@ struct CDRWebViewContainer::Private {
         const QRect shown = view & q->viewport()->rect();
         if (shown.isEmpty())
             return;
-        const render::Rect visible{(shown.x() - view.x()) / magnification,
-                                   (shown.y() - view.y()) / magnification, shown.width() / magnification,
-                                   shown.height() / magnification};
+        const Rect visible{(shown.x() - view.x()) / magnification, (shown.y() - view.y()) / magnification,
+                           shown.width() / magnification, shown.height() / magnification};
         const auto keys = tiles->request(visible, scale);
         shownKeys = keys;
 
@@ -189,7 +188,7 @@ struct CDRWebViewContainer::Private {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             // Filtering fades a stretched image at its borders: blend those onto the white beneath.
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            const render::Rect area = tiles->grid().tileRect(key);
+            const Rect area = tiles->grid().tileRect(key);
             for (const auto& piece : tiles->fallback(key))
                 drawPiece(painter, piece, area, view.topLeft());
             painter.restore();
@@ -209,11 +208,11 @@ struct CDRWebViewContainer::Private {
     }
 
     // The part of a tile of another scale that lies over area, stretched onto it.
-    void drawPiece(QPainter& painter, const render::TileCache::Piece& piece, const render::Rect& area,
+    void drawPiece(QPainter& painter, const render::TileCache::Piece& piece, const Rect& area,
                    QPoint viewTopLeft) const {
         if (!piece.image || piece.image->isNull())
             return;
-        const render::Rect from = tiles->grid().tileRect(piece.key);
+        const Rect from = tiles->grid().tileRect(piece.key);
         const double left = std::max(from.x, area.x), top = std::max(from.y, area.y);
         const double right = std::min(from.x + from.width, area.x + area.width);
         const double bottom = std::min(from.y + from.height, area.y + area.height);
@@ -301,11 +300,11 @@ float CDRWebViewContainer::sliderValueForMagnification(double magnification) {
 double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {
     if (!d->drawing || index >= d->drawing->pageCount())
         return 1;
-    const render::Rect frame = d->drawing->pageFrame(index);
+    const Rect frame = d->drawing->pageFrame(index);
     if (frame.isEmpty())
         return 1;
     // The page with the margin around it, as it sits in the view: the body's, or the desk's around a sheet.
-    const double margin = d->pageFraming() ? d->drawing->deskMargin() : render::DocumentLayout::kBodyMargin;
+    const double margin = d->pageFraming() ? d->drawing->deskMargin() : document::DocumentLayout::kBodyMargin;
     const double width = frame.width + 2 * margin, height = frame.height + 2 * margin;
     const QSize available = maximumViewportSize();
     const int barWidth = verticalScrollBar()->sizeHint().width();
@@ -332,7 +331,7 @@ std::size_t CDRWebViewContainer::currentPage() const {
     std::size_t best = 0;
     double bestShown = 0;
     for (std::size_t i = 0; i < d->drawing->pageCount(); ++i) {
-        const render::Rect frame = d->drawing->pageFrame(i);
+        const Rect frame = d->drawing->pageFrame(i);
         const double shown = std::min(bottom, frame.y + frame.height) - std::max(top, frame.y);
         if (shown > bestShown + 1e-9) {
             best = i;
@@ -357,7 +356,7 @@ std::size_t CDRWebViewContainer::currentPage() const {
 void CDRWebViewContainer::goToPage(std::size_t index) {
     if (!d->drawing || index >= d->drawing->pageCount())
         return;
-    const render::Rect frame = d->drawing->pageFrame(index);
+    const Rect frame = d->drawing->pageFrame(index);
     d->pinnedPage.reset();
     if (d->pageFraming()) {
         // A sheet is shown with the desk around it, as it lies: its top margin above it, and centred across

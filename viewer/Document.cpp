@@ -48,8 +48,7 @@ Document::~Document() {
 
 void Document::readFromURL(const QString& path) {
     m_filePath = path;
-    m_framing =
-        m_store.boolForKey(settings::kViewerWholePage) ? render::Framing::Page : render::Framing::Content;
+    m_framing = m_store.boolForKey(settings::kViewerWholePage) ? Framing::Page : Framing::Content;
     // The viewer reads every drawing in a worker: what the parser makes of a hostile file stays there.
     static const WorkerReader reader;
     m_cdr2svgConvertor = std::make_shared<CDR2SVG>(path.toStdString(), &reader);
@@ -231,9 +230,8 @@ void Document::checkAgainstPreviews() {
         if (cancel->cancelled())
             return Checked();
         std::string error;
-        const std::unique_ptr<render::Drawing> pageFramed =
-            render::Drawing::fromConvertedData(std::move(data), std::move(urls), error, false,
-                                               render::Drawing::Prepare::Nothing, render::Framing::Page);
+        const std::unique_ptr<render::Drawing> pageFramed = render::Drawing::fromConvertedData(
+            std::move(data), std::move(urls), error, false, render::Drawing::Prepare::Nothing, Framing::Page);
         if (!pageFramed) {
             logLine("the pages could not be compared with the drawing's own previews: %s",
                     printableText(error).c_str());
@@ -248,7 +246,7 @@ void Document::checkAgainstPreviews() {
 }
 
 void Document::setWholePage(bool wholePage) {
-    const render::Framing wanted = wholePage ? render::Framing::Page : render::Framing::Content;
+    const Framing wanted = wholePage ? Framing::Page : Framing::Content;
     m_store.setBool(settings::kViewerWholePage, wholePage);
     if (wanted == m_framing || m_closed)
         return;
@@ -266,7 +264,7 @@ void Document::loadIntoView() {
     // result; the application waits for the pool before it goes.
     using Loaded = std::pair<std::shared_ptr<const render::Drawing>, std::string>;
     const std::uint64_t generation = ++m_loadGeneration;
-    const render::Framing framing = m_framing;
+    const Framing framing = m_framing;
     const bool again = m_drawing != nullptr;
     if (!m_busy) {
         m_busy = true;

@@ -60,7 +60,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     std::vector<std::string> tempURLs() const;
 
     // How the drawing is shown: as stored when it was opened, then as View ▸ Whole Page last set it.
-    render::Framing framing() const { return m_framing; }
+    Framing framing() const { return m_framing; }
     // View ▸ Whole Page: stores the choice for the drawings opened next and shows this one again in that
     // framing, from the converted data (no second conversion), on the same page.
     void setWholePage(bool wholePage);
@@ -108,7 +108,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     // The drawing is in the view (or could not be loaded into it).
     void drawingLoaded(bool ok);
     // The drawing shown is now in framing (or, after a failed change, still is).
-    void framingChanged(pictavo::render::Framing framing);
+    void framingChanged(pictavo::Framing framing);
     // A print has ended; ok false with an empty error when it was cancelled.
     void printFinished(bool ok, const QString& error);
     // The pages have been compared with the drawing's own pictures (previewCheck).
@@ -134,7 +134,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     std::shared_ptr<const render::Drawing> m_drawing;
     // The converted document data, once the conversion has finished: every framing is loaded from it.
     std::shared_ptr<const std::string> m_data;
-    render::Framing m_framing = render::Framing::Content;
+    Framing m_framing = Framing::Content;
     std::uint64_t m_loadGeneration = 0;
     bool m_busy = false;
     std::shared_ptr<QPrinter> m_printer;

@@ -100,11 +100,9 @@ void DocumentWindow::buildMenus() {
     const controls::ApplicationMenus menus = controls::ApplicationMenuBar::build(menuBar(), this, actions);
     m_print = menus.print;
     m_wholePage = menus.wholePage;
-    m_wholePage->setChecked(m_document->framing() == render::Framing::Page);
+    m_wholePage->setChecked(m_document->framing() == Framing::Page);
     connect(m_document, &Document::framingChanged, m_wholePage,
-            [action = m_wholePage](render::Framing framing) {
-                action->setChecked(framing == render::Framing::Page);
-            });
+            [action = m_wholePage](Framing framing) { action->setChecked(framing == Framing::Page); });
     // Nothing to export or print until the drawing is there.
     for (QAction* exportAction : {menus.saveAsSVG, menus.saveAsPDF, menus.exportPNG, menus.print}) {
         exportAction->setEnabled(false);
@@ -249,7 +247,7 @@ void DocumentWindow::updatePreviewPane() {
     const std::size_t index = m_container->currentPage();
     const int number = static_cast<int>(index) + 1;
     const StoredPreview* preview = m_document->storedPagePreview(number);
-    const render::Rect frame = drawing->pageFrame(index);
+    const Rect frame = drawing->pageFrame(index);
     const double scale = m_container->magnification();
     m_previewPane->setPage(number, preview ? previewImage(preview->image) : QImage(),
                            QSizeF(frame.width * scale, frame.height * scale));

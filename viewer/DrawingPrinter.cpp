@@ -81,7 +81,7 @@ std::vector<std::size_t> DrawingPrinter::pagesToPrint(const QPrinter& printer, s
 }
 
 QPageLayout DrawingPrinter::sheetLayout(std::size_t index, const QPageLayout& paper) const {
-    const render::Rect box = m_drawing->pageContentBox(index);
+    const Rect box = m_drawing->pageContentBox(index);
     if (box.isEmpty())
         return paper; // a blank page comes out as a blank sheet of the chosen paper
     const auto orientation = render::PrintPlacement::isLandscape(box.width, box.height)
@@ -136,7 +136,7 @@ bool DrawingPrinter::print(QPrinter& printer, const std::vector<std::size_t>& pa
             return false;
         }
 
-        const render::Rect box = m_drawing->pageContentBox(index);
+        const Rect box = m_drawing->pageContentBox(index);
         if (box.isEmpty())
             continue;
         QPageLayout layout = printer.pageLayout();
@@ -146,7 +146,7 @@ bool DrawingPrinter::print(QPrinter& printer, const std::vector<std::size_t>& pa
                 ? render::PrintPlacement::fitted(box.width, box.height,
                                                  [&] {
                                                      const QRectF r = layout.paintRect(QPageLayout::Point);
-                                                     return render::Rect{r.x(), r.y(), r.width(), r.height()};
+                                                     return Rect{r.x(), r.y(), r.width(), r.height()};
                                                  }())
                 : render::PrintPlacement::trueSize(box.width, box.height);
         // Bands are painted at the printer's resolution up to kMaxImageDpi and placed on its device pixels;

@@ -39,12 +39,12 @@ QString baseName(const Document& document) {
 }
 
 // The chosen file as an export target: its folder, and its name less the extension the export adds.
-render::ExportTarget chosenTarget(const QString& path, const QString& extension) {
+document::ExportTarget chosenTarget(const QString& path, const QString& extension) {
     const QFileInfo info(path);
     QString name = info.fileName();
     if (name.endsWith("." + extension, Qt::CaseInsensitive))
         name.chop(extension.size() + 1);
-    return render::ExportTarget{info.absolutePath().toStdString(), name.toStdString(), true};
+    return document::ExportTarget{info.absolutePath().toStdString(), name.toStdString(), true};
 }
 
 } // namespace
@@ -61,7 +61,7 @@ void Document::saveAsPDF() {
             std::string error;
             // A view of its own: the window's tiles go on meanwhile.
             const auto drawing = shown->withOwnView(error);
-            if (!drawing || !drawing->writePDF(out, render::PdfLayout::Sheet, error))
+            if (!drawing || !drawing->writePDF(out, PdfLayout::Sheet, error))
                 return std::pair<std::string, std::string>({}, error.empty() ? "cannot make the PDF" : error);
             return std::pair<std::string, std::string>(std::move(out).str(), {});
         });
@@ -95,8 +95,8 @@ void Document::saveAsSVG() {
                      ExportRun::start(
                          window, path,
                          [drawing, images, target = chosenTarget(path, "svg")](std::string& error) {
-                             render::ExportResult result;
-                             return drawing->writeSVG(target, render::SvgExportOptions{}, result, error);
+                             document::ExportResult result;
+                             return drawing->writeSVG(target, document::SvgExportOptions{}, result, error);
                          });
                  });
 }
@@ -121,8 +121,8 @@ void Document::exportPNG() {
                      ExportRun::start(
                          window, path,
                          [drawing, images, dpi, target = chosenTarget(path, "png")](std::string& error) {
-                             render::ExportResult result;
-                             render::PngExportOptions options;
+                             document::ExportResult result;
+                             document::PngExportOptions options;
                              options.dpi = dpi;
                              const auto own = drawing->withOwnView(error); // the tiles go on meanwhile
                              return own && own->writePNG(target, options, result, error);

@@ -57,7 +57,7 @@ void Document::startPrintJob(bool fitToPaper, std::vector<std::size_t> pages) {
     PrintJob::DrawingSource source = [data = m_drawing->xhtmlData(), urls = m_drawing->imageURLs(),
                                       images = m_images](std::string& error) {
         return std::shared_ptr<const render::Drawing>(render::Drawing::fromConvertedData(
-            data, urls, error, false, render::Drawing::Prepare::Nothing, render::Framing::Page));
+            data, urls, error, false, render::Drawing::Prepare::Nothing, Framing::Page));
     };
     // The job before may still be reporting its end (an alert open on the window): it goes once that is over.
     if (m_printJob)

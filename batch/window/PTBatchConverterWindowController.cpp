@@ -265,7 +265,7 @@ QString PTBatchConverterWindowController::formatName(long long format) {
 void PTBatchConverterWindowController::showFormat() {
     QString text = formatName(m_store.integerForKey(settings::kFormat));
     // Whole pages are the exception worth a word; content is what the outputs always were.
-    if (settings::OutputSettings::storedFraming(m_store) == render::Framing::Page)
+    if (settings::OutputSettings::storedFraming(m_store) == Framing::Page)
         text += tr(", whole pages");
     m_formatText->setText(text);
 }

@@ -7,8 +7,8 @@ namespace pictavo::convert {
 
 namespace {
 
-render::PngExportOptions pngOptions(const OutputOptions& options) {
-    render::PngExportOptions png;
+document::PngExportOptions pngOptions(const OutputOptions& options) {
+    document::PngExportOptions png;
     png.dpi = options.dpi;
     png.transparent = options.transparentBackground;
     return png;
@@ -38,8 +38,8 @@ bool writePainted(const render::Drawing* drawing, const PaintRequest& request, F
         outcome.error = "XHTML cannot be written to a stream: its images go beside it";
         return false;
     }
-    const render::ExportTarget target{options.folder, request.baseName};
-    render::ExportResult result;
+    const document::ExportTarget target{options.folder, request.baseName};
+    document::ExportResult result;
     bool written = false;
     switch (options.format) {
     case OutputFormat::SVG:
@@ -78,9 +78,8 @@ bool InProcessPainter::paint(const PaintRequest& request, FileOutcome& outcome) 
 
 bool InProcessPainter::drawPages(const PagePicturesRequest& request, std::vector<RgbaImage>& pictures,
                                  std::string& error) const {
-    const auto drawing =
-        render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, error, false,
-                                           render::Drawing::Prepare::Nothing, render::Framing::Page);
+    const auto drawing = render::Drawing::fromConvertedData(request.xhtml, request.imageURLs, error, false,
+                                                            render::Drawing::Prepare::Nothing, Framing::Page);
     if (!drawing)
         return false;
     return render::drawPagePictures(*drawing, request.pages, pictures, error);

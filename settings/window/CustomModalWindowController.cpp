@@ -72,9 +72,9 @@ CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QW
     m_formatPopUp->addItem(QStringLiteral("PDF"), int(kFormatPDF));
     m_formatPopUp->addItem(QStringLiteral("PNG"), int(kFormatPNG));
     m_areaPopUp = new QComboBox(m_window);
-    m_areaPopUp->addItem(tr("Content"), int(render::Framing::Content));
+    m_areaPopUp->addItem(tr("Content"), int(Framing::Content));
     m_areaPopUp->setItemData(0, tr("Each page cropped to what is drawn on it"), Qt::ToolTipRole);
-    m_areaPopUp->addItem(tr("Whole page"), int(render::Framing::Page));
+    m_areaPopUp->addItem(tr("Whole page"), int(Framing::Page));
     m_areaPopUp->setItemData(1, tr("Each page exactly the drawing's page, margins included"),
                              Qt::ToolTipRole);
     m_areaPopUp->setToolTip(
@@ -192,8 +192,7 @@ void CustomModalWindowController::OnSelectFormat(int tag) {
 }
 
 void CustomModalWindowController::OnSelectArea(int framing) {
-    m_model.selectFraming(framing == int(render::Framing::Page) ? render::Framing::Page
-                                                                : render::Framing::Content);
+    m_model.selectFraming(framing == int(Framing::Page) ? Framing::Page : Framing::Content);
     showModel();
 }
 

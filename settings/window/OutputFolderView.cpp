@@ -215,8 +215,7 @@ void OutputFolderView::OnSelectFormat(int row) {
 }
 
 void OutputFolderView::OnSelectArea(int row) {
-    m_model.selectFraming(row == int(render::Framing::Page) ? render::Framing::Page
-                                                            : render::Framing::Content);
+    m_model.selectFraming(row == int(Framing::Page) ? Framing::Page : Framing::Content);
     showModel(false);
 }
 

@@ -59,7 +59,7 @@ class OutputFolderView : public std::enable_shared_from_this<OutputFolderView> {
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QButtonGroup* formatChoice() const { return m_formatChoice; }
-    // Rows 0 content, 1 whole page (render::Framing).
+    // Rows 0 content, 1 whole page (Framing).
     QButtonGroup* areaChoice() const { return m_areaChoice; }
     QCheckBox* copyFilesToFolderButton() const { return m_coptFilesToFolderBt; }
     QLineEdit* outputFolderTextField() const { return m_outputFolderTextField; }

@@ -155,9 +155,8 @@ void PTSettingsWindowController::createRadioButtons() {
         {QStringLiteral("PNG"), int(kFormatPNG), {}},
     };
     const std::vector<Row> areas = {
-        {tr("Content"), int(render::Framing::Content), tr("Each page cropped to what is drawn on it")},
-        {tr("Whole page"), int(render::Framing::Page),
-         tr("Each page exactly the drawing's page, margins included")},
+        {tr("Content"), int(Framing::Content), tr("Each page cropped to what is drawn on it")},
+        {tr("Whole page"), int(Framing::Page), tr("Each page exactly the drawing's page, margins included")},
     };
     const int formatTop = kHeight - kFormatRowsBottom - int(formats.size()) * kFormatRowHeight;
     const auto makeRows = [this](const char* name, const std::vector<Row>& rows, int x, int top, int width) {
@@ -248,8 +247,7 @@ void PTSettingsWindowController::OnSelectFormat(int row) {
 
 void PTSettingsWindowController::OnSelectArea(int row) {
     window();
-    m_model->selectFraming(row == int(render::Framing::Page) ? render::Framing::Page
-                                                             : render::Framing::Content);
+    m_model->selectFraming(row == int(Framing::Page) ? Framing::Page : Framing::Content);
     showChoices();
 }
 

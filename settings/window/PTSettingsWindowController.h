@@ -66,7 +66,7 @@ class PTSettingsWindowController : public QObject {
 
     // The controls, once the window is built.
     QButtonGroup* formatChoice() const { return m_formatChoice; }
-    // Rows 0 content, 1 whole page (render::Framing).
+    // Rows 0 content, 1 whole page (Framing).
     QButtonGroup* areaChoice() const { return m_areaChoice; }
     QCheckBox* copyFilesToFolderButton() const { return m_coptFilesToFolderBt; }
     QLineEdit* outputFolderTextField() const { return m_outputFolderTextField; }

@@ -227,11 +227,9 @@ TEST(BatchQueue, OutputOptionsFollowTheStore) {
     // The framing chosen in a settings window reaches the run's options; anything unknown is content.
     const struct {
         std::optional<std::int64_t> stored;
-        render::Framing framing;
-    } areas[] = {{std::nullopt, render::Framing::Content},
-                 {1, render::Framing::Page},
-                 {0, render::Framing::Content},
-                 {5, render::Framing::Content}};
+        Framing framing;
+    } areas[] = {
+        {std::nullopt, Framing::Content}, {1, Framing::Page}, {0, Framing::Content}, {5, Framing::Content}};
     for (const auto& c : areas) {
         if (c.stored)
             store.setInteger(settings::kOutputArea, *c.stored);
@@ -240,8 +238,8 @@ TEST(BatchQueue, OutputOptionsFollowTheStore) {
         EXPECT_EQ(options->framing, c.framing) << c.stored.value_or(-1);
     }
     settings::OutputSettings sheet(store, settings::OutputSettings::Form::Sheet);
-    sheet.selectFraming(render::Framing::Page);
-    EXPECT_EQ(BatchQueue::outputOptions(store)->framing, render::Framing::Page);
+    sheet.selectFraming(Framing::Page);
+    EXPECT_EQ(BatchQueue::outputOptions(store)->framing, Framing::Page);
 
     fs::remove(out);
     EXPECT_EQ(BatchQueue::outputOptions(store), std::nullopt) << "the folder is gone";

@@ -62,10 +62,10 @@ StoredPreview firstPagePreview(const fs::path& drawing) {
 RgbaImage viewerPage(const fs::path& drawing, int size) {
     ConversionError conversionError;
     const auto opened = render::Drawing::open(drawing.string(), conversionError,
-                                              render::Drawing::Prepare::Nothing, render::Framing::Page);
+                                              render::Drawing::Prepare::Nothing, Framing::Page);
     if (!opened)
         return {};
-    const render::Rect page = opened->pageContentBox(0);
+    const Rect page = opened->pageContentBox(0);
     render::ImageBuffer pixels;
     std::string error;
     if (!opened->renderPage(0, size / std::max(page.width, page.height), false, pixels, error))

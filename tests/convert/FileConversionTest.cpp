@@ -181,7 +181,7 @@ TEST(FileConversion, PDFAsOneSheetOrOnePagePerPage) {
     testsupport::ScratchFolder folder;
     OutputOptions options{folder.path().string(), OutputFormat::PDF};
     const FileOutcome sheet = convertFile(sample(kTwoPages), options);
-    options.pdfLayout = render::PdfLayout::Pages;
+    options.pdfLayout = PdfLayout::Pages;
     const FileOutcome pages = convertFile(sample(kTwoPages), options);
     ASSERT_TRUE(sheet.converted && pages.converted) << sheet.error << pages.error;
     EXPECT_EQ(fs::path(sheet.output).filename(), "rizaldihabibie+book_template__cc40fbc554.pdf");
@@ -194,11 +194,11 @@ TEST(FileConversion, PDFAsOneSheetOrOnePagePerPage) {
 }
 
 TEST(FileConversion, PageFramingReachesTheWorkerAndTheInProcessExport) {
-    for (const auto framing : {render::Framing::Content, render::Framing::Page}) {
+    for (const auto framing : {Framing::Content, Framing::Page}) {
         OutputOptions options;
         options.framing = framing;
         OutputOptions back;
-        back.framing = framing == render::Framing::Page ? render::Framing::Content : render::Framing::Page;
+        back.framing = framing == Framing::Page ? Framing::Content : Framing::Page;
         ASSERT_TRUE(fromWorkerArguments(toWorkerArguments(options), back));
         EXPECT_EQ(back.framing, framing);
     }
@@ -220,13 +220,13 @@ TEST(FileConversion, PageFramingReachesTheWorkerAndTheInProcessExport) {
     ASSERT_EQ(pageSizes.size(), 2u);
 
     options.format = OutputFormat::PDF;
-    options.pdfLayout = render::PdfLayout::Pages;
+    options.pdfLayout = PdfLayout::Pages;
     for (const bool inWorker : {true, false}) {
         SCOPED_TRACE(inWorker ? "in a worker" : "in this process");
         const FileConverter& converter = testsupport::converter(inWorker);
-        options.framing = render::Framing::Page;
+        options.framing = Framing::Page;
         const FileOutcome page = converter.convertFile(sample(kTwoPages), options);
-        options.framing = render::Framing::Content;
+        options.framing = Framing::Content;
         const FileOutcome content = converter.convertFile(sample(kTwoPages), options);
         ASSERT_TRUE(page.converted && content.converted) << page.error << content.error;
         const auto pageFramed = pdfPageSizes(testsupport::readFile(page.output));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using pictavo::render::DocumentLayout;
-using pictavo::render::Rect;
+using pictavo::Rect;
+using pictavo::document::DocumentLayout;
 
 TEST(DocumentLayout, PagesStackWithBodyMarginsAndRulesBetween) {
     const struct {

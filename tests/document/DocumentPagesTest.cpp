@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 using namespace render_test;
-using pictavo::render::DocumentPages;
+using pictavo::Framing;
+using pictavo::Rect;
+using pictavo::document::DocumentPages;
+using pictavo::document::ImageExport;
+using pictavo::document::SvgDocumentWriter;
 using pictavo::render::DocumentView;
-using pictavo::render::Framing;
-using pictavo::render::ImageExport;
-using pictavo::render::Rect;
-using pictavo::render::SvgDocumentWriter;
 
 namespace {
 

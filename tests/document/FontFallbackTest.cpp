@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using pictavo::render::FontFallback;
+using pictavo::document::FontFallback;
 
 TEST(FontFallback, GenericFamilyFollowsTheFaceName) {
     const struct {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using pictavo::render::SvgPageSource;
+using pictavo::document::SvgPageSource;
 
 TEST(SvgPageSource, StartTagDeclaresNamespacesAndFitsToTheContentBox) {
     SvgPageSource page;
@@ -16,7 +16,7 @@ TEST(SvgPageSource, StartTagDeclaresNamespacesAndFitsToTheContentBox) {
               "id=\"svgRoot\" width=\"612.0000\" title=\"a&lt;&quot;b&quot;&gt; &amp; c&#10;\">");
     // Width is replaced in place, height and viewBox are added; numbers as short as they can be.
     EXPECT_EQ(
-        page.startTag(pictavo::render::Rect{-0.5, 0, 100, 20.25}),
+        page.startTag(pictavo::Rect{-0.5, 0, 100, 20.25}),
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:svg=\"http://www.w3.org/2000/svg\" id=\"svgRoot\" "
         "width=\"100\" title=\"a&lt;&quot;b&quot;&gt; &amp; c&#10;\" height=\"20.25\" "
         "viewBox=\"-0.5 0 100 20.25\">");

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace render_test;
-using pictavo::render::SvgPageSource;
-using pictavo::render::XhtmlPages;
+using pictavo::document::SvgPageSource;
+using pictavo::document::XhtmlPages;
 
 // The writer puts each run on a line of its own and a blank between words in
 // a span of its own; the words must come out with one blank between them.

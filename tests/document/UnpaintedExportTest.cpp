@@ -12,15 +12,15 @@
 
 namespace fs = std::filesystem;
 using pictavo::ConversionError;
-using pictavo::render::ConvertedDrawing;
-using pictavo::render::DocumentExports;
-using pictavo::render::DocumentPages;
+using pictavo::Framing;
+using pictavo::document::ConvertedDrawing;
+using pictavo::document::DocumentExports;
+using pictavo::document::DocumentPages;
+using pictavo::document::ExportResult;
+using pictavo::document::ExportTarget;
+using pictavo::document::ImageExport;
+using pictavo::document::SvgExportOptions;
 using pictavo::render::Drawing;
-using pictavo::render::ExportResult;
-using pictavo::render::ExportTarget;
-using pictavo::render::Framing;
-using pictavo::render::ImageExport;
-using pictavo::render::SvgExportOptions;
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 using namespace render_test;
-using pictavo::render::SvgPageSource;
-using pictavo::render::XhtmlPages;
+using pictavo::document::SvgPageSource;
+using pictavo::document::XhtmlPages;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 using namespace render_test;
+using pictavo::Rect;
 using pictavo::render::DocumentView;
-using pictavo::render::Rect;
 
 namespace {
 

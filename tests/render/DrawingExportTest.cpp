@@ -20,12 +20,12 @@
 namespace fs = std::filesystem;
 using namespace render_test;
 using pictavo::ConversionError;
+using pictavo::document::ExportResult;
+using pictavo::document::ExportTarget;
+using pictavo::document::PngExportOptions;
+using pictavo::document::SvgExportOptions;
 using pictavo::render::Drawing;
-using pictavo::render::ExportResult;
-using pictavo::render::ExportTarget;
 using pictavo::render::ImageBuffer;
-using pictavo::render::PngExportOptions;
-using pictavo::render::SvgExportOptions;
 
 namespace {
 

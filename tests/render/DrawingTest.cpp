@@ -15,9 +15,9 @@
 
 namespace fs = std::filesystem;
 using pictavo::ConversionError;
+using pictavo::Rect;
 using pictavo::render::Drawing;
 using pictavo::render::ImageBuffer;
-using pictavo::render::Rect;
 
 namespace {
 

@@ -13,16 +13,16 @@
 
 namespace fs = std::filesystem;
 using namespace render_test;
-using pictavo::render::DocumentLayout;
+using pictavo::Framing;
+using pictavo::PdfLayout;
+using pictavo::Rect;
+using pictavo::document::DocumentLayout;
+using pictavo::document::ExportResult;
+using pictavo::document::PngExportOptions;
+using pictavo::document::SvgExportOptions;
 using pictavo::render::DocumentView;
 using pictavo::render::Drawing;
-using pictavo::render::ExportResult;
-using pictavo::render::Framing;
 using pictavo::render::ImageBuffer;
-using pictavo::render::PdfLayout;
-using pictavo::render::PngExportOptions;
-using pictavo::render::Rect;
-using pictavo::render::SvgExportOptions;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 using namespace render_test;
+using pictavo::PdfLayout;
 using pictavo::render::DocumentView;
-using pictavo::render::PdfLayout;
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using pictavo::Rect;
 using pictavo::render::PrintPlacement;
-using pictavo::render::Rect;
 
 TEST(PrintPlacement, TrueSizeIsTheSheetItselfTurnedAsThePageIs) {
     struct Case {

@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace pictavo::settings;
-using pictavo::render::Framing;
+using pictavo::Framing;
 namespace fs = std::filesystem;
 
 namespace {

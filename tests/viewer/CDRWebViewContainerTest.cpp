@@ -234,12 +234,12 @@ TEST_F(ContainerTest, InPageFramingTheDeskGoesOnBeyondTheViewAndAPageIsShownWith
     std::string error;
     std::shared_ptr<const Drawing> drawing = Drawing::fromConvertedData(
         std::make_shared<const std::string>(render_test::xhtmlDocument({page, page})), {}, error, true,
-        Drawing::Prepare::Nothing, pictavo::render::Framing::Page);
+        Drawing::Prepare::Nothing, pictavo::Framing::Page);
     ASSERT_TRUE(drawing) << error;
     view.setDrawing(drawing);
     const QRgb desk =
-        qRgb(pictavo::render::DocumentLayout::kDeskGrey, pictavo::render::DocumentLayout::kDeskGrey,
-             pictavo::render::DocumentLayout::kDeskGrey);
+        qRgb(pictavo::document::DocumentLayout::kDeskGrey, pictavo::document::DocumentLayout::kDeskGrey,
+             pictavo::document::DocumentLayout::kDeskGrey);
 
     // Small enough to leave room beside the view: the desk there is the view's own desk colour.
     view.scaleSliderAction(-1.5f);
@@ -254,7 +254,7 @@ TEST_F(ContainerTest, InPageFramingTheDeskGoesOnBeyondTheViewAndAPageIsShownWith
     view.goToPage(1);
     EXPECT_EQ(view.currentPage(), 1u);
     image = settledGrab(view);
-    const int margin = int(pictavo::render::DocumentLayout::kDeskMargin);
+    const int margin = int(pictavo::document::DocumentLayout::kDeskMargin);
     EXPECT_EQ(pixelAt(image, margin / 2, margin / 2), desk);
     EXPECT_EQ(pixelAt(image, margin + 4, margin + 4), qRgb(0, 0, 255));
 }

@@ -28,8 +28,8 @@
 
 namespace fs = std::filesystem;
 using namespace pictavo::viewer;
-using pictavo::render::Framing;
-using pictavo::render::Rect;
+using pictavo::Framing;
+using pictavo::Rect;
 using pictavo::settings::UserDefaults;
 using viewer_test::waitUntil;
 

@@ -19,8 +19,8 @@
 #include <optional>
 
 namespace fs = std::filesystem;
+using pictavo::Framing;
 using pictavo::render::Drawing;
-using pictavo::render::Framing;
 using pictavo::viewer::DrawingPrinter;
 
 namespace {

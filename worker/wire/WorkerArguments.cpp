@@ -8,12 +8,12 @@ std::vector<std::string> toWorkerArguments(const convert::OutputOptions& options
     char dpi[32];
     const auto end = std::to_chars(dpi, dpi + sizeof dpi, options.dpi).ptr;
     return {std::to_string(static_cast<int>(options.format)),
-            options.pdfLayout == render::PdfLayout::Pages ? "pages" : "sheet",
+            options.pdfLayout == PdfLayout::Pages ? "pages" : "sheet",
             options.svgPages ? "1" : "0",
             options.embedImages ? "1" : "0",
             std::string(dpi, end),
             options.transparentBackground ? "1" : "0",
-            std::string(render::framingName(options.framing)),
+            std::string(framingName(options.framing)),
             options.previewCheck ? "1" : "0"};
 }
 
@@ -32,8 +32,8 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, convert::Out
     options.format = static_cast<convert::OutputFormat>(format);
     if (arguments[1] != "pages" && arguments[1] != "sheet")
         return false;
-    options.pdfLayout = arguments[1] == "pages" ? render::PdfLayout::Pages : render::PdfLayout::Sheet;
-    const auto framing = render::framingFromName(arguments[6]);
+    options.pdfLayout = arguments[1] == "pages" ? PdfLayout::Pages : PdfLayout::Sheet;
+    const auto framing = framingFromName(arguments[6]);
     if (!framing)
         return false;
     options.framing = *framing;

@@ -345,7 +345,7 @@ TEST(PTBatchConverterWindowController, SheetOffersThePageAreaBesideTheFormat) {
     sheet->doneButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !f.controller->myCustomModalWindowController(); }, 5000));
     EXPECT_EQ(f.controller->formatText()->text(), "SVG, whole pages");
-    EXPECT_EQ(BatchQueue::outputOptions(f.store)->framing, render::Framing::Page);
+    EXPECT_EQ(BatchQueue::outputOptions(f.store)->framing, Framing::Page);
 
     // Opened again, it shows what was stored; content again brings the plain label back.
     f.controller->OpenSettings();

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+using pictavo::Rect;
 using pictavo::render::ImageBuffer;
-using pictavo::render::Rect;
 using pictavo::render::TileCache;
 using pictavo::render::TileGrid;
 using pictavo::render::TileKey;

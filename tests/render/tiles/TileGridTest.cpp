@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+using pictavo::Rect;
 using pictavo::render::Drawing;
 using pictavo::render::ImageBuffer;
 using pictavo::render::PixelRect;
-using pictavo::render::Rect;
 using pictavo::render::TileGrid;
 using pictavo::render::TileKey;
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using pictavo::Rect;
 using pictavo::render::ImageBuffer;
-using pictavo::render::Rect;
 using pictavo::render::TileGrid;
 using pictavo::render::TileKey;
 using pictavo::render::TileManager;

@@ -1,5 +1,6 @@
 // The messages of an export worker and what its end makes of the drawing (ExportSession.h).
 #include "worker/host/ExportSession.h"
+#include "worker/wire/Refusal.h"
 
 #include "base/CancelToken.h"
 #include "base/FileURL.h"
@@ -20,7 +21,6 @@ namespace pictavo {
 
 namespace {
 
-constexpr const char* kMakesNoSense = "the reader sent a message that makes no sense";
 // Why a worker is stopped when what it sent cannot be written here.
 constexpr const char* kNotWritten = "its output could not be written";
 
@@ -66,7 +66,7 @@ bool ExportSession::onMessage(char type, std::string_view payload, std::string& 
     if (!m_resultTaken && take(type, payload, refusal))
         return true;
     if (refusal.empty())
-        refusal = kMakesNoSense;
+        refusal = refusalText(Refusal::MakesNoSense);
     return false;
 }
 
@@ -104,7 +104,7 @@ bool ExportSession::takeImage(std::string_view payload, std::string& refusal) {
 bool ExportSession::takeStreamBytes(std::string_view payload, std::string& refusal) {
     m_streamedBytes += payload.size();
     if (m_streamedBytes > m_limits.outputBytes) {
-        refusal = "gave back more than " + WorkerLimits::sizeText(m_limits.outputBytes);
+        refusal = refusalText(Refusal::MoreThanOutput, m_limits.outputBytes);
         return false;
     }
     m_stream->write(payload.data(), static_cast<std::streamsize>(payload.size()));
@@ -164,11 +164,11 @@ void ExportSession::takeEnd(std::string failure) {
     if (!m_ownWriteError.empty())
         failure = m_ownWriteError;
     else if (failure.empty() && !m_resultTaken)
-        failure = prefix + "the reader ended without a result";
+        failure = prefix + refusalText(Refusal::NoResult);
     else if (failure.empty() && m_result.converted && !m_stream && m_result.files != m_files.names())
-        failure = prefix + kMakesNoSense;
+        failure = prefix + refusalText(Refusal::MakesNoSense);
     else if (failure.empty() && m_check.ran && (!m_result.converted || m_check.pages.size() > m_result.pages))
-        failure = prefix + "the reader sent a check of pages it did not convert";
+        failure = prefix + refusalText(Refusal::CheckBeyondPages);
     m_outcome.converted = m_result.converted;
     m_outcome.pages = static_cast<std::size_t>(m_result.pages);
     m_outcome.error = printableText(m_result.error, 4096);

@@ -1,5 +1,6 @@
 // The fork, the bounded exchange of messages and the reaping of a forked child (ForkedChild.h).
 #include "worker/host/ForkedChild.h"
+#include "worker/wire/Refusal.h"
 
 #include <cerrno>
 #include <chrono>
@@ -66,7 +67,7 @@ bool exchange(int fd, const ForkedChild::Handler& onMessage, std::size_t maxByte
             result.tooLarge = true;
             return false;
         case MessageAssembler::Verdict::Refused:
-            result.refusal = refusal.empty() ? "the reader sent a message that makes no sense" : refusal;
+            result.refusal = refusal.empty() ? refusalText(Refusal::MakesNoSense) : refusal;
             return false;
         }
     }

@@ -1,5 +1,6 @@
 // Making, filling and flushing the files an export worker sends, in the private folder (ReceivedFiles.h).
 #include "worker/host/ReceivedFiles.h"
+#include "worker/wire/Refusal.h"
 
 #include "base/FileWriting.h"
 #include "base/ResourceErrors.h"
@@ -49,7 +50,7 @@ ReceivedFiles::Verdict ReceivedFiles::start(std::string_view given, std::string&
         return Verdict::Refused;
     }
     if (m_names.size() >= kMostFiles) {
-        error = "the reader reported more than " + std::to_string(kMostFiles) + " files";
+        error = refusalText(Refusal::TooManyFiles, kMostFiles);
         return Verdict::Refused;
     }
     if (!closeCurrent(error))
@@ -78,11 +79,11 @@ ReceivedFiles::Verdict ReceivedFiles::start(std::string_view given, std::string&
 
 ReceivedFiles::Verdict ReceivedFiles::append(std::string_view bytes, std::string& error) {
     if (m_current < 0) {
-        error = "the reader sent a message that makes no sense";
+        error = refusalText(Refusal::MakesNoSense);
         return Verdict::Refused;
     }
     if (bytes.size() > m_mostBytes - m_bytes) {
-        error = "gave back more than " + WorkerLimits::sizeText(m_mostBytes);
+        error = refusalText(Refusal::MoreThanOutput, m_mostBytes);
         return Verdict::Refused;
     }
     m_bytes += bytes.size();

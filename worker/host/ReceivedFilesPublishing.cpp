@@ -1,5 +1,6 @@
 // Publishing what an export worker sent (ReceivedFilesPublishing.h).
 #include "worker/host/ReceivedFilesPublishing.h"
+#include "worker/wire/Refusal.h"
 
 #include "base/FileWriting.h"
 #include "base/Log.h"
@@ -46,7 +47,7 @@ bool publishNamedSet(const std::string& privateFolder, const std::string& folder
     std::vector<std::string> imageTemps, imageTails;
     for (const auto& name : images) {
         if (name.compare(0, baseName.size() + 1, baseName + "-") != 0) {
-            error = "The reader reported a file it did not write";
+            error = refusalText(Refusal::FileNotWritten);
             return false;
         }
         imageTemps.push_back(privateFolder + "/" + name);
@@ -104,8 +105,8 @@ bool publishReceivedFiles(const std::string& privateFolder, const std::string& f
     for (const auto& name : names)
         written.push_back(privateFolder + "/" + name);
     if (written.size() > ReceivedFiles::kMostFiles) {
-        error = std::string(WorkerProcess::kErrorPrefix) + "the reader reported more than " +
-                std::to_string(ReceivedFiles::kMostFiles) + " files";
+        error = std::string(WorkerProcess::kErrorPrefix) +
+                refusalText(Refusal::TooManyFiles, ReceivedFiles::kMostFiles);
         logLine("error: %s", error.c_str());
         return false;
     }
@@ -129,7 +130,7 @@ bool publishReceivedFiles(const std::string& privateFolder, const std::string& f
         }
     }
     if (temps.empty() || temps.front() != written.front()) {
-        error = "The reader reported no output";
+        error = refusalText(Refusal::NoOutput);
         return false;
     }
     if (format == convert::OutputFormat::SVG) {

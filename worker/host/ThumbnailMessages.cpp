@@ -1,5 +1,6 @@
 // The thumbnailer's intake of its child's messages (ThumbnailMessages.h).
 #include "worker/host/ThumbnailMessages.h"
+#include "worker/wire/Refusal.h"
 
 #include "core/TMPManager.h"
 
@@ -11,7 +12,7 @@ bool ThumbnailMessages::take(char type, std::string_view payload, PendingReplies
                              std::string& refusal) {
     if (type == worker::kImage) {
         if (++m_images > worker::kMostImages) {
-            refusal = "the drawing has more than " + std::to_string(worker::kMostImages) + " images";
+            refusal = refusalText(Refusal::TooManyImages);
             return false;
         }
         // Saved only when it is a kind of image the converter keeps (the store checks).
@@ -24,13 +25,13 @@ bool ThumbnailMessages::take(char type, std::string_view payload, PendingReplies
     }
     if (type == worker::kStreamBytes) {
         if (m_png.size() + payload.size() > m_mostPngBytes) {
-            refusal = "the reader gave back more than " + std::to_string(m_mostPngBytes >> 20) + " MiB";
+            refusal = refusalText(Refusal::MoreThanPng, m_mostPngBytes);
             return false;
         }
         m_png.append(payload);
         return true;
     }
-    refusal = "the reader sent a message that makes no sense";
+    refusal = refusalText(Refusal::MakesNoSense);
     return false;
 }
 

@@ -1,6 +1,7 @@
 // Checking each name an export worker gives a file against the names this process expects
 // (WorkerFileNames.h).
 #include "worker/host/WorkerFileNames.h"
+#include "worker/wire/Refusal.h"
 
 #include "base/Log.h"
 #include "base/PrintableText.h"
@@ -94,8 +95,7 @@ WorkerFileKind workerFileKind(const std::string& name, const std::string& baseNa
 }
 
 std::string refusedWorkerFile(const std::string& name) {
-    const std::string message =
-        "the reader reported a file it was not asked for: \"" + printableText(name, 200) + "\"";
+    const std::string message = refusalText(Refusal::FileNotAskedFor, 0, printableText(name, 200));
     logLine("error: %s", message.c_str());
     return message;
 }

@@ -1,4 +1,5 @@
 #include "worker/host/WorkerReader.h"
+#include "worker/wire/Refusal.h"
 
 #include "base/CancelToken.h"
 #include "base/FileURL.h"
@@ -40,7 +41,7 @@ int openDrawingForWorker(const std::string& path, std::string& error) {
 bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sender, std::size_t& images,
                  std::optional<std::string>& url, std::string& refusal) {
     if (++images > worker::kMostImages) {
-        refusal = "the drawing has more than " + std::to_string(worker::kMostImages) + " images";
+        refusal = refusalText(Refusal::TooManyImages);
         return false;
     }
     url.reset();
@@ -48,7 +49,7 @@ bool answerImage(WorkerProcess& process, std::string_view bytes, const void* sen
         url = TMPManager::sharedManager().saveImage(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                     bytes.size(), sender);
     if (!process.reply(worker::kImageURL, url ? *url : std::string())) {
-        refusal = "the reader's images could not be taken";
+        refusal = refusalText(Refusal::ImagesNotTaken);
         return false;
     }
     return true;
@@ -130,13 +131,13 @@ bool parseInWorker(const std::string& path, const void* sender, const WorkerLimi
             default:
                 break;
             }
-            refusal = "the reader sent a message that makes no sense";
+            refusal = refusalText(Refusal::MakesNoSense);
             return false;
         },
         failure);
     ::close(fd);
     if (ended && !finished)
-        failure = std::string(WorkerProcess::kErrorPrefix) + "the reader ended without a result";
+        failure = std::string(WorkerProcess::kErrorPrefix) + refusalText(Refusal::NoResult);
     if (!failure.empty() && cancel && cancel->cancelled()) {
         error = ConversionError::cancelled();
         return false;

@@ -1,5 +1,6 @@
 // The texts a run of a worker fails with.
 #include "worker/host/WorkerVerdict.h"
+#include "worker/wire/Refusal.h"
 
 #include "base/ResourceErrors.h"
 #include "core/ConversionError.h"
@@ -36,7 +37,7 @@ std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus
     case WorkerStop::TimedOut:
         return prefix + "took longer than " + WorkerLimits::secondsText(limits.seconds);
     case WorkerStop::TooLarge:
-        return prefix + "gave back more than " + WorkerLimits::sizeText(limits.outputBytes);
+        return prefix + refusalText(Refusal::MoreThanOutput, limits.outputBytes);
     case WorkerStop::Refused:
         return prefix + refusal;
     case WorkerStop::None:

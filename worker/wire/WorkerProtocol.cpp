@@ -1,5 +1,6 @@
 // Making and reading the messages between a worker and its parent.
 #include "worker/wire/WorkerProtocol.h"
+#include "worker/wire/Refusal.h"
 
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
@@ -304,15 +305,14 @@ MessageAssembler::Verdict MessageAssembler::take(const char* bytes, std::size_t 
             readMessageHeader(m_header, m_type, m_length);
             const MessageBound bound = messageBound(m_type);
             if (bound.own == 0) {
-                error = "the reader sent a message that makes no sense";
+                error = refusalText(Refusal::MakesNoSense);
                 return Verdict::Refused;
             }
             if (m_length > largestPayload(m_type, m_outputLimit)) {
                 // Past the output limit, when that and not the type's own largest is what holds it in.
                 if (bound.withinOutputLimit && m_outputLimit <= bound.own)
                     return Verdict::TooLarge;
-                error = "the reader sent a message larger than its kind may be (" + std::to_string(m_length) +
-                        " bytes)";
+                error = refusalText(Refusal::LargerThanKind, m_length);
                 return Verdict::Refused;
             }
             m_payload.clear();

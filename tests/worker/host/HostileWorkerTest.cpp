@@ -10,6 +10,7 @@
 #include "worker/host/WorkerForkServer.h"
 #include "worker/host/WorkerProcess.h"
 #include "worker/host/WorkerReader.h"
+#include "worker/wire/Refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,12 @@ fs::path someDrawing(const testsupport::ScratchFolder& folder) {
     return drawing;
 }
 
-const std::string kRefused =
-    "The drawing could not be read: the reader reported a file it was not asked for: ";
+const std::string kPrefix = WorkerProcess::kErrorPrefix;
+
+// What a drawing fails with when its worker names a file it was not asked for.
+std::string refusedFile(const std::string& name) {
+    return kPrefix + refusalText(Refusal::FileNotAskedFor, 0, name);
+}
 
 using Limits = testsupport::ScopedWorkerLimits;
 
@@ -123,15 +128,15 @@ TEST(HostileWorker, FilesItWasNotAskedForFailTheDrawing) {
     const OutputOptions options = svgInto(out);
 
     const std::vector<std::pair<std::string, std::string>> attacks = {
-        {"dot-name", kRefused + "\".bashrc\""},
-        {"parent-folder", kRefused + "\"../x\""},
-        {"absolute", kRefused + "\"" + outside.string() + "\""},
-        {"subfolder", kRefused + "\"sub/x\""},
-        {"too-many", "The drawing could not be read: the reader reported more than 4096 files"},
-        {"other-format", kRefused + "\"Logo.pdf\""},    // SVG was asked for
-        {"unsaved-image", kRefused + "\"Logo-1.png\""}, // the drawing sent no image
-        {"terminal-codes", kRefused + "\"Logo?]0;owned?.sh\""},
-        {"twice", kRefused + "\"Logo.svg\""},
+        {"dot-name", refusedFile(".bashrc")},
+        {"parent-folder", refusedFile("../x")},
+        {"absolute", refusedFile(outside.string())},
+        {"subfolder", refusedFile("sub/x")},
+        {"too-many", kPrefix + refusalText(Refusal::TooManyFiles, 4096)},
+        {"other-format", refusedFile("Logo.pdf")},    // SVG was asked for
+        {"unsaved-image", refusedFile("Logo-1.png")}, // the drawing sent no image
+        {"terminal-codes", refusedFile("Logo?]0;owned?.sh")},
+        {"twice", refusedFile("Logo.svg")},
     };
     const bool besideBefore = fs::exists(out.path().parent_path() / "x");
     for (const auto& [attack, message] : attacks) {
@@ -177,22 +182,22 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
     const OutputOptions options = svgInto(out);
 
     const std::string prefix = "The drawing could not be read: ";
-    const std::string tooLarge =
-        prefix + "the reader sent a message larger than its kind may be (1073741824 bytes)";
+    const std::string tooLarge = prefix + refusalText(Refusal::LargerThanKind, 1073741824);
     const std::vector<std::pair<std::string, std::string>> attacks = {
-        {"huge-I", prefix + "gave back more than 3 MiB"}, // images and text: up to the output limit
-        {"huge-X", prefix + "gave back more than 3 MiB"},
+        {"huge-I",
+         prefix + refusalText(Refusal::MoreThanOutput, 3 << 20)}, // images and text: up to the output limit
+        {"huge-X", prefix + refusalText(Refusal::MoreThanOutput, 3 << 20)},
         {"huge-E", tooLarge},
         {"huge-F", tooLarge},
         {"huge-O", tooLarge},
         {"huge-N", tooLarge},
         {"huge-B", tooLarge},
         {"huge-C", tooLarge},
-        {"huge-Z", prefix + "the reader sent a message that makes no sense"},
-        {"endless-images", prefix + "the drawing has more than 10000 images"},
+        {"huge-Z", prefix + refusalText(Refusal::MakesNoSense)},
+        {"endless-images", prefix + refusalText(Refusal::TooManyImages)},
         {"unread-replies", prefix + "took longer than 2 s"},
         {"closed-channel", prefix + "took longer than 2 s"},
-        {"beyond-limit", prefix + "gave back more than 3 MiB"},
+        {"beyond-limit", prefix + refusalText(Refusal::MoreThanOutput, 3 << 20)},
     };
     const std::uint64_t memoryBefore = peakMemory();
     for (const auto& [attack, message] : attacks) {
@@ -229,9 +234,9 @@ TEST(HostileWorker, ChecksThatCannotBeMeantFailTheDrawing) {
         std::string error; // empty: converted
         double similarity;
     } cases[] = {
-        {"check-beyond-pages", prefix + "the reader sent a check of pages it did not convert", 0},
-        {"check-unknown", prefix + "the reader sent a message that makes no sense", 0},
-        {"check-twice", prefix + "the reader sent a message that makes no sense", 0},
+        {"check-beyond-pages", prefix + refusalText(Refusal::CheckBeyondPages), 0},
+        {"check-unknown", prefix + refusalText(Refusal::MakesNoSense), 0},
+        {"check-twice", prefix + refusalText(Refusal::MakesNoSense), 0},
         {"check-over-one", "", 1},
         {"check-low", "", 0.1},
     };
@@ -255,7 +260,7 @@ TEST(HostileWorker, ChecksThatCannotBeMeantFailTheDrawing) {
     const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", "check-low");
     const FileOutcome outcome = convertFile(drawing.string(), unchecked);
     EXPECT_FALSE(outcome.converted);
-    EXPECT_EQ(outcome.error, prefix + "the reader sent a message that makes no sense");
+    EXPECT_EQ(outcome.error, prefix + refusalText(Refusal::MakesNoSense));
 }
 
 // What a worker writes to its standard error reaches the terminal with nothing a terminal acts on.

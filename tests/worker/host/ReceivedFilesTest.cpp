@@ -4,6 +4,7 @@
 #include "worker/host/ReceivedFiles.h"
 
 #include "tests/support/TestSupport.h"
+#include "worker/wire/Refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,13 @@ TEST(ReceivedFiles, WhatTheWorkerMayNotSendIsRefusedAndMakesNothing) {
     ReceivedFiles files(folder.path().string(), "Logo", OutputFormat::SVG, storeStems, 8);
     std::string error;
     EXPECT_EQ(files.append("x", error), Verdict::Refused);
-    EXPECT_EQ(error, "the reader sent a message that makes no sense");
+    EXPECT_EQ(error, refusalText(Refusal::MakesNoSense));
     EXPECT_EQ(files.start("Logo.pdf", error), Verdict::Refused);
     EXPECT_EQ(error, "the reader reported a file it was not asked for: \"Logo.pdf\"");
     ASSERT_EQ(files.start("Logo.svg", error), Verdict::Taken) << error;
     EXPECT_EQ(files.append("12345678", error), Verdict::Taken) << error;
     EXPECT_EQ(files.append("9", error), Verdict::Refused);
-    EXPECT_EQ(error, "gave back more than 8 bytes");
+    EXPECT_EQ(error, refusalText(Refusal::MoreThanOutput, 8));
     EXPECT_EQ(files.start("Logo.svg", error), Verdict::Refused);
     EXPECT_EQ(error, "the reader reported a file it was not asked for: \"Logo.svg\"");
     EXPECT_TRUE(files.finish(error)) << error;

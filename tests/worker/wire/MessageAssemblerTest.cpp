@@ -2,6 +2,7 @@
 // it is refused; past the output limit, for the types the output limit holds in (images and converted
 // text), the drawing gave back too much. Which of the two is decided by the type, never by its largest
 // happening to be the output limit.
+#include "worker/wire/Refusal.h"
 #include "worker/wire/WorkerProtocol.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ Taken take(std::uint64_t outputLimit, char type, std::uint64_t length, const std
 }
 
 std::string largerThanItsKind(std::uint64_t length) {
-    return "the reader sent a message larger than its kind may be (" + std::to_string(length) + " bytes)";
+    return refusalText(Refusal::LargerThanKind, length);
 }
 
 } // namespace
@@ -75,6 +76,6 @@ TEST(MessageAssembler, MessagesAtTheirLargestAreTakenAndUnknownTypesRefused) {
     EXPECT_EQ(name.messages, 1);
     const Taken unknown = take(MiB, 'Z', 0);
     EXPECT_EQ(unknown.verdict, MessageAssembler::Verdict::Refused);
-    EXPECT_EQ(unknown.error, "the reader sent a message that makes no sense");
+    EXPECT_EQ(unknown.error, refusalText(Refusal::MakesNoSense));
     EXPECT_EQ(unknown.messages, 0);
 }

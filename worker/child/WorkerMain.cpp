@@ -218,35 +218,13 @@ int probeSandbox(const std::string& folder) {
 namespace pictavo::worker {
 
 int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
-    pid_t parent = 0;
-    unsigned long long memory = 0, output = 0;
-    bool log = false, previews = false;
-    std::string name;
-    std::size_t i = 0;
-    for (; i + 1 < arguments.size() && arguments[i].starts_with("--"); i += 2) {
-        const std::string& option = arguments[i];
-        const std::string& value = arguments[i + 1];
-        if (option == "--parent")
-            parent = static_cast<pid_t>(std::atol(value.c_str()));
-        else if (option == "--memory")
-            memory = std::strtoull(value.c_str(), nullptr, 10);
-        else if (option == "--output")
-            output = std::strtoull(value.c_str(), nullptr, 10);
-        else if (option == "--name")
-            name = value;
-        else if (option == "--log")
-            log = value == "1";
-        else if (option == "--previews")
-            previews = value == "1";
-        else if (option == "--test-hook")
-            worker::TestHooks::set(value);
-        else
-            return kExitUsage;
-    }
-    if (i >= arguments.size())
+    WorkerArguments asked;
+    if (!readWorkerArguments(arguments, asked))
         return kExitUsage;
-    const std::string mode = arguments[i];
-    const std::vector<std::string> rest(arguments.begin() + static_cast<long>(i) + 1, arguments.end());
+    if (!asked.testHook.empty())
+        worker::TestHooks::set(asked.testHook);
+    pid_t parent = asked.parent;
+    const std::string& name = asked.name;
 
     // Ends with the thread that started it (or with the fork server, which ends with the program), and so
     // never outlives a stopped run.
@@ -257,54 +235,50 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
         if (::getppid() != parent)
             return kExitChannel;
     }
-    setLoggingEnabled(log);
+    setLoggingEnabled(asked.log);
     // A worker is short-lived and starts with no memory of its own: blocks below 64 MiB come from the heap
     // and freed memory stays there, so that a buffer that grows or is made again reuses pages it has
     // already touched instead of mapping, faulting in and unmapping new ones each time.
     ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::set_new_handler(outOfMemory);
-    if (memory > 0)
-        worker::limitMemory(memory, outOfMemory);
-    if (output > 0)
-        setLimit(RLIMIT_FSIZE, output);
+    if (asked.memoryBytes > 0)
+        worker::limitMemory(asked.memoryBytes, outOfMemory);
+    if (asked.outputBytes > 0)
+        setLimit(RLIMIT_FSIZE, asked.outputBytes);
     setLimit(RLIMIT_CORE, 0);
     std::signal(SIGXFSZ, SIG_IGN); // an output over its limit fails its write instead
 
     worker::SandboxReport report;
     std::string error;
     // No worker has a folder it may write to: an export's files go to the parent as messages.
-    if (mode == "probe-sandbox" &&
-        (rest.size() == 1 || (rest.size() == 2 && rest[1] == "without-landlock"))) {
-        if (!worker::applySandbox(report, error, rest.size() == 1)) {
+    switch (asked.mode) {
+    case WorkerArguments::Mode::ProbeSandbox:
+        if (!worker::applySandbox(report, error, asked.withLandlock)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
         std::printf("landlock %s\n", report.landlock ? "on" : "off");
-        return probeSandbox(rest[0]);
-    }
-    if (mode == "parse" && rest.size() == 1) {
-        useParentStore(rest[0]);
+        return probeSandbox(asked.folder);
+    case WorkerArguments::Mode::Parse:
+        useParentStore(asked.folder);
         if (!worker::applySandbox(report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
-        return parse(name, previews);
-    }
-    convert::OutputOptions options;
-    if (mode == "export" && rest.size() >= 3 &&
-        fromWorkerArguments(std::vector<std::string>(rest.begin() + 3, rest.end()), options)) {
-        useParentStore(rest[0]);
+        return parse(name, asked.previews);
+    case WorkerArguments::Mode::Export:
+        useParentStore(asked.folder);
         // The renderer before the sandbox, so that it is mapped as it was when the worker linked it; an
         // output that turns out to need it later loads it then. When it cannot be loaded the export says why.
-        if (convert::paintsOutput(options) && !worker::TestHooks::loadsRendererLate(name))
+        if (convert::paintsOutput(asked.options) && !worker::TestHooks::loadsRendererLate(name))
             convert::PaintingModule::load(error);
         error.clear();
         if (!worker::applySandbox(report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
-        return exportDrawing(name, rest[1] == "-", rest[2], options);
+        return exportDrawing(name, asked.toStream, asked.baseName, asked.options);
     }
     return kExitUsage;
 }

@@ -43,14 +43,9 @@ ExportSession::ExportSession(const std::string& drawingPath, const convert::Outp
       m_files(m_folder.path(), m_baseName, options.format, m_storeStems, m_limits.outputBytes) {}
 
 void ExportSession::run(int drawingFd) {
-    std::vector<std::string> arguments{"--name",
-                                       lastPathComponent(m_drawingPath),
-                                       "export",
-                                       TMPManager::sharedManager().directory(),
-                                       m_stream ? "-" : "files",
-                                       m_baseName};
-    const auto optionArguments = toWorkerArguments(m_options);
-    arguments.insert(arguments.end(), optionArguments.begin(), optionArguments.end());
+    const std::vector<std::string> arguments =
+        exportWorkerArguments(lastPathComponent(m_drawingPath), TMPManager::sharedManager().directory(),
+                              m_stream != nullptr, m_baseName, m_options);
     m_process.setCancelToken(m_cancel);
     std::string failure;
     m_process.run(

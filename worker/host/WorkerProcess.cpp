@@ -1,6 +1,7 @@
 // A run of one worker in steps: its channels, its launch, its messages until it ends, and the verdict.
 // Also the workers running in this process, which a stop ends, and where the worker program is.
 #include "worker/host/WorkerProcess.h"
+#include "worker/wire/WorkerArguments.h"
 
 #include "base/CancelToken.h"
 #include "base/Log.h"
@@ -64,17 +65,11 @@ struct LaunchedWorker {
 // The worker's command line: the program, what the parent tells every worker, then the run's arguments.
 std::vector<std::string> workerCommand(const std::string& program, const WorkerLimits& limits,
                                        const std::vector<std::string>& arguments) {
-    std::vector<std::string> command{program,
-                                     "--parent",
-                                     std::to_string(::getpid()),
-                                     "--memory",
-                                     std::to_string(limits.memoryBytes),
-                                     "--output",
-                                     std::to_string(limits.outputBytes),
-                                     "--log",
-                                     loggingEnabled() ? "1" : "0"};
-    if (const char* hook = std::getenv("PICTAVO_WORKER_TEST_HOOK"); hook && *hook)
-        command.insert(command.end(), {"--test-hook", hook});
+    const char* hook = std::getenv("PICTAVO_WORKER_TEST_HOOK");
+    std::vector<std::string> command{program};
+    const auto common = commonWorkerArguments(::getpid(), limits.memoryBytes, limits.outputBytes,
+                                              loggingEnabled(), hook ? hook : "");
+    command.insert(command.end(), common.begin(), common.end());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }

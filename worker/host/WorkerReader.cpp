@@ -1,5 +1,6 @@
 #include "worker/host/WorkerReader.h"
 #include "worker/wire/Refusal.h"
+#include "worker/wire/WorkerArguments.h"
 
 #include "base/CancelToken.h"
 #include "base/FileURL.h"
@@ -78,10 +79,8 @@ bool parseInWorker(const std::string& path, const void* sender, const WorkerLimi
     std::size_t images = 0;
     PagePreviewIntake previews;
     std::string failure;
-    std::vector<std::string> arguments{"--name", lastPathComponent(path)};
-    if (onPreview)
-        arguments.insert(arguments.end(), {"--previews", "1"});
-    arguments.insert(arguments.end(), {"parse", TMPManager::sharedManager().directory()});
+    const std::vector<std::string> arguments = parseWorkerArguments(
+        lastPathComponent(path), static_cast<bool>(onPreview), TMPManager::sharedManager().directory());
     const bool ended = process.run(
         arguments, fd, limits,
         [&](char type, std::string_view payload, std::string& refusal) {

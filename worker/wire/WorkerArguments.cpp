@@ -1,6 +1,7 @@
 #include "worker/wire/WorkerArguments.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace pictavo {
 
@@ -41,6 +42,85 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, convert::Out
     return flag(arguments[2], options.svgPages) && flag(arguments[3], options.embedImages) &&
            std::from_chars(d.data(), d.data() + d.size(), options.dpi).ptr == d.data() + d.size() &&
            flag(arguments[5], options.transparentBackground) && flag(arguments[7], options.previewCheck);
+}
+
+std::vector<std::string> commonWorkerArguments(pid_t parent, std::uint64_t memoryBytes,
+                                               std::uint64_t outputBytes, bool log,
+                                               const std::string& testHook) {
+    std::vector<std::string> arguments{
+        "--parent", std::to_string(parent),      "--memory", std::to_string(memoryBytes),
+        "--output", std::to_string(outputBytes), "--log",    log ? "1" : "0"};
+    if (!testHook.empty())
+        arguments.insert(arguments.end(), {"--test-hook", testHook});
+    return arguments;
+}
+
+std::vector<std::string> parseWorkerArguments(const std::string& name, bool previews,
+                                              const std::string& imageFolder) {
+    std::vector<std::string> arguments{"--name", name};
+    if (previews)
+        arguments.insert(arguments.end(), {"--previews", "1"});
+    arguments.insert(arguments.end(), {"parse", imageFolder});
+    return arguments;
+}
+
+std::vector<std::string> exportWorkerArguments(const std::string& name, const std::string& imageFolder,
+                                               bool toStream, const std::string& baseName,
+                                               const convert::OutputOptions& options) {
+    std::vector<std::string> arguments{"--name", name, "export", imageFolder, toStream ? "-" : "files",
+                                       baseName};
+    const auto optionArguments = toWorkerArguments(options);
+    arguments.insert(arguments.end(), optionArguments.begin(), optionArguments.end());
+    return arguments;
+}
+
+bool readWorkerArguments(const std::vector<std::string>& arguments, WorkerArguments& read) {
+    std::size_t i = 0;
+    for (; i + 1 < arguments.size() && arguments[i].starts_with("--"); i += 2) {
+        const std::string& option = arguments[i];
+        const std::string& value = arguments[i + 1];
+        if (option == "--parent")
+            read.parent = static_cast<pid_t>(std::atol(value.c_str()));
+        else if (option == "--memory")
+            read.memoryBytes = std::strtoull(value.c_str(), nullptr, 10);
+        else if (option == "--output")
+            read.outputBytes = std::strtoull(value.c_str(), nullptr, 10);
+        else if (option == "--name")
+            read.name = value;
+        else if (option == "--log")
+            read.log = value == "1";
+        else if (option == "--previews")
+            read.previews = value == "1";
+        else if (option == "--test-hook")
+            read.testHook = value;
+        else
+            return false;
+    }
+    if (i >= arguments.size())
+        return false;
+    const std::string& mode = arguments[i];
+    const std::vector<std::string> rest(arguments.begin() + static_cast<long>(i) + 1, arguments.end());
+    if (mode == "probe-sandbox" &&
+        (rest.size() == 1 || (rest.size() == 2 && rest[1] == "without-landlock"))) {
+        read.mode = WorkerArguments::Mode::ProbeSandbox;
+        read.folder = rest[0];
+        read.withLandlock = rest.size() == 1;
+        return true;
+    }
+    if (mode == "parse" && rest.size() == 1) {
+        read.mode = WorkerArguments::Mode::Parse;
+        read.folder = rest[0];
+        return true;
+    }
+    if (mode == "export" && rest.size() >= 3 &&
+        fromWorkerArguments(std::vector<std::string>(rest.begin() + 3, rest.end()), read.options)) {
+        read.mode = WorkerArguments::Mode::Export;
+        read.folder = rest[0];
+        read.toStream = rest[1] == "-";
+        read.baseName = rest[2];
+        return true;
+    }
+    return false;
 }
 
 } // namespace pictavo

@@ -2,7 +2,7 @@
 // the cause, never the hidden temporary files the output is written through.
 #pragma once
 
-#include "convert/FileConversion.h"
+#include "convert/OutputOptions.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 
 #include "base/FileSink.h"
 #include "base/RgbaImage.h"
-#include "convert/FileConversion.h"
+#include "convert/OutputOptions.h"
 #include "document/ExportTarget.h"
 #include "previews/StoredPreviewCheck.h"
 

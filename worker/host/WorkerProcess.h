@@ -3,6 +3,7 @@
 // a message that says which, and the program goes on.
 #pragma once
 
+#include "worker/host/WorkerVerdict.h"
 #include "worker/wire/WorkerKind.h"
 #include "worker/wire/WorkerLimits.h"
 #include "worker/wire/WorkerProtocol.h"
@@ -69,7 +70,7 @@ class WorkerProcess {
     // to it.
     static void prepare(std::size_t drawings, WorkerKind kind = WorkerKind::Plain);
 
-    static constexpr const char* kErrorPrefix = "The drawing could not be read: ";
+    static constexpr const char* kErrorPrefix = kWorkerErrorPrefix;
 
   private:
     // Takes the worker's messages and its standard error until it has ended and its channel is closed,

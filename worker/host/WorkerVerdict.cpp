@@ -4,7 +4,6 @@
 
 #include "base/ResourceErrors.h"
 #include "core/ConversionError.h"
-#include "worker/host/WorkerProcess.h"
 #include "worker/wire/WorkerProtocol.h"
 
 #include <cstring>
@@ -15,7 +14,7 @@ namespace pictavo {
 namespace {
 
 std::string describeEnd(int status, const WorkerLimits& limits) {
-    const std::string prefix = WorkerProcess::kErrorPrefix;
+    const std::string prefix = kWorkerErrorPrefix;
     if (WIFSIGNALED(status))
         return prefix + "the reader stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) + ")";
     if (WIFEXITED(status) && WEXITSTATUS(status) == worker::kExitOutOfMemory)
@@ -30,7 +29,7 @@ std::string describeEnd(int status, const WorkerLimits& limits) {
 
 std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus,
                      const WorkerLimits& limits) {
-    const std::string prefix = WorkerProcess::kErrorPrefix;
+    const std::string prefix = kWorkerErrorPrefix;
     switch (stop) {
     case WorkerStop::Cancelled:
         return ConversionError::cancelled().description;
@@ -48,9 +47,8 @@ std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus
 
 std::string cannotStartError(int error) {
     const std::string lack = resourceErrorText(error);
-    return lack.empty()
-               ? std::string(WorkerProcess::kErrorPrefix) + "cannot start the reader: " + std::strerror(error)
-               : lack + " (the reader could not be started)";
+    return lack.empty() ? std::string(kWorkerErrorPrefix) + "cannot start the reader: " + std::strerror(error)
+                        : lack + " (the reader could not be started)";
 }
 
 } // namespace pictavo

@@ -8,6 +8,9 @@
 
 namespace pictavo {
 
+// What every failure of a worker's run begins with (WorkerProcess::kErrorPrefix).
+inline constexpr const char* kWorkerErrorPrefix = "The drawing could not be read: ";
+
 // Why a run stopped taking its worker's messages. All but None kill the worker.
 enum class WorkerStop {
     None,      // the worker ended and its channel closed (or waiting on them failed)

@@ -3,7 +3,7 @@
 // it is to do (parse a drawing, export it, or probe its sandbox) with that run's own arguments.
 #pragma once
 
-#include "convert/FileConversion.h"
+#include "convert/OutputOptions.h"
 
 #include <cstdint>
 #include <string>

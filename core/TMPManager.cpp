@@ -125,8 +125,14 @@ void TMPManager::removeFolderAndHold() {
     m_held = true;
     if (m_remoteSaver || m_directory.empty())
         return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_directory, ec);
+    // No file is made from here on, but a conversion that is done may still be removing its own images: a
+    // file gone between listing and removal stops remove_all, which is then run again over what is left.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_directory, ec);
+        if (ec != std::errc::no_such_file_or_directory)
+            return;
+    }
 }
 
 std::optional<std::string> TMPManager::recordRemote(std::optional<std::string> url, const void* sender) {

@@ -251,7 +251,7 @@ int makeThumbnail(int drawingFd, const std::string& input, const std::string& ou
 }
 
 // Why the child gave no thumbnail, when it could not say so itself; empty when it did.
-std::string childFailure(const cli::ForkedChild::Result& child, const std::string& png) {
+std::string childFailure(const ForkedChild::Result& child, const std::string& png) {
     if (!child.error.empty())
         return "cannot start the reader: " + child.error;
     if (!child.refusal.empty())
@@ -321,10 +321,10 @@ int main(int argc, char** argv) {
         PendingFiles::shared().removeAllAndHold();
         TMPManager::sharedManager().removeFolderAndHold();
     };
-    cli::ThumbnailMessages messages(kMostPngBytes);
+    ThumbnailMessages messages(kMostPngBytes);
     // Before any thread: the child is forked from this process as it is. Once it is, a file manager's
     // time limit that kills this process takes away the images and any half-written thumbnail.
-    const cli::ForkedChild::Result child = cli::ForkedChild::run(
+    const ForkedChild::Result child = ForkedChild::run(
         [&](int channel) { return makeThumbnail(fd, input, outputFolder, size, imageFolder, channel); },
         [&](char type, std::string_view payload, PendingReplies& replies, std::string& refusal) {
             return messages.take(type, payload, replies, refusal);

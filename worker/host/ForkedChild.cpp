@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace pictavo::cli {
+namespace pictavo {
 
 namespace {
 
@@ -135,4 +135,4 @@ ForkedChild::Result ForkedChild::run(const std::function<int(int channel)>& work
     return result;
 }
 
-} // namespace pictavo::cli
+} // namespace pictavo

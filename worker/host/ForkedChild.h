@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace pictavo::cli {
+namespace pictavo {
 
 class ForkedChild {
   public:
@@ -35,4 +35,4 @@ class ForkedChild {
                       std::size_t maxBytes, double seconds, const std::function<void()>& started = {});
 };
 
-} // namespace pictavo::cli
+} // namespace pictavo

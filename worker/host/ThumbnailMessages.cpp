@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace pictavo::cli {
+namespace pictavo {
 
 bool ThumbnailMessages::take(char type, std::string_view payload, PendingReplies& replies,
                              std::string& refusal) {
@@ -35,4 +35,4 @@ bool ThumbnailMessages::take(char type, std::string_view payload, PendingReplies
     return false;
 }
 
-} // namespace pictavo::cli
+} // namespace pictavo

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pictavo::cli {
+namespace pictavo {
 
 class ThumbnailMessages {
   public:
@@ -26,4 +26,4 @@ class ThumbnailMessages {
     std::string m_png;
 };
 
-} // namespace pictavo::cli
+} // namespace pictavo

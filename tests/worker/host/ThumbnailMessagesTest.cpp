@@ -10,7 +10,7 @@
 using namespace pictavo;
 
 TEST(ThumbnailMessages, TakesUpToItsBoundsAndRefusesTheRest) {
-    cli::ThumbnailMessages messages(1 << 20);
+    ThumbnailMessages messages(1 << 20);
     PendingReplies replies;
     std::string refusal;
     EXPECT_TRUE(messages.take(worker::kStreamBytes, std::string((1 << 20) - 1, 'x'), replies, refusal));

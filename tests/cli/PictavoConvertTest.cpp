@@ -151,7 +151,7 @@ TEST(PictavoConvert, ReportsEachDrawingAndFailsWhenAnyFailed) {
     EXPECT_TRUE(fs::exists(output / "two.pdf"));
 }
 
-// A drawing that converts without parts of it is still converted, with a warning in the words and
+// A drawing that converts without parts of it is still converted, with a warning that says which pages and
 // the check in the report; a faithful one and a RIFF drawing (whose one picture is of the whole drawing)
 // have none; --no-preview-check leaves the check out, in workers and in process alike.
 TEST(PictavoConvert, WarnsOfDrawingsThatLookUnlikeTheirOwnPreviews) {

@@ -25,4 +25,10 @@ std::string resourceErrorText(int error) {
     return std::string(resource) + ": " + std::strerror(error);
 }
 
+std::string cannotWriteText(const std::string& path, int error) {
+    if (std::string lack = resourceErrorText(error); !lack.empty())
+        return lack;
+    return "Cannot write \"" + path + "\": " + std::strerror(error);
+}
+
 } // namespace pictavo

@@ -10,6 +10,10 @@ namespace pictavo {
 // when error is not the lack of a resource.
 std::string resourceErrorText(int error);
 
+// Why path could not be written: the lack of a resource as above, which says nothing of the file or its
+// folder, else "Cannot write \"PATH\": " and the errno value's text.
+std::string cannotWriteText(const std::string& path, int error);
+
 inline bool isResourceError(int error) {
     return !resourceErrorText(error).empty();
 }

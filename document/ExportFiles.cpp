@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace pictavo::document {
@@ -114,8 +113,7 @@ bool ExportFiles::publishReplacing(const std::string& tempPath, const std::strin
         return true;
     });
     if (!renamed) {
-        const std::string lack = resourceErrorText(errno);
-        error = lack.empty() ? "Cannot write \"" + path + "\": " + std::strerror(errno) : lack;
+        error = cannotWriteText(path, errno);
         return false; // the temporary file goes with this object
     }
     forgetTemporary(tempPath);

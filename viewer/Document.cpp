@@ -5,7 +5,6 @@
 #include "controls/SpinningIndicatorView.h"
 #include "controls/WhiteIntermProgIndicator.h"
 #include "core/StoredImages.h"
-#include "core/TMPManager.h"
 #include "render/Drawing.h"
 #include "render/PagePictures.h"
 #include "settings/SettingsKeys.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "base/Framing.h"
-#include "base/NotificationCenter.h"
 #include "core/CDRLoadOperation.h"
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"

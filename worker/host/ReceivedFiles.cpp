@@ -8,7 +8,6 @@
 #include "worker/wire/WorkerLimits.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,10 +26,7 @@ ReceivedFiles::~ReceivedFiles() {
 }
 
 std::string ReceivedFiles::writeError(const std::string& name) const {
-    // A lack of descriptors or memory here says nothing of the drawing or the folder: it is told as such.
-    if (const std::string lack = resourceErrorText(errno); !lack.empty())
-        return lack;
-    return "Cannot write \"" + m_folder + "/" + name + "\": " + std::strerror(errno);
+    return cannotWriteText(m_folder + "/" + name, errno);
 }
 
 bool ReceivedFiles::closeCurrent(std::string& error) {

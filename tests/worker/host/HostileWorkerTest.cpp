@@ -7,6 +7,7 @@
 #include "tests/support/Converters.h"
 #include "tests/support/ScopedWorkerLimits.h"
 #include "tests/support/TestSupport.h"
+#include "tests/worker/host/ForkServerMode.h"
 #include "worker/host/WorkerForkServer.h"
 #include "worker/host/WorkerProcess.h"
 #include "worker/host/WorkerReader.h"
@@ -54,16 +55,7 @@ class ScopedVariable {
     std::optional<std::string> m_saved;
 };
 
-class ForkServerMode {
-  public:
-    explicit ForkServerMode(bool on) : m_saved(WorkerForkServer::enabled()) {
-        WorkerForkServer::setEnabled(on);
-    }
-    ~ForkServerMode() { WorkerForkServer::setEnabled(m_saved); }
-
-  private:
-    bool m_saved;
-};
+using testsupport::ForkServerMode;
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;

@@ -8,6 +8,7 @@
 #include "core/TMPManager.h"
 #include "tests/support/ScopedWorkerLimits.h"
 #include "tests/support/TestSupport.h"
+#include "tests/worker/host/ForkServerMode.h"
 #include "worker/host/WorkerForkServer.h"
 #include "worker/host/WorkerReader.h"
 
@@ -95,16 +96,7 @@ class TestHook {
 
 using Limits = testsupport::ScopedWorkerLimits;
 
-class ForkServerMode {
-  public:
-    explicit ForkServerMode(bool on) : m_saved(WorkerForkServer::enabled()) {
-        WorkerForkServer::setEnabled(on);
-    }
-    ~ForkServerMode() { WorkerForkServer::setEnabled(m_saved); }
-
-  private:
-    bool m_saved;
-};
+using testsupport::ForkServerMode;
 
 // The fork servers among our children, once they show as such: a child just spawned still shows our own
 // command line until its exec is done.

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs every Debian package Pictavo needs to build, test and run.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package Pictavo needs to build, test and run, and fetches Debian's source package
+# of libcdr, which the build patches and links statically (third_party/libcdr/), into the user's cache.
+# Safe to run again: apt-get skips what is already there, and the source is fetched once.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
-  dpkg-dev  # dpkg-shlibdeps and dpkg-deb: the Debian packages (scripts/make-debs.sh)
-  libcdr-dev librevenge-dev
+  dpkg-dev  # dpkg-shlibdeps and dpkg-deb: the Debian packages (scripts/make-debs.sh); dpkg-source
+  librevenge-dev
+  # What our own build of libcdr needs: its libraries and boost's headers; patch for our patches, the
+  # autotools for a patch that changes its build files.
+  liblcms2-dev libicu-dev libboost-dev zlib1g-dev patch autoconf automake libtool
   libxml2-dev uuid-dev
   libseccomp-dev  # the conversion worker's system call filter
   libfontconfig-dev  # the worker's fork server loads the font configuration once for every drawing
@@ -36,3 +40,6 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not generate de_DE.UTF-8" >&2
 fi
+
+# Debian's source of libcdr, fetched by apt as this user into this user's cache (nothing else changes).
+"$(dirname "$0")/../third_party/libcdr/fetch-source.sh" >/dev/null

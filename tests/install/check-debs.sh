@@ -35,7 +35,13 @@ for deb in "${debs[@]}"; do
   [ "$(field "$deb" Section)" = graphics ] || fail "$deb: section $(field "$deb" Section)"
 done
 convert_depends="$(field "$convert_deb" Depends)"
-[[ "$convert_depends" == *libcdr* ]] || fail "pictavo-convert does not depend on libcdr: $convert_depends"
+# libcdr is our own build inside the binaries: the packages need what it links, never the system's.
+for deb in "${debs[@]}"; do
+  if grep -qi 'libcdr' <<<"$(field "$deb" Depends)"; then fail "$deb depends on libcdr: $(field "$deb" Depends)"; fi
+done
+for library in liblcms2 libicu librevenge zlib1g; do
+  [[ "$convert_depends" == *"$library"* ]] || fail "pictavo-convert does not depend on $library: $convert_depends"
+done
 # A render host installs the converter without a desktop stack.
 if grep -qiE '(^|[ ,])libqt' <<<"$convert_depends"; then fail "pictavo-convert depends on Qt: $convert_depends"; fi
 viewer_depends="$(field "$viewer_deb" Depends)"
@@ -80,6 +86,12 @@ export TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="
 mkdir -p "$TMPDIR" "$XDG_CONFIG_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 [ -x "$root/usr/libexec/pictavo/pictavo-worker" ] || fail "the extracted worker is not executable"
+# No program or module of the packages asks the dynamic linker for a libcdr.
+while IFS= read -r -d '' file; do
+  [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] || continue
+  needed="$(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+  if grep -qi 'libcdr' <<<"$needed"; then fail "${file#"$root"/} needs $(grep -i libcdr <<<"$needed")"; fi
+done < <(find "$root/usr" -type f -print0)
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/pictavo" --version | grep -q "$version" ||
   fail "the extracted pictavo does not run"
 
@@ -88,9 +100,15 @@ if [ ! -f "$drawing" ]; then
   echo "skipped the conversions: the sample drawings are not in $corpus"
   exit 77
 fi
-# PDF: the worker's fork server and the painting module, all from the extracted tree.
-"$root/usr/bin/pictavo-convert" -q -f pdf -o "$scratch/out" "$drawing" ||
+# PDF: the worker's fork server and the painting module, all from the extracted tree. The dynamic linker
+# reports every library it maps, in the converter and in each worker it starts: none is a libcdr.
+LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld-debug" "$root/usr/bin/pictavo-convert" -q -f pdf -o "$scratch/out" "$drawing" ||
   fail "the extracted pictavo-convert failed"
+grep -qh 'calling init: .*librevenge' "$scratch"/ld-debug.* ||
+  fail "LD_DEBUG reported no process that parsed (none mapped librevenge)"
+if grep -hi 'libcdr' "$scratch"/ld-debug.* >"$scratch/libcdr-mapped"; then
+  fail "the packaged converter loaded a libcdr: $(head -3 "$scratch/libcdr-mapped")"
+fi
 [ "$(head -c 5 "$scratch/out/rizaldihabibie+book_template__cc40fbc554.pdf")" = "%PDF-" ] ||
   fail "the extracted pictavo-convert wrote no PDF: $(ls "$scratch/out")"
 

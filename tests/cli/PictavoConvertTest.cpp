@@ -577,7 +577,9 @@ TEST(PictavoConvert, StartsWithoutTheConverterLibraries) {
         }
         return own;
     };
-    const char* const heavy[] = {"libcdr-0.1.so", "librsvg-2.so", "libcairo.so", "libpango-1.0.so"};
+    // libcdr is inside the in-process module (our own build, linked statically): never the system's.
+    const char* const heavy[] = {"pictavo-in-process.so", "librevenge-0.0.so", "librsvg-2.so", "libcairo.so",
+                                 "libpango-1.0.so"};
     const std::string light = librariesOf("-q -o " + quoted(output.path()) + " " + quoted(drawing));
     ASSERT_NE(light.find("libc.so"), std::string::npos) << "no trace of the dynamic loader";
     for (const char* library : heavy)
@@ -587,6 +589,7 @@ TEST(PictavoConvert, StartsWithoutTheConverterLibraries) {
         librariesOf("--no-sandbox -q -o " + quoted(output.path()) + " " + quoted(drawing));
     for (const char* library : heavy)
         EXPECT_NE(unsafe.find(library), std::string::npos) << library;
+    EXPECT_EQ(unsafe.find("libcdr"), std::string::npos) << "the system's libcdr was loaded";
 }
 
 // --no-sandbox writes what the workers write: the same files, and its image store goes with the run.

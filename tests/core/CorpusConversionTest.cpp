@@ -89,3 +89,30 @@ TEST(CorpusConversion, EverySampleConvertsAsTheManifestSays) {
         EXPECT_TRUE(testsupport::isWellFormedXML(text, &message)) << message;
     }
 }
+
+// Text comes out as the characters the drawing holds, whichever way its code page is known: stated by its
+// font (a symbol font's letters are its symbols), guessed from the bytes when the drawing states none
+// (8-bit text of an older drawing), or plain ASCII, which reads the same in every code page.
+TEST(CorpusConversion, TextReadsInTheCodePageItIsWrittenIn) {
+    const fs::path folder = testsupport::corpusFolder();
+    if (folder.empty())
+        GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR;
+    const struct {
+        const char* drawing;
+        const char* text;
+    } cases[] = {
+        {"Logo25+muevete__646923ba0d.cdr", "\xC2\xA1Mu\xC3\xA9vete!</tspan>"},     // ¡Muévete!, guessed
+        {"sc5028505-code+coreldraw-design__ae6efe0f7d.cdr", "\n\xCE\xB5</tspan>"}, // ε, of a symbol font
+        {"lmncafe+greenstar__4bbe1ccc11.cdr", "GreenSTAR</tspan>"},                // ASCII
+        // Сертификат, UTF-16
+        {"VilkovSergey+3_CorelDRAW_2__96bf2ada29.cdr",
+         "\xD0\xA1\xD0\xB5\xD1\x80\xD1\x82\xD0\xB8\xD1\x84\xD0\xB8\xD0\xBA\xD0\xB0\xD1\x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        CDR2SVG converter((folder / c.drawing).string(), &kInWorker);
+        ConversionError error;
+        ASSERT_TRUE(converter.convertToSVG(error)) << error.description;
+        EXPECT_NE(converter.svgData()->find(c.text), std::string::npos);
+    }
+}

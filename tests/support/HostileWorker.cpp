@@ -78,6 +78,16 @@ std::vector<std::pair<std::string, std::string>> attack(const std::string& what,
         return {{base + ".svg", kSvg}};
     if (what.starts_with("huge-"))
         announceGibibyte(what.back());
+    if (what.starts_with("flood-")) {
+        // A message of 48 MiB, every byte of it sent: what the parent keeps of it is what it costs.
+        const std::uint64_t length = std::uint64_t(48) << 20;
+        const std::string header = messageHeader(what.back(), length);
+        const std::string chunk(1 << 16, 'x');
+        bool sent = ::write(kChannel, header.data(), header.size()) == static_cast<ssize_t>(header.size());
+        for (std::uint64_t at = 0; sent && at < length; at += chunk.size())
+            sent = ::write(kChannel, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+        waitForEver();
+    }
     if (what == "endless-images") {
         for (std::string reply;;) {
             char type = 0;

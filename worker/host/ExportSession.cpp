@@ -51,7 +51,7 @@ void ExportSession::run(int drawingFd) {
     m_process.setCancelToken(m_cancel);
     std::string failure;
     m_process.run(
-        arguments, drawingFd, m_limits,
+        arguments, drawingFd, m_limits, exportMessages(m_stream != nullptr, m_options.previewCheck),
         [this](char type, std::string_view payload, std::string& refusal) {
             return onMessage(type, payload, refusal);
         },

@@ -306,6 +306,7 @@ TEST(FileConversion, FailuresLeaveTheFolderAsItWas) {
 
 TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
     REQUIRE_CORPUS();
+    SKIP_UNLESS_ANOTHER_USER_REACHES(sample(kWithImages));
     testsupport::ScratchFolder folder;
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
@@ -323,6 +324,7 @@ TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
 
 TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
     REQUIRE_CORPUS();
+    SKIP_UNLESS_ANOTHER_USER_REACHES(sample(kNoImages));
     testsupport::ScratchFolder folder;
     for (OutputFormat format : kEveryFormat) {
         // A file size limit makes writes fail the way a full disk does.

@@ -327,12 +327,36 @@ TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
             EXPECT_TRUE(outcome.converted) << outcome.error;
             EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Logo.svg"});
             fs::remove(out / "Logo.svg");
-            EXPECT_TRUE(testsupport::childrenWith("fork-server").empty()); // stopped, not asked again
+            // Retired, not asked again: it lives on only for workers it may have started for others.
+            EXPECT_EQ(testsupport::childrenWith("fork-server").size(), 1u);
             EXPECT_EQ(::waitpid(bystander, nullptr, WNOHANG), 0);
         }
     }
     ::kill(bystander, SIGKILL);
     ::waitpid(bystander, nullptr, 0);
+}
+
+// A server that lies about one worker is asked no more, but the worker it started honestly for another
+// drawing of the same run goes on to its end: both drawings convert (the one it lied about in a worker
+// started another way).
+TEST(HostileWorker, AServerThatLiedKeepsItsOtherWorkerToItsEnd) {
+    testsupport::ScratchFolder input, first, second;
+    const fs::path drawing = someDrawing(input);
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ScopedVariable lie("PICTAVO_HOSTILE_PID", "lie-second");
+    const ForkServerMode mode(true);
+    endForkServers();
+    WorkerProcess::prepare(2, WorkerKind::Painting);
+    FileOutcome waited;
+    std::thread other([&] { waited = convertFile(drawing.string(), svgInto(first)); });
+    const FileOutcome outcome = convertFile(drawing.string(), svgInto(second));
+    other.join();
+    EXPECT_TRUE(waited.converted) << waited.error;
+    EXPECT_TRUE(outcome.converted) << outcome.error;
+    EXPECT_EQ(namesIn(first.path()), std::set<std::string>{"Logo.svg"});
+    EXPECT_EQ(namesIn(second.path()), std::set<std::string>{"Logo.svg"});
+    endForkServers();
+    EXPECT_TRUE(testsupport::childrenWith("fork-server").empty());
 }
 
 // A worker that ends before its number is looked at (its server has reaped it already) is no lie: its

@@ -124,6 +124,8 @@ TEST(CDR2SVG, SuccessReplacesDataAndFailureKeepsIt) {
     testsupport::ScratchFolder folder;
     const fs::path drawing = folder / "drawing.cdr";
     fs::copy_file(corpusFile(kSmallDrawing), drawing);
+    // The drawings may be read-only, and so their copy: it is written over below.
+    fs::permissions(drawing, fs::perms::owner_write, fs::perm_options::add);
     CDR2SVG converter(drawing.string(), &kInWorker);
     ConversionError error;
     ASSERT_TRUE(converter.convertToSVG(error)) << error.description;

@@ -2,6 +2,7 @@
 #include "convert/OutputErrors.h"
 
 #include "base/CancelToken.h"
+#include "base/DocumentDate.h"
 #include "base/FileURL.h"
 #include "base/Log.h"
 #include "convert/OutputNaming.h"
@@ -121,7 +122,8 @@ bool writeOutput(const std::string& drawingPath, const document::ConvertedDrawin
                          stream,
                          loggingEnabled(),
                          FileSink::current(),
-                         drawingPath};
+                         drawingPath,
+                         documentDate(drawingPath).value_or(0)};
     return painter.paint(request, outcome);
 }
 

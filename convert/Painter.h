@@ -14,6 +14,7 @@
 #include "document/ExportTarget.h"
 #include "previews/StoredPreviewCheck.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ struct PaintRequest {
     // output's own view (outcome's previewCheck); empty, or a view that cannot draw them, leaves the check
     // to the caller.
     std::string drawingPath;
+    // What a PDF states as its dates (base/DocumentDate.h): the drawing's, never the clock.
+    std::int64_t documentDate = 0;
 };
 
 // Pages drawn as small pictures, each stretched to the size asked for, to compare with the pictures the

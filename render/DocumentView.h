@@ -19,6 +19,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -76,6 +77,10 @@ class DocumentView : public document::DocumentPages {
     bool writePDF(const std::string& path, PdfLayout layout, std::string& error) const;
     bool writePDF(std::ostream& out, PdfLayout layout, std::string& error) const;
     bool writePDF(int fd, const std::string& path, PdfLayout layout, std::string& error) const;
+    // The date a PDF states as its creation and modification date (seconds since 1970, UTC): the
+    // drawing's (base/DocumentDate.h), never the clock; 1970 when nobody set one.
+    void setDocumentDate(std::int64_t seconds) { m_documentDate = seconds; }
+    std::int64_t documentDate() const { return m_documentDate; }
 
     // Each page as an SVG document of its own: XML declaration, all namespaces declared, and cropped as
     // shown (width, height and viewBox set to the content box, or to the page rectangle).
@@ -84,6 +89,7 @@ class DocumentView : public document::DocumentPages {
 
   private:
     std::vector<SvgPage> m_pages;
+    std::int64_t m_documentDate = 0;
 };
 
 } // namespace pictavo::render

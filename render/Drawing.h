@@ -93,6 +93,8 @@ class Drawing {
     // The PDF of the view, written through fd (closed either way) into the file path names, which the
     // caller then publishes. Any thread.
     bool writePDF(int fd, const std::string& path, PdfLayout layout, std::string& error) const;
+    // The date the PDF states (DocumentView::setDocumentDate); set once, before the drawing is shared.
+    void setDocumentDate(std::int64_t seconds) { m_view.setDocumentDate(seconds); }
 
     // Exports, callable from any thread. Each writes into target.folder and names its files as the target
     // says; on failure it removes everything it wrote and result stays empty. Image files beside an

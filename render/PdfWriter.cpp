@@ -1,5 +1,7 @@
 #include "render/PdfWriter.h"
 
+#include "base/DocumentDate.h"
+
 #include <cairo-pdf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +67,10 @@ bool PdfWriter::render(const DocumentView& view, PdfLayout layout, cairo_write_f
         cairo_pdf_surface_create_for_stream(sink, closure, sheetSide(sheet ? view.width() : first.width),
                                             sheetSide(sheet ? view.height() : first.height));
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Pictavo");
+    // Left alone, cairo states the clock's time: the same drawing would give other bytes each time.
+    const std::string date = isoDate(view.documentDate());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
     cairo_t* cr = cairo_create(surface);
 
     bool drawn = true;

@@ -25,6 +25,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   xvfb xauth
   appstream desktop-file-utils  # tests validate the metainfo and desktop entry
+  clang libclang-rt-14-dev unzip  # the fuzzers (scripts/fuzz.sh): libFuzzer, and the seeds' previews
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

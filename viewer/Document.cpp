@@ -1,5 +1,6 @@
 #include "viewer/Document.h"
 
+#include "base/DocumentDate.h"
 #include "base/Log.h"
 #include "base/PrintableText.h"
 #include "controls/SpinningIndicatorView.h"
@@ -307,11 +308,14 @@ void Document::loadIntoView() {
     });
     // Every framing is made from the same converted text and images; the images stay this document's,
     // deleted once, when it goes.
-    watcher->setFuture(QtConcurrent::run([data = m_data, urls = tempURLs(), framing]() mutable {
+    const std::int64_t date = documentDate(m_filePath.toStdString()).value_or(0);
+    watcher->setFuture(QtConcurrent::run([data = m_data, urls = tempURLs(), framing, date]() mutable {
         std::string error;
-        std::shared_ptr<const render::Drawing> drawing = render::Drawing::fromConvertedData(
+        std::unique_ptr<render::Drawing> drawing = render::Drawing::fromConvertedData(
             std::move(data), std::move(urls), error, false, render::Drawing::Prepare::Nothing, framing);
-        return Loaded(std::move(drawing), std::move(error));
+        if (drawing)
+            drawing->setDocumentDate(date);
+        return Loaded(std::shared_ptr<const render::Drawing>(std::move(drawing)), std::move(error));
     }));
 }
 

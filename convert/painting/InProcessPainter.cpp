@@ -68,6 +68,7 @@ bool InProcessPainter::paint(const PaintRequest& request, FileOutcome& outcome) 
                                            preparationFor(request), request.options.framing);
     if (!drawing)
         return false;
+    drawing->setDocumentDate(request.documentDate);
     outcome.pages = drawing->pageCount();
     const bool written = writePainted(drawing.get(), request, outcome);
     if (written && request.options.previewCheck && !request.drawingPath.empty() && drawing->pageAreas())

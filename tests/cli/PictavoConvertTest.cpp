@@ -345,6 +345,7 @@ TEST(PictavoConvert, NamesThatAreNotUTF8SurviveTheJsonReport) {
 }
 
 TEST(PictavoConvert, AFolderThatCannotBeReadFailsTheRun) {
+    SKIP_UNLESS_ANOTHER_USER_REACHES(PICTAVO_CONVERT);
     testsupport::ScratchFolder scratch;
     fs::create_directories(scratch / "top/locked");
     fs::create_directories(scratch / "top/open");

@@ -15,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <sys/resource.h>
+#include <utime.h>
 
 using namespace pictavo;
 using namespace pictavo::convert;
@@ -193,6 +194,44 @@ TEST(FileConversion, PDFAsOneSheetOrOnePagePerPage) {
     EXPECT_EQ(pdfPageCount(pagesPDF), 2u);
 }
 
+// The same drawing gives the same bytes, in a worker and in this process alike: a PDF states the
+// drawing's modification time (or SOURCE_DATE_EPOCH), never the clock. XHTML is left out: its image names
+// are made fresh each time.
+TEST(FileConversion, TheSameDrawingGivesTheSameBytes) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder folder;
+    const fs::path drawing = folder.path() / "drawing.cdr";
+    fs::copy_file(sample(kOtherImages), drawing);
+    const utimbuf times{978307200, 978307200}; // 2001-01-01
+    ASSERT_EQ(::utime(drawing.c_str(), &times), 0);
+
+    for (const bool inWorker : {true, false})
+        for (const auto format : {OutputFormat::SVG, OutputFormat::PDF, OutputFormat::PNG}) {
+            std::string outputs[2];
+            for (std::string& output : outputs) {
+                testsupport::ScratchFolder out;
+                OutputOptions options{out.path().string(), format};
+                options.embedImages = true;
+                const FileOutcome outcome = testsupport::converter(inWorker).convertFile(drawing, options);
+                ASSERT_TRUE(outcome.converted) << outcome.error;
+                output = testsupport::readFile(outcome.output);
+            }
+            EXPECT_TRUE(outputs[0] == outputs[1]) << "format " << static_cast<int>(format) << ", "
+                                                  << (inWorker ? "in a worker" : "in this process");
+            if (format == OutputFormat::PDF)
+                EXPECT_NE(outputs[0].find("/CreationDate (20010101000000Z)"), std::string::npos);
+        }
+
+    // Workers inherit the variable from the program's start; this process reads it now.
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    testsupport::ScratchFolder out;
+    const FileOutcome pdf =
+        testsupport::inThisProcess().convertFile(drawing, {out.path().string(), OutputFormat::PDF});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_TRUE(pdf.converted) << pdf.error;
+    EXPECT_NE(testsupport::readFile(pdf.output).find("/CreationDate (20231114221320Z)"), std::string::npos);
+}
+
 TEST(FileConversion, PageFramingReachesTheWorkerAndTheInProcessExport) {
     for (const auto framing : {Framing::Content, Framing::Page}) {
         OutputOptions options;
@@ -267,6 +306,7 @@ TEST(FileConversion, FailuresLeaveTheFolderAsItWas) {
 
 TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
     REQUIRE_CORPUS();
+    SKIP_UNLESS_ANOTHER_USER_REACHES(sample(kWithImages));
     testsupport::ScratchFolder folder;
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
@@ -284,6 +324,7 @@ TEST(FileConversion, UnwritableFolderFailsWithoutLeftovers) {
 
 TEST(FileConversion, FullDiskFailsWithoutLeftovers) {
     REQUIRE_CORPUS();
+    SKIP_UNLESS_ANOTHER_USER_REACHES(sample(kNoImages));
     testsupport::ScratchFolder folder;
     for (OutputFormat format : kEveryFormat) {
         // A file size limit makes writes fail the way a full disk does.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <unistd.h>
 
 using namespace pictavo;
 namespace fs = std::filesystem;
@@ -81,6 +82,7 @@ TEST(CDR2SVG, UnsupportedInputsGiveCode10) {
 
 TEST(CDR2SVG, UnreadableDrawingIsUnsupported) {
     REQUIRE_CORPUS();
+    SKIP_UNLESS_ANOTHER_USER_REACHES();
     testsupport::ScratchFolder folder;
     const fs::path copy = folder / "locked.cdr";
     fs::copy_file(corpusFile(kSmallDrawing), copy);
@@ -122,6 +124,8 @@ TEST(CDR2SVG, SuccessReplacesDataAndFailureKeepsIt) {
     testsupport::ScratchFolder folder;
     const fs::path drawing = folder / "drawing.cdr";
     fs::copy_file(corpusFile(kSmallDrawing), drawing);
+    // The drawings may be read-only, and so their copy: it is written over below.
+    fs::permissions(drawing, fs::perms::owner_write, fs::perm_options::add);
     CDR2SVG converter(drawing.string(), &kInWorker);
     ConversionError error;
     ASSERT_TRUE(converter.convertToSVG(error)) << error.description;
@@ -145,8 +149,13 @@ TEST(CDR2SVG, ImagesThatCannotBeSavedFailTheConversion) {
     const fs::path copy = folder / "photos.cdr";
     fs::copy_file(corpusFile("Davron775+corolDrow__56791719f7.cdr"), copy);
     fs::permissions(copy, fs::perms::all, fs::perm_options::add);
-    // The store's folder exists and belongs to this user; the child below runs as another one.
-    ASSERT_FALSE(pictavo::TMPManager::sharedManager().directory().empty());
+    // The store's folder exists and belongs to this user. Run as root, the child below is another user;
+    // run by anyone else, it is the same user, and the folder is made read-only for it.
+    const std::string store = pictavo::TMPManager::sharedManager().directory();
+    ASSERT_FALSE(store.empty());
+    const bool root = ::geteuid() == 0;
+    if (!root)
+        fs::permissions(store, fs::perms::owner_write, fs::perm_options::remove);
     const bool failed = testsupport::runUnprivileged([&] {
         CDR2SVG converter(copy.string());
         ConversionError error;
@@ -154,6 +163,8 @@ TEST(CDR2SVG, ImagesThatCannotBeSavedFailTheConversion) {
                error.description.starts_with("The drawing's images could not be saved") &&
                !converter.svgData();
     });
+    if (!root)
+        fs::permissions(store, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_TRUE(failed);
 }
 

@@ -8,7 +8,10 @@
 //                            page (see parseDrawing() below)
 //   PICTAVO_HOSTILE_FILE     a file outside its folder, for the attacks that name one
 //   PICTAVO_HOSTILE_PID      as a fork server: the process id it reports for every worker it is asked for,
-//                            or "silent": it never answers
+//                            or "silent": it never answers, or "reaped": it serves honestly but reports
+//                            each child after it ended, or "lie-second": it serves the first request
+//                            honestly, with a child that waits, lies about the second, then lets the
+//                            first child go on
 #include "core/CDR2SVG.h"
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
@@ -78,6 +81,16 @@ std::vector<std::pair<std::string, std::string>> attack(const std::string& what,
         return {{base + ".svg", kSvg}};
     if (what.starts_with("huge-"))
         announceGibibyte(what.back());
+    if (what.starts_with("flood-")) {
+        // A message of 48 MiB, every byte of it sent: what the parent keeps of it is what it costs.
+        const std::uint64_t length = std::uint64_t(48) << 20;
+        const std::string header = messageHeader(what.back(), length);
+        const std::string chunk(1 << 16, 'x');
+        bool sent = ::write(kChannel, header.data(), header.size()) == static_cast<ssize_t>(header.size());
+        for (std::uint64_t at = 0; sent && at < length; at += chunk.size())
+            sent = ::write(kChannel, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+        waitForEver();
+    }
     if (what == "endless-images") {
         for (std::string reply;;) {
             char type = 0;
@@ -221,9 +234,52 @@ void serveReaped(const std::vector<std::string>& arguments, const int (&fds)[wor
     sendStatus(fds[2], worker::kEnded, status);
 }
 
+// The first request served by a child that waits until the second request has been answered with a lie;
+// then the child does its work and its end is reported, as an honest server reports it.
+int serveThenLie() {
+    int release[2];
+    if (::pipe(release) != 0)
+        return 1;
+    pid_t first = -1;
+    int firstStatus = -1;
+    for (int request = 0; request < 2; ++request) {
+        std::vector<std::string> arguments;
+        int fds[worker::kRequestFds];
+        if (receiveRequest(worker::kForkServerFd, arguments, fds) != RequestReceived::Request)
+            return 0;
+        if (request == 0) {
+            first = ::fork();
+            if (first == 0) {
+                ::close(release[1]);
+                char go = 0;
+                while (::read(release[0], &go, 1) < 0 && errno == EINTR) {
+                }
+                ::dup2(fds[0], worker::kDrawingFd);
+                ::dup2(fds[1], kChannel);
+                ::dup2(fds[3], STDERR_FILENO);
+                _exit(exportFromArguments(arguments));
+            }
+            sendStatus(fds[2], worker::kLaunched, first);
+            firstStatus = ::dup(fds[2]);
+        } else {
+            sendStatus(fds[2], worker::kLaunched, 1);
+        }
+        for (const int fd : fds)
+            ::close(fd);
+    }
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    sendStatus(firstStatus, worker::kEnded, status);
+    ::close(firstStatus);
+    waitForEver();
+}
+
 // Answers every request with the same process id, or never, and starts nothing; or serves it with a child
 // that is gone before it is reported.
 int serve() {
+    if (environment("PICTAVO_HOSTILE_PID") == "lie-second")
+        return serveThenLie();
     const bool silent = environment("PICTAVO_HOSTILE_PID") == "silent";
     const bool reaped = environment("PICTAVO_HOSTILE_PID") == "reaped";
     const auto pid = static_cast<std::int32_t>(std::atol(environment("PICTAVO_HOSTILE_PID").c_str()));

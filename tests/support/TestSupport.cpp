@@ -74,6 +74,33 @@ bool runUnprivileged(const std::function<bool()>& fn) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+std::string unreachableUnprivileged(std::vector<std::filesystem::path> paths) {
+    if (geteuid() != 0)
+        return {};
+    if (const char* worker = std::getenv("PICTAVO_WORKER"))
+        paths.emplace_back(worker);
+    const pid_t child = fork();
+    if (child < 0)
+        return "(no child could be started)";
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(255);
+        for (std::size_t i = 0; i < paths.size() && i < 254; ++i) {
+            std::error_code ec;
+            const int mode = std::filesystem::is_directory(paths[i], ec) ? R_OK | X_OK : R_OK;
+            if (access(paths[i].c_str(), mode) != 0)
+                _exit(static_cast<int>(i) + 1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return "(the other user's child did not run)";
+    const int failed = WEXITSTATUS(status);
+    return failed == 0 ? std::string() : paths[static_cast<std::size_t>(failed) - 1].string();
+}
+
 namespace {
 void collectError(void* context, const char* format, ...) {
     auto* message = static_cast<std::string*>(context);

@@ -30,6 +30,16 @@ std::filesystem::path corpusFolder();
 // apply) and returns what fn returned; false when the child could not run.
 bool runUnprivileged(const std::function<bool()>& fn);
 
+// The first of paths that runUnprivileged's child cannot read (or, for a folder, list), else empty: a
+// checkout in a private home folder run as root keeps the build and the drawings from that other user.
+// The worker the tests start is always among the paths checked. Tests then skip, saying which.
+std::string unreachableUnprivileged(std::vector<std::filesystem::path> paths = {});
+#define SKIP_UNLESS_ANOTHER_USER_REACHES(...)                                                                \
+    if (const std::string unreachable = testsupport::unreachableUnprivileged({__VA_ARGS__});                 \
+        !unreachable.empty())                                                                                \
+    GTEST_SKIP() << "the unprivileged user this test runs as cannot read " << unreachable                    \
+                 << ": run it from a checkout, build and drawings that user can read"
+
 // The children of this process (of any of its threads) whose command line holds text.
 std::vector<int> childrenWith(const std::string& text);
 

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -52,6 +53,13 @@ void TestHooks::beforeReading(const std::string& name) {
     if (hooked("memory", name))
         for (std::vector<std::string*> held;;)
             held.push_back(new std::string(std::size_t(64) << 20, 'x'));
+    if (hooked("c-memory", name)) {
+        // As a C library runs out: it takes the null pointer malloc gave it for memory.
+        for (;;) {
+            auto* block = static_cast<volatile char*>(std::malloc(std::size_t(64) << 20));
+            block[0] = 'x';
+        }
+    }
 }
 
 void TestHooks::afterExport(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "core/CDR2SVG.h"
 #include "core/TMPManager.h"
 #include "previews/StoredPreviews.h"
+#include "worker/child/CrashesOutOfMemory.h"
 #include "worker/child/MemoryFileSink.h"
 #include "worker/child/MemoryLimit.h"
 #include "worker/child/ParentImageStore.h"
@@ -242,8 +243,10 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
     ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::set_new_handler(outOfMemory);
-    if (asked.memoryBytes > 0)
+    if (asked.memoryBytes > 0) {
         worker::limitMemory(asked.memoryBytes, outOfMemory);
+        worker::reportCrashesOutOfMemory(asked.memoryBytes);
+    }
     if (asked.outputBytes > 0)
         setLimit(RLIMIT_FSIZE, asked.outputBytes);
     setLimit(RLIMIT_CORE, 0);

@@ -23,6 +23,8 @@ namespace {
 
 // Why a worker is stopped when what it sent cannot be written here.
 constexpr const char* kNotWritten = "its output could not be written";
+// What the drawing fails with when the stream it goes to takes no more.
+constexpr const char* kStreamNotWritten = "cannot write to the output stream";
 
 // The store's name of an image (its file name without the extension), from its URL.
 std::string storeStem(const std::string& url) {
@@ -49,7 +51,7 @@ void ExportSession::run(int drawingFd) {
     m_process.setCancelToken(m_cancel);
     std::string failure;
     m_process.run(
-        arguments, drawingFd, m_limits,
+        arguments, drawingFd, m_limits, exportMessages(m_stream != nullptr, m_options.previewCheck),
         [this](char type, std::string_view payload, std::string& refusal) {
             return onMessage(type, payload, refusal);
         },
@@ -105,9 +107,8 @@ bool ExportSession::takeStreamBytes(std::string_view payload, std::string& refus
     m_stream->write(payload.data(), static_cast<std::streamsize>(payload.size()));
     if (*m_stream)
         return true;
-    // The worker is stopped, and the drawing fails as one whose output could not be written.
-    refusal = kNotWritten;
-    return false;
+    // The worker is stopped, and the drawing fails as one whose output could not be written here.
+    return stopUnwritten(kStreamNotWritten, refusal);
 }
 
 bool ExportSession::takeFileStart(std::string_view payload, std::string& refusal) {
@@ -183,7 +184,7 @@ convert::FileOutcome ExportSession::publish() {
         m_stream->flush();
         if (!*m_stream) {
             m_outcome.converted = false;
-            m_outcome.error = "cannot write to the output stream";
+            m_outcome.error = kStreamNotWritten;
         }
     } else if (m_outcome.converted) {
         publishFiles();

@@ -28,7 +28,8 @@ int millisecondsUntil(Clock::time_point deadline) {
 // all but the first.
 bool exchange(int fd, const ForkedChild::Handler& onMessage, std::size_t maxBytes, Clock::time_point deadline,
               ForkedChild::Result& result) {
-    MessageAssembler assembler(maxBytes);
+    // A thumbnail's child sends its images to be saved and the PNG, nothing else.
+    MessageAssembler assembler(maxBytes, {worker::kImage, worker::kStreamBytes});
     PendingReplies replies;
     const MessageAssembler::Handler handler = [&](char type, std::string_view payload, std::string& refusal) {
         return onMessage(type, payload, replies, refusal);

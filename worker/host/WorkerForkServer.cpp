@@ -131,6 +131,62 @@ void WorkerForkServer::killLocked(pid_t serverPid) {
     }
 }
 
+namespace {
+
+// Servers retired and still alive: beyond this the oldest is killed, workers and all.
+constexpr std::size_t kMostRetired = 4;
+
+void reap(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+void WorkerForkServer::retireLocked(pid_t serverPid) {
+    if (m_pid != serverPid || !running())
+        return;
+    reapRetiredLocked();
+    if (m_retired.size() >= kMostRetired) {
+        ::kill(m_retired.front().pid, SIGKILL);
+        ::close(m_retired.front().requests);
+        reap(m_retired.front().pid);
+        m_retired.erase(m_retired.begin());
+    }
+    m_retired.push_back({m_pid, m_requests});
+    m_pid = -1;
+    m_requests = -1;
+}
+
+// Retired servers that have ended by themselves.
+void WorkerForkServer::reapRetiredLocked() {
+    std::erase_if(m_retired, [](const Retired& server) {
+        if (::waitpid(server.pid, nullptr, WNOHANG) != server.pid)
+            return false;
+        ::close(server.requests);
+        return true;
+    });
+}
+
+void WorkerForkServer::endRetiredLocked(std::chrono::steady_clock::time_point deadline) {
+    for (const Retired& server : m_retired) {
+        ::close(server.requests);
+        for (auto pause = std::chrono::milliseconds(1);;
+             pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+            const pid_t ended = ::waitpid(server.pid, nullptr, WNOHANG);
+            if (ended == server.pid || (ended < 0 && errno != EINTR))
+                break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(server.pid, SIGKILL);
+                reap(server.pid);
+                break;
+            }
+            std::this_thread::sleep_for(pause);
+        }
+    }
+    m_retired.clear();
+}
+
 void WorkerForkServer::dropLocked() {
     if (m_requests >= 0)
         ::close(m_requests); // a server still running ends on this, with its workers
@@ -203,7 +259,7 @@ bool WorkerForkServer::launch(const std::string& program, const std::vector<std:
                 static_cast<int>(value));
         ::close(pair[0]);
         std::lock_guard lock(serverMutex);
-        killLocked(serverPid);
+        retireLocked(serverPid);
         return false;
     }
     pid = static_cast<pid_t>(value);
@@ -220,6 +276,8 @@ void WorkerForkServer::stop() {
     m_stopped = true;
     if (running())
         ::kill(m_pid, SIGKILL);
+    for (const Retired& server : m_retired)
+        ::kill(server.pid, SIGKILL);
 }
 
 } // namespace pictavo
@@ -229,6 +287,7 @@ namespace pictavo {
 void WorkerForkServer::end(std::chrono::steady_clock::time_point deadline) {
     std::lock_guard lock(serverMutex);
     m_stopped = true;
+    endRetiredLocked(deadline);
     if (!running())
         return;
     ::close(m_requests);

@@ -64,12 +64,23 @@ class WorkerForkServer {
     bool startLocked(const std::string& program);
     void dropLocked();
     void killLocked(pid_t serverPid);
+    // A server that lied is asked no more, but lives on (closing its requests would end it, and its
+    // workers with it) until its other workers have ended: at the latest when the program ends, stops or
+    // retires more than a few servers.
+    void retireLocked(pid_t serverPid);
+    void reapRetiredLocked();
+    void endRetiredLocked(std::chrono::steady_clock::time_point deadline);
 
     WorkerKind m_kind;
     int m_requests = -1; // our end of the server's request socket
     pid_t m_pid = -1;
     pid_t m_owner = -1; // the process that started it
     bool m_stopped = false;
+    struct Retired {
+        pid_t pid;
+        int requests;
+    };
+    std::vector<Retired> m_retired;
 };
 
 } // namespace pictavo

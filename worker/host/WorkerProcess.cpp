@@ -130,7 +130,8 @@ int launch(const std::vector<std::string>& command, WorkerKind kind, Clock::time
 // limit (with a little over for the messages' own bytes).
 class ChannelIntake {
   public:
-    explicit ChannelIntake(std::uint64_t outputLimit) : m_messages(outputLimit), m_outputLimit(outputLimit) {}
+    ChannelIntake(std::uint64_t outputLimit, const MessageTypes& accepted)
+        : m_messages(outputLimit, accepted), m_outputLimit(outputLimit) {}
     // Until the worker closes its end.
     bool open() const { return m_open; }
     // What fd holds now. The stop it calls for, or WorkerStop::None.
@@ -256,7 +257,8 @@ void WorkerProcess::prepare(std::size_t drawings, WorkerKind kind) {
 }
 
 bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& given,
-                        const MessageHandler& onMessage, std::string& error, WorkerKind kind) {
+                        const MessageTypes& accepted, const MessageHandler& onMessage, std::string& error,
+                        WorkerKind kind) {
     const WorkerLimits limits = given.resolved();
     // Everything from here on, starting the worker included, is within the run's time.
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -283,7 +285,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     WorkerErrorLines errorLines(worker.pid);
     std::string refusal;
     const WorkerStop stop =
-        exchange(channels, end, errorLines, limits.outputBytes, deadline, onMessage, refusal);
+        exchange(channels, end, errorLines, limits.outputBytes, accepted, deadline, onMessage, refusal);
     const int status = endWorker(stop, channels, worker, end, errorLines);
     error = runError(stop, refusal, status, limits);
     if (!error.empty()) {
@@ -295,11 +297,11 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
 
 WorkerStop WorkerProcess::exchange(const WorkerChannels& channels, WorkerEnd& end,
                                    WorkerErrorLines& errorLines, std::uint64_t outputLimit,
-                                   Clock::time_point deadline, const MessageHandler& onMessage,
-                                   std::string& refusal) {
+                                   const MessageTypes& accepted, Clock::time_point deadline,
+                                   const MessageHandler& onMessage, std::string& refusal) {
     m_socket = channels.socket();
     m_replies = PendingReplies();
-    ChannelIntake intake(outputLimit);
+    ChannelIntake intake(outputLimit, accepted);
     WorkerStop stop = WorkerStop::None;
     // Until the worker has ended and its channel is closed, whichever comes first; its standard error is
     // read as it comes. Every wait is bounded by the run's deadline.

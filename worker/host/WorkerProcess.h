@@ -44,9 +44,11 @@ class WorkerProcess {
     // own; either way a new process for this drawing alone. kind picks the fork server: a painting worker
     // finds the renderer loaded, a plain one never maps it. Returns false with a message
     // for people ("The drawing could not be read: …") when it crashed, was stopped at a limit, or the
-    // handler refused a message; true when it ended normally (the handler saw its result, if any).
+    // handler refused a message; true when it ended normally (the handler saw its result, if any). A
+    // message of a type not in accepted (what the request can produce) is refused at its header.
     bool run(const std::vector<std::string>& arguments, int drawingFd, const WorkerLimits& limits,
-             const MessageHandler& onMessage, std::string& error, WorkerKind kind = WorkerKind::Plain);
+             const MessageTypes& accepted, const MessageHandler& onMessage, std::string& error,
+             WorkerKind kind = WorkerKind::Plain);
 
     // A cancelled token kills the worker as its time limit does, and run() then fails with the text of
     // ConversionError::cancelled().
@@ -76,8 +78,9 @@ class WorkerProcess {
     // Takes the worker's messages and its standard error until it has ended and its channel is closed,
     // or the run stops it (the return says why; refusal then has the reason for a refused message).
     WorkerStop exchange(const WorkerChannels& channels, WorkerEnd& end, WorkerErrorLines& errorLines,
-                        std::uint64_t outputLimit, std::chrono::steady_clock::time_point deadline,
-                        const MessageHandler& onMessage, std::string& refusal);
+                        std::uint64_t outputLimit, const MessageTypes& accepted,
+                        std::chrono::steady_clock::time_point deadline, const MessageHandler& onMessage,
+                        std::string& refusal);
 
     int m_socket = -1;
     PendingReplies m_replies;

@@ -82,7 +82,7 @@ bool parseInWorker(const std::string& path, const void* sender, const WorkerLimi
     const std::vector<std::string> arguments = parseWorkerArguments(
         lastPathComponent(path), static_cast<bool>(onPreview), TMPManager::sharedManager().directory());
     const bool ended = process.run(
-        arguments, fd, limits,
+        arguments, fd, limits, parseMessages(static_cast<bool>(onPreview)),
         [&](char type, std::string_view payload, std::string& refusal) {
             ConvertedMessage result;
             FailedMessage failed;

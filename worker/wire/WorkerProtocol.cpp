@@ -291,6 +291,24 @@ bool sendFile(int fd, const std::string& name, int fileFd) {
     }
 }
 
+MessageTypes parseMessages(bool pagePictures) {
+    MessageTypes types{worker::kImage, worker::kConverted, worker::kFailed};
+    if (pagePictures)
+        types.add(worker::kPagePreview);
+    return types;
+}
+
+MessageTypes exportMessages(bool stream, bool previewCheck) {
+    MessageTypes types{worker::kImage, worker::kOutcome};
+    if (stream)
+        types.add(worker::kStreamBytes);
+    else
+        types.add(worker::kFileStart).add(worker::kFileBytes);
+    if (previewCheck)
+        types.add(worker::kPreviewCheck);
+    return types;
+}
+
 MessageAssembler::Verdict MessageAssembler::take(const char* bytes, std::size_t size,
                                                  const Handler& onMessage, std::string& error) {
     while (size > 0) {
@@ -304,7 +322,7 @@ MessageAssembler::Verdict MessageAssembler::take(const char* bytes, std::size_t 
                 break;
             readMessageHeader(m_header, m_type, m_length);
             const MessageBound bound = messageBound(m_type);
-            if (bound.own == 0) {
+            if (bound.own == 0 || !m_accepted.contains(m_type)) {
                 error = refusalText(Refusal::MakesNoSense);
                 return Verdict::Refused;
             }

@@ -5,8 +5,10 @@
 // largest size, checked at its header before any byte of it is kept.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,19 +125,43 @@ bool sendStream(int fd, std::string_view bytes);
 // A file: kFileStart with its name, then what fileFd holds from its start, as kFileBytes chunks.
 bool sendFile(int fd, const std::string& name, int fileFd);
 
+// The message types one request can produce. Any other is refused at its header, before the parent keeps
+// a byte of it: an export never buffers a converted text, a parse never an export's files.
+class MessageTypes {
+  public:
+    MessageTypes(std::initializer_list<char> types) {
+        for (const char type : types)
+            add(type);
+    }
+    MessageTypes& add(char type) {
+        m_types.set(static_cast<unsigned char>(type));
+        return *this;
+    }
+    bool contains(char type) const { return m_types.test(static_cast<unsigned char>(type)); }
+
+  private:
+    std::bitset<256> m_types;
+};
+// What a parse sends (page pictures only when they were asked for), what an export sends (onto a stream
+// or into files, with a check only when one was asked for).
+MessageTypes parseMessages(bool pagePictures);
+MessageTypes exportMessages(bool stream, bool previewCheck);
+
 // The parent's side: bytes as they come off the socket, cut into messages. Holds at most one message's
-// payload, whose size was checked at its header.
+// payload, whose size was checked at its header, and only of the types it accepts.
 class MessageAssembler {
   public:
     enum class Verdict { Fine, TooLarge, Refused };
     // Called for each whole message; false with error set stops the worker.
     using Handler = std::function<bool(char type, std::string_view payload, std::string& error)>;
 
-    explicit MessageAssembler(std::uint64_t outputLimit) : m_outputLimit(outputLimit) {}
+    MessageAssembler(std::uint64_t outputLimit, MessageTypes accepted)
+        : m_outputLimit(outputLimit), m_accepted(accepted) {}
     Verdict take(const char* bytes, std::size_t size, const Handler& onMessage, std::string& error);
 
   private:
     std::uint64_t m_outputLimit;
+    MessageTypes m_accepted;
     char m_header[kMessageHeaderSize] = {};
     std::size_t m_headerBytes = 0;
     char m_type = 0;

@@ -173,8 +173,13 @@ TEST(TileManager, ClosesWhilePainting) {
         auto tiles = std::make_unique<TileManager>(1000, 1000, held.painter(), kPlenty, 100);
         tiles->request({0, 0, 1000, 1000}, 1);
         held.waitForFirst();
+        // The manager stays until its painter lets go of the tile in progress, so it can be asked meanwhile
+        // whether the close has dropped its queue yet.
+        const TileManager* const manager = tiles.get();
+        ASSERT_GT(manager->pendingCount(), 0u);
         std::thread closer([&] { tiles.reset(); });
-        std::this_thread::sleep_for(20ms);
+        while (manager->pendingCount() > 0)
+            std::this_thread::yield();
         held.release();
         closer.join();
     }

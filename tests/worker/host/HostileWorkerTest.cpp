@@ -178,10 +178,11 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
     const std::vector<std::pair<std::string, std::string>> attacks = {
         {"huge-I",
          prefix + refusalText(Refusal::MoreThanOutput, 3 << 20)}, // images and text: up to the output limit
-        {"huge-X", prefix + refusalText(Refusal::MoreThanOutput, 3 << 20)},
-        {"huge-E", tooLarge},
+        // Types an export into files never sends: refused at their header, whatever their length.
+        {"huge-X", prefix + refusalText(Refusal::MakesNoSense)},
+        {"huge-E", prefix + refusalText(Refusal::MakesNoSense)},
+        {"huge-O", prefix + refusalText(Refusal::MakesNoSense)},
         {"huge-F", tooLarge},
-        {"huge-O", tooLarge},
         {"huge-N", tooLarge},
         {"huge-B", tooLarge},
         {"huge-C", tooLarge},
@@ -210,6 +211,35 @@ TEST(HostileWorker, MessagesAndWaitsAreBounded) {
     }
     EXPECT_LT(peakMemory(), memoryBefore + (std::uint64_t(32) << 20));
     EXPECT_EQ(namesIn(input.path()), std::set<std::string>{"Logo.cdr"});
+}
+
+// Four workers at once, each sending the whole of a converted text, which only a parse sends, into an
+// export: the parent keeps none of it, so it stays within a few MiB however much they send.
+TEST(HostileWorker, WhatTheRequestCannotProduceCostsTheParentNothing) {
+    testsupport::ScratchFolder input, out;
+    const fs::path drawing = someDrawing(input);
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ScopedVariable hostile("PICTAVO_HOSTILE_ATTACK", "flood-X");
+    const ForkServerMode mode(false);
+    WorkerLimits limits;
+    limits.seconds = 10;
+    limits.outputBytes = std::uint64_t(64) << 20;
+    const Limits scoped(limits);
+    const OutputOptions options = svgInto(out);
+
+    const std::uint64_t memoryBefore = peakMemory();
+    std::vector<FileOutcome> outcomes(4);
+    std::vector<std::thread> runs;
+    for (FileOutcome& outcome : outcomes)
+        runs.emplace_back([&] { outcome = convertFile(drawing.string(), options); });
+    for (std::thread& run : runs)
+        run.join();
+    for (const FileOutcome& outcome : outcomes) {
+        EXPECT_FALSE(outcome.converted);
+        EXPECT_EQ(outcome.error, "The drawing could not be read: " + refusalText(Refusal::MakesNoSense));
+    }
+    EXPECT_LT(peakMemory(), memoryBefore + (std::uint64_t(16) << 20));
+    EXPECT_TRUE(namesIn(out.path()).empty());
 }
 
 // A check of its pages that a worker cannot mean fails the drawing; one it may mean is taken, its
@@ -297,12 +327,36 @@ TEST(HostileWorker, ProcessIdsNotOfTheServersChildrenAreNotUsed) {
             EXPECT_TRUE(outcome.converted) << outcome.error;
             EXPECT_EQ(namesIn(out.path()), std::set<std::string>{"Logo.svg"});
             fs::remove(out / "Logo.svg");
-            EXPECT_TRUE(testsupport::childrenWith("fork-server").empty()); // stopped, not asked again
+            // Retired, not asked again: it lives on only for workers it may have started for others.
+            EXPECT_EQ(testsupport::childrenWith("fork-server").size(), 1u);
             EXPECT_EQ(::waitpid(bystander, nullptr, WNOHANG), 0);
         }
     }
     ::kill(bystander, SIGKILL);
     ::waitpid(bystander, nullptr, 0);
+}
+
+// A server that lies about one worker is asked no more, but the worker it started honestly for another
+// drawing of the same run goes on to its end: both drawings convert (the one it lied about in a worker
+// started another way).
+TEST(HostileWorker, AServerThatLiedKeepsItsOtherWorkerToItsEnd) {
+    testsupport::ScratchFolder input, first, second;
+    const fs::path drawing = someDrawing(input);
+    const ScopedVariable program("PICTAVO_WORKER", PICTAVO_HOSTILE_WORKER);
+    const ScopedVariable lie("PICTAVO_HOSTILE_PID", "lie-second");
+    const ForkServerMode mode(true);
+    endForkServers();
+    WorkerProcess::prepare(2, WorkerKind::Painting);
+    FileOutcome waited;
+    std::thread other([&] { waited = convertFile(drawing.string(), svgInto(first)); });
+    const FileOutcome outcome = convertFile(drawing.string(), svgInto(second));
+    other.join();
+    EXPECT_TRUE(waited.converted) << waited.error;
+    EXPECT_TRUE(outcome.converted) << outcome.error;
+    EXPECT_EQ(namesIn(first.path()), std::set<std::string>{"Logo.svg"});
+    EXPECT_EQ(namesIn(second.path()), std::set<std::string>{"Logo.svg"});
+    endForkServers();
+    EXPECT_TRUE(testsupport::childrenWith("fork-server").empty());
 }
 
 // A worker that ends before its number is looked at (its server has reaped it already) is no lie: its

@@ -1,5 +1,5 @@
 // An export onto a stream in a worker: a stream that takes no more bytes stops the worker, and the
-// drawing fails as one whose output could not be written.
+// drawing fails saying so, not as a drawing that could not be read.
 #include "convert/FileConversion.h"
 #include "tests/support/Converters.h"
 #include "tests/support/TestSupport.h"
@@ -34,6 +34,6 @@ TEST(StreamExport, AStreamThatTakesNothingFailsTheDrawing) {
     const FileOutcome outcome = testsupport::inWorkers().convertToStream(drawing.string(), options, out);
     EXPECT_FALSE(outcome.converted);
     EXPECT_FALSE(outcome.stopped);
-    EXPECT_EQ(outcome.error, "The drawing could not be read: its output could not be written");
+    EXPECT_EQ(outcome.error, "cannot write to the output stream");
     EXPECT_TRUE(outcome.output.empty());
 }

@@ -164,9 +164,9 @@ TEST(WorkerProcess, MissingUnreadableAndTooShortInputsAreUnsupported) {
     }
 }
 
-// A worker that crashes, hangs or runs out of memory fails its drawing with code 11 and a message that
-// says which; the next conversion works as ever. The same whether the worker was forked by the fork server
-// (which was started before the hook was set) or started as a program of its own.
+// A worker that crashes, hangs or runs out of memory (in C++ or in C) fails its drawing with code 11 and a
+// message that says which; the next conversion works as ever. The same whether the worker was forked by the
+// fork server (which was started before the hook was set) or started as a program of its own.
 TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
@@ -174,6 +174,8 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
         {"crash", "The drawing could not be read: the reader stopped unexpectedly (signal 11)"},
         {"hang", "The drawing could not be read: took longer than 2 s"},
         {"memory", "The drawing could not be read: more than 1 GiB of memory"},
+        // Out of memory in C code, which crashes on the null pointer it was given.
+        {"c-memory", "The drawing could not be read: more than 1 GiB of memory"},
     };
     for (const bool forkServer : {true, false})
         for (const auto& [hook, message] : cases) {

@@ -54,15 +54,6 @@ std::string withoutRandomNames(std::string text) {
     return text;
 }
 
-// A PDF says when it was made: the same drawing written a second later differs there alone.
-std::string withoutCreationDate(std::string text) {
-    const std::string key = "/CreationDate (";
-    if (const auto at = text.find(key); at != std::string::npos)
-        if (const auto end = text.find(')', at); end != std::string::npos)
-            text.replace(at + key.size(), end - at - key.size(), "WHEN");
-    return text;
-}
-
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -141,8 +132,8 @@ TEST(WorkerRun, OutputsAsInProcess) {
         EXPECT_EQ(fs::path(inWorker.output).filename(), fs::path(inProcess.output).filename());
         EXPECT_EQ(inWorker.otherFiles.size(), inProcess.otherFiles.size());
         EXPECT_EQ(namesIn(there.path()), namesIn(here.path()));
-        EXPECT_TRUE(withoutCreationDate(withoutRandomNames(testsupport::readFile(inWorker.output))) ==
-                    withoutCreationDate(withoutRandomNames(testsupport::readFile(inProcess.output))));
+        EXPECT_TRUE(withoutRandomNames(testsupport::readFile(inWorker.output)) ==
+                    withoutRandomNames(testsupport::readFile(inProcess.output)));
         // Published under the next free name when the first is taken, as in this process.
         const FileOutcome again = convertFile(drawing.string(), options);
         ASSERT_TRUE(again.converted) << again.error;

@@ -21,9 +21,15 @@ struct Taken {
     int messages = 0;
 };
 
+// Every type a worker sends, whatever its request.
+const MessageTypes kEveryType{worker::kImage,       worker::kConverted,    worker::kFailed,
+                              worker::kStreamBytes, worker::kFileStart,    worker::kFileBytes,
+                              worker::kOutcome,     worker::kPreviewCheck, worker::kPagePreview};
+
 // What the assembler makes of a header of type and length followed by payload.
-Taken take(std::uint64_t outputLimit, char type, std::uint64_t length, const std::string& payload = {}) {
-    MessageAssembler assembler(outputLimit);
+Taken take(std::uint64_t outputLimit, char type, std::uint64_t length, const std::string& payload = {},
+           const MessageTypes& accepted = kEveryType) {
+    MessageAssembler assembler(outputLimit, accepted);
     Taken taken{};
     const std::string bytes = messageHeader(type, length) + payload;
     taken.verdict = assembler.take(
@@ -78,4 +84,39 @@ TEST(MessageAssembler, MessagesAtTheirLargestAreTakenAndUnknownTypesRefused) {
     EXPECT_EQ(unknown.verdict, MessageAssembler::Verdict::Refused);
     EXPECT_EQ(unknown.error, refusalText(Refusal::MakesNoSense));
     EXPECT_EQ(unknown.messages, 0);
+}
+
+// A request's assembler refuses, at the header, every type that request cannot produce: an export never
+// keeps a converted text, a parse never an export's files, and page pictures come only when asked for.
+TEST(MessageAssembler, TypesTheRequestCannotProduceAreRefusedAtTheirHeader) {
+    const struct {
+        const char* request;
+        MessageTypes accepted;
+        char type;
+        bool taken;
+    } cases[] = {
+        {"export into files", exportMessages(false, false), worker::kConverted, false},
+        {"export into files", exportMessages(false, false), worker::kStreamBytes, false},
+        {"export into files", exportMessages(false, false), worker::kPreviewCheck, false},
+        {"export into files", exportMessages(false, false), worker::kFileBytes, true},
+        {"checked export", exportMessages(false, true), worker::kPreviewCheck, true},
+        {"export onto a stream", exportMessages(true, false), worker::kFileStart, false},
+        {"export onto a stream", exportMessages(true, false), worker::kStreamBytes, true},
+        {"parse", parseMessages(false), worker::kOutcome, false},
+        {"parse", parseMessages(false), worker::kPagePreview, false},
+        {"parse", parseMessages(false), worker::kConverted, true},
+        {"parse with pictures", parseMessages(true), worker::kPagePreview, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + ", type " + c.type);
+        // A header that announces far more than the payload sent: refused before anything is kept.
+        const Taken taken = take(512 * MiB, c.type, 16, std::string(16, '\0'), c.accepted);
+        if (c.taken) {
+            EXPECT_NE(taken.error, refusalText(Refusal::MakesNoSense));
+        } else {
+            EXPECT_EQ(taken.verdict, MessageAssembler::Verdict::Refused);
+            EXPECT_EQ(taken.error, refusalText(Refusal::MakesNoSense));
+            EXPECT_EQ(taken.messages, 0);
+        }
+    }
 }

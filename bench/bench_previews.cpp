@@ -7,12 +7,17 @@
 // for reference only: the check does not compare those. Prints one line per page, the medians, the lowest
 // pages and those the check would call incomplete.
 //
-//   bench_previews [--baseline FILE] [--save FILE] [--dump FOLDER] FOLDER|DRAWING...
+//   bench_previews [--lines] [--baseline FILE] [--save FILE] [--dump FOLDER] FOLDER|DRAWING...
+//
+// --lines keeps the drawings whose text has line breaks (as libcdr hands them over) and compares page 1
+// alone: the figure for text set in lines. An older build without the option gives its "before" figure
+// from the same drawings: pass it the names this prints first, and take the median of its page-1 rows.
 //
 // --save writes "name<TAB>page<TAB>halved" per page; --baseline reads such a file from an earlier
 // build and lists every page that now scores lower than it did there. --dump writes each rendered page
 // beside the stored picture as FOLDER/NAME-pN.png.
 #include "base/Framing.h"
+#include "bench/NullDrawingInterface.h"
 #include "bench/StoredPreview.h"
 #include "previews/PreviewCheck.h"
 #include "previews/PreviewSimilarity.h"
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <libcdr/libcdr.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -119,13 +125,32 @@ GreyImage halved(const GreyImage& in) {
     return out;
 }
 
+// Counts the line breaks in a drawing's texts.
+class LineBreaks : public bench::NullDrawingInterface {
+  public:
+    void insertLineBreak() override { ++m_count; }
+    int count() const { return m_count; }
+
+  private:
+    int m_count = 0;
+};
+
+bool hasLineBreaks(const fs::path& path) {
+    librevenge::RVNGFileStream file(path.c_str());
+    LineBreaks breaks;
+    return libcdr::CDRDocument::parse(&file, &breaks) && breaks.count() > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string baselineFile, saveFile, dumpFolder;
     std::vector<fs::path> drawings;
+    bool lines = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--baseline") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--lines"))
+            lines = true;
+        else if (!std::strcmp(argv[i], "--baseline") && i + 1 < argc)
             baselineFile = argv[++i];
         else if (!std::strcmp(argv[i], "--dump") && i + 1 < argc)
             dumpFolder = argv[++i];
@@ -139,10 +164,18 @@ int main(int argc, char** argv) {
             drawings.emplace_back(argv[i]);
     }
     if (drawings.empty()) {
-        std::fprintf(stderr, "usage: bench_previews [--baseline FILE] [--save FILE] FOLDER|DRAWING...\n");
+        std::fprintf(stderr,
+                     "usage: bench_previews [--lines] [--baseline FILE] [--save FILE] FOLDER|DRAWING...\n");
         return 2;
     }
     std::sort(drawings.begin(), drawings.end());
+    if (lines) {
+        std::erase_if(drawings, [](const fs::path& path) { return !hasLineBreaks(path); });
+        std::printf("drawings with line breaks:");
+        for (const fs::path& path : drawings)
+            std::printf(" %s", path.filename().c_str());
+        std::printf("\n");
+    }
 
     std::vector<Score> scores;
     int withoutPreview = 0, failed = 0;
@@ -164,7 +197,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), error.description.c_str());
             continue;
         }
-        for (std::size_t index = 0; index < (riff ? 1 : drawing->pageCount()); ++index) {
+        for (std::size_t index = 0; index < (riff || lines ? 1 : drawing->pageCount()); ++index) {
             const StoredPreview stored = index == 0 ? first : previews.page(static_cast<int>(index) + 1);
             if (stored.problem != PreviewProblem::None)
                 continue;

@@ -22,7 +22,17 @@ xmlNode* nextIn(xmlNode* node, const xmlNode* root) {
     return node == root ? nullptr : node->next;
 }
 
+bool keepsItsBlanks(xmlNode* text) {
+    xmlChar* space = xmlGetNsProp(text, BAD_CAST "space", XML_XML_NAMESPACE);
+    const bool preserve = space && xmlStrEqual(space, BAD_CAST "preserve");
+    xmlFree(space);
+    return preserve;
+}
+
 void collapseIn(xmlNode* text) {
+    // The page writer marks the texts whose blanks are to be drawn as typed; those hold no line feeds.
+    if (keepsItsBlanks(text))
+        return;
     bool lastWasBlank = true; // drops the leading blanks
     xmlNode* lastWithBlank = nullptr;
     for (xmlNode* node = text->children; node; node = nextIn(node, text)) {

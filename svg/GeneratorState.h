@@ -3,6 +3,7 @@
 
 #include "svg/DrawingSVGTable.h"
 #include "svg/RVNGSVGDrawingGenerator.h"
+#include "svg/TextLines.h"
 
 #include <cmath>
 #include <map>
@@ -40,6 +41,8 @@ struct GeneratorState {
     std::string masterName;
     std::map<std::string, std::string> masterPages;
     std::shared_ptr<Table> table;
+    // The open text object's lines, while one is open.
+    TextLines textLines;
     FileURLProvider fileURL;
     NoteHandler notes;
 

@@ -11,6 +11,7 @@ using librevenge::RVNGPropertyList;
 
 void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList& propList) {
     GeneratorState& s = *m_state;
+    const std::size_t textStart = s.page.size();
     s.openTag("text ");
     const RVNGProperty* xProp = propList["svg:x"];
     const RVNGProperty* yProp = propList["svg:y"];
@@ -22,48 +23,75 @@ void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList& propList) 
     }
     const RVNGProperty* widthProp = propList["svg:width"];
     const RVNGProperty* heightProp = propList["svg:height"];
-    const double midX = widthProp ? x + toInches(*widthProp) / 2 : x;
+    const double w = widthProp ? toInches(*widthProp) : 0;
+    const double midX = widthProp ? x + w / 2 : x;
     const double h = heightProp ? toInches(*heightProp) : 0;
     const double midY = y + h / 2;
 
+    TextFrame frame;
+    frame.height = h;
     // SVG places text by its baseline; without an alignment the text sits on
     // the frame's bottom edge.
     double baseline = y + h;
     if (const RVNGProperty* align = propList["draw:textarea-vertical-align"]) {
         const librevenge::RVNGString alignment = align->getStr();
         baseline = alignment == "middle" ? midY : y;
+        frame.vertical = alignment == "middle" ? TextFrame::Vertical::Middle : TextFrame::Vertical::Top;
         if (alignment == "bottom") {
+            frame.vertical = TextFrame::Vertical::Bottom;
             baseline += h;
             if (const RVNGProperty* padding = propList["fo:padding-bottom"])
                 baseline -= padding->getDouble();
         }
     }
+    // Paddings are taken as they come, like the left one always was.
+    frame.right = x + w;
+    if (const RVNGProperty* padding = propList["fo:padding-right"])
+        frame.right -= padding->getDouble();
     if (const RVNGProperty* padding = propList["fo:padding-left"])
         x += padding->getDouble();
+    frame.left = x;
+    frame.baseline = baseline;
 
+    const std::size_t placementStart = s.page.size();
     s.page += "x=\"";
     appendNumber(s.page, 72 * x);
     s.page += "\" y=\"";
     appendNumber(s.page, 72 * baseline);
     s.page += '"';
+    std::string placement = s.page.substr(placementStart);
     if (const RVNGProperty* rotate = propList["librevenge:rotate"]) {
         const double angle = rotate->getDouble();
         if (angle < 0 || angle > 0) {
+            const std::size_t rotationStart = s.page.size();
             s.page += " transform=\"rotate(";
             appendNumber(s.page, normaliseDegrees(angle));
             s.page += ", ";
             appendNumber(s.page, 72 * midX);
             s.page += ", ";
             appendNumber(s.page, 72 * midY);
-            s.page += ")\" ";
+            s.page += ")\"";
+            placement.append(s.page, rotationStart);
+            s.page += ' ';
         }
     }
     s.page += ">\n";
+    s.textLines.begin(frame, std::move(placement), s.prefix, textStart);
 }
 
 void RVNGSVGDrawingGenerator::endTextObject() {
-    m_state->closeTag("text");
-    m_state->page += '\n';
+    GeneratorState& s = *m_state;
+    TextLines& lines = s.textLines;
+    // A text of one line at the frame's left stays as it was copied.
+    if (lines.active() && lines.needsLines() && lines.pageOffset() <= s.page.size()) {
+        s.page.resize(lines.pageOffset());
+        lines.write(s.page);
+        lines.clear();
+        return;
+    }
+    lines.clear();
+    s.closeTag("text");
+    s.page += '\n';
 }
 
 void RVNGSVGDrawingGenerator::defineCharacterStyle(const RVNGPropertyList& propList) {
@@ -103,6 +131,7 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList& propList) {
         if (it != s.spanStyles.end())
             style = &it->second;
     }
+    const std::size_t tagStart = s.page.size();
     s.openTag("tspan ");
     for (const TextAttribute& a : kSpanAttributes) {
         const RVNGProperty* p = (*style)[a.property];
@@ -117,26 +146,43 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList& propList) {
             appendEscaped(s.page, p->getStr().cstr());
         s.page += "\" ";
     }
-    s.page += ">\n";
+    s.page += '>';
+    if (s.textLines.active()) {
+        const RVNGProperty* size = (*style)["fo:font-size"];
+        s.textLines.openRun(std::string_view(s.page).substr(tagStart), size ? size->getDouble() : 0);
+    }
+    s.page += '\n';
 }
 
 void RVNGSVGDrawingGenerator::closeSpan() {
+    if (m_state->textLines.active())
+        m_state->textLines.closeRun();
     m_state->closeTag("tspan");
     m_state->page += '\n';
 }
 
 void RVNGSVGDrawingGenerator::insertText(const librevenge::RVNGString& text) {
-    appendEscaped(m_state->page, std::string_view(text.cstr(), text.size()));
+    std::string& page = m_state->page;
+    const std::size_t from = page.size();
+    appendEscaped(page, std::string_view(text.cstr(), text.size()));
+    if (m_state->textLines.active())
+        m_state->textLines.appendText(std::string_view(page).substr(from));
 }
 
 void RVNGSVGDrawingGenerator::insertTab() {
     m_state->page += '\t';
+    if (m_state->textLines.active())
+        m_state->textLines.appendBlank();
 }
 void RVNGSVGDrawingGenerator::insertSpace() {
     m_state->page += ' ';
+    if (m_state->textLines.active())
+        m_state->textLines.appendBlank();
 }
 void RVNGSVGDrawingGenerator::insertLineBreak() {
     m_state->page += '\n';
+    if (m_state->textLines.active())
+        m_state->textLines.lineBreak();
 }
 
 void RVNGSVGDrawingGenerator::startTableObject(const RVNGPropertyList& propList) {
@@ -187,8 +233,8 @@ void RVNGSVGDrawingGenerator::endTableObject() {
     m_state->table.reset();
 }
 
-// Fields, lists, links and paragraph structure carry nothing SVG text can show;
-// the text itself still arrives through insertText and friends.
+// Fields, lists, links and the rest of paragraph structure carry nothing SVG
+// text can show; the text itself still arrives through insertText and friends.
 void RVNGSVGDrawingGenerator::insertCoveredTableCell(const RVNGPropertyList&) {}
 void RVNGSVGDrawingGenerator::insertField(const RVNGPropertyList&) {}
 void RVNGSVGDrawingGenerator::openOrderedListLevel(const RVNGPropertyList&) {}
@@ -198,7 +244,13 @@ void RVNGSVGDrawingGenerator::closeUnorderedListLevel() {}
 void RVNGSVGDrawingGenerator::openListElement(const RVNGPropertyList&) {}
 void RVNGSVGDrawingGenerator::closeListElement() {}
 void RVNGSVGDrawingGenerator::defineParagraphStyle(const RVNGPropertyList&) {}
-void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList&) {}
+void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList& propList) {
+    // A paragraph writes nothing of its own; its alignment anchors the lines that start in it.
+    if (!m_state->textLines.active())
+        return;
+    const RVNGProperty* align = propList["fo:text-align"];
+    m_state->textLines.setAnchor(align ? lineAnchorOf(align->getStr().cstr()) : LineAnchor::Start);
+}
 void RVNGSVGDrawingGenerator::closeParagraph() {}
 void RVNGSVGDrawingGenerator::openLink(const RVNGPropertyList&) {}
 void RVNGSVGDrawingGenerator::closeLink() {}

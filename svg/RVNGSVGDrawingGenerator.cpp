@@ -85,6 +85,7 @@ void RVNGSVGDrawingGenerator::endPage() {
     s.page += kFitToContentScript;
     s.output.append(librevenge::RVNGString(s.page.c_str()));
     s.page.clear();
+    s.textLines.clear(); // a text left open ends with its page
 }
 
 void RVNGSVGDrawingGenerator::startMasterPage(const librevenge::RVNGPropertyList& propList) {
@@ -107,6 +108,7 @@ void RVNGSVGDrawingGenerator::endMasterPage() {
         s.masterName.clear();
     }
     s.page.clear();
+    s.textLines.clear();
 }
 
 void RVNGSVGDrawingGenerator::startLayer(const librevenge::RVNGPropertyList& propList) {

@@ -23,6 +23,11 @@ TEST(TextWhitespace, CollapsesAcrossSpansLikeTheWebView) {
         {"<text>\n</text>", "<text xml:space=\"preserve\"></text>"},
         {"<text>x&amp;<tspan>\n&lt;y</tspan></text>",
          "<text xml:space=\"preserve\">x&amp;<tspan>&lt;y</tspan></text>"},
+        // A text whose blanks the writer keeps as typed (its lines) is left alone.
+        {"<text xml:space=\"preserve\"><tspan x=\"1\" y=\"2\">  a  </tspan><tspan x=\"1\" y=\"9\"> "
+         "b</tspan></text>",
+         "<text xml:space=\"preserve\"><tspan x=\"1\" y=\"2\">  a  </tspan><tspan x=\"1\" y=\"9\"> "
+         "b</tspan></text>"},
     };
     for (const auto& c : cases) {
         std::vector<SvgPageSource> pages;

@@ -165,10 +165,12 @@ TEST(TextObjects, CharactersAndBreaks) {
     w.generator.closeParagraph();
     w.generator.insertText("");
     w.generator.endTextObject();
-    EXPECT_EQ(textOf(w), "<text x=\"0.0000\" y=\"0.0000\">\n"
-                         "<tspan >\n"
-                         "a&lt;b &amp; &quot;c&quot;\t d&apos;e&gt;\ncaf\xC3\xA9</tspan>\n"
-                         "f</text>\n");
+    // The line break and the centring give the text one anchored tspan per line, its tab a blank.
+    EXPECT_EQ(textOf(w), "<text x=\"0.0000\" y=\"0.0000\" xml:space=\"preserve\">"
+                         "<tspan x=\"0.0000\" y=\"-14.4000\" text-anchor=\"middle\">"
+                         "<tspan >a&lt;b &amp; &quot;c&quot;  d&apos;e&gt;</tspan></tspan>"
+                         "<tspan x=\"0.0000\" y=\"0.0000\" text-anchor=\"middle\">"
+                         "<tspan >caf\xC3\xA9</tspan>f</tspan></text>\n");
 }
 
 TEST(TextObjects, PrefixedElementNames) {

@@ -163,6 +163,9 @@ int exportDrawing(const std::string& name, bool toStream, const std::string& bas
     if (message.converted && outcome.previewCheck.ran &&
         !sendMessage(worker::kChannelFd, worker::kPreviewCheck, encode(outcome.previewCheck)))
         return kExitChannel;
+    if (message.converted && !outcome.fonts.empty() &&
+        !sendMessage(worker::kChannelFd, worker::kFonts, encode(FontsMessage{outcome.fonts})))
+        return kExitChannel;
     return sendMessage(worker::kChannelFd, worker::kOutcome, encode(message)) ? 0 : kExitChannel;
 }
 

@@ -2,6 +2,7 @@
 #include "worker/wire/WorkerProtocol.h"
 #include "worker/wire/Refusal.h"
 
+#include "fonts/FontFamilies.h"
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
 
@@ -127,6 +128,8 @@ MessageBound messageBound(char type) {
         return {4096, false};
     case worker::kPreviewCheck:
         return {8 + 16 * PreviewCheck::kMostPages, false};
+    case worker::kFonts: // a family is at most a few hundred bytes once bounded
+        return {8 + fonts::kMostFamilies * 1024, false};
     case worker::kPagePreview:
         return {4 * 8 + 8 + std::uint64_t(StoredPreviews::kMostPixels) * 4, false};
     default:
@@ -203,6 +206,29 @@ bool decode(std::string_view payload, OutcomeMessage& message) {
         if (!reader.text(name))
             return false;
         message.files.push_back(std::move(name));
+    }
+    return reader.atEnd();
+}
+
+std::string encode(const FontsMessage& message) {
+    MessageWriter writer;
+    writer.number(message.families.size());
+    for (const auto& family : message.families)
+        writer.text(family);
+    return writer.take();
+}
+
+bool decode(std::string_view payload, FontsMessage& message) {
+    MessageReader reader(payload);
+    std::uint64_t count = 0;
+    if (!reader.number(count) || count > fonts::kMostFamilies || count > payload.size() / 8)
+        return false;
+    message.families.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::string family;
+        if (!reader.text(family))
+            return false;
+        message.families.push_back(std::move(family));
     }
     return reader.atEnd();
 }

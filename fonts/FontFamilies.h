@@ -3,6 +3,8 @@
 // name is one line of valid UTF-8 of bounded length (boundedFamilyName).
 #pragma once
 
+#include "fonts/FaceName.h"
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "app/AppIcon.h"
 #include "app/SingleInstance.h"
 #include "core/CDRLoadOperation.h"
+#include "fonts/FontConfiguration.h"
 #include "settings/UserDefaults.h"
 #include "viewer/QtMainThread.h"
 #include "worker/host/WorkerProcess.h"
@@ -17,6 +18,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Our free faces for the designers' families, in fontconfig's configuration before Qt or a page
+    // asks it anything, while this is the one thread.
+    pictavo::fonts::FontConfiguration::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pictavo");
     QApplication::setApplicationDisplayName("Pictavo");

@@ -25,12 +25,30 @@ void warnIfIncomplete(const std::string& path, const convert::FileOutcome& outco
                      incompleteText(outcome.previewCheck).c_str());
 }
 
+std::vector<fonts::FontUse> reportFonts(const std::string& path, const convert::FileOutcome& outcome,
+                                        const ConvertOptions& commandLine) {
+    if (outcome.fonts.empty() || (!commandLine.json && !commandLine.verbose))
+        return {};
+    std::vector<fonts::FontUse> uses = fonts::FontReport::resolve(outcome.fonts);
+    if (commandLine.verbose)
+        for (const fonts::FontUse& use : uses)
+            std::fprintf(stderr, "pictavo-convert: %s: font \"%s\" drawn with %s (%s)\n",
+                         printableText(path).c_str(), printableText(use.family).c_str(),
+                         use.drawnWith.empty() ? "fontconfig's default"
+                                               : printableText(use.drawnWith).c_str(),
+                         std::string(fonts::matchName(use.match)).c_str());
+    return uses;
+}
+
 int reportFolderRun(const std::vector<BatchItemPtr>& items, const JobList& jobs,
                     std::map<const BatchItem*, convert::FileOutcome>& outcomes, const ExpandedInputs& inputs,
                     Framing area, const ConvertOptions& commandLine) {
     int failed = 0;
+    std::map<const BatchItem*, std::vector<fonts::FontUse>> fonts;
     for (const auto& item : items) {
         const convert::FileOutcome& outcome = outcomes[item.get()];
+        if (jobs.status(item) == BatchStatus::Done)
+            fonts[item.get()] = reportFonts(item->path, outcome, commandLine);
         if (jobs.status(item) != BatchStatus::Done) {
             ++failed;
             // The error may be a worker's words, and the name anything a folder holds: neither may act
@@ -42,7 +60,7 @@ int reportFolderRun(const std::vector<BatchItemPtr>& items, const JobList& jobs,
         }
     }
     if (commandLine.json) {
-        std::cout << jsonReport(items, jobs, outcomes, inputs.unreadableFolders,
+        std::cout << jsonReport(items, jobs, outcomes, fonts, inputs.unreadableFolders,
                                 inputs.foldersWithoutDrawings, area)
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << '\n';

@@ -62,9 +62,19 @@ void putName(nlohmann::json& object, const std::string& key, const std::string& 
         object[key + "Bytes"] = base64(name);
 }
 
+nlohmann::json fontsJson(const std::vector<fonts::FontUse>& fonts) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const fonts::FontUse& use : fonts)
+        list.push_back({{"family", validText(use.family)},
+                        {"drawnWith", validText(use.drawnWith)},
+                        {"match", std::string(fonts::matchName(use.match))}});
+    return list;
+}
+
 nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& items,
                           const batch::JobList& jobs,
                           const std::map<const batch::BatchItem*, convert::FileOutcome>& outcomes,
+                          const std::map<const batch::BatchItem*, std::vector<fonts::FontUse>>& fonts,
                           const std::vector<FolderProblem>& unreadableFolders,
                           const std::vector<std::string>& emptyFolders, Framing area) {
     nlohmann::json files = nlohmann::json::array();
@@ -87,6 +97,8 @@ nlohmann::json jsonReport(const std::vector<std::shared_ptr<batch::BatchItem>>& 
         }
         entry["otherFiles"] = others;
         entry["previewCheck"] = previewCheckJson(outcome.previewCheck);
+        const auto used = fonts.find(item.get());
+        entry["fonts"] = fontsJson(used == fonts.end() ? std::vector<fonts::FontUse>{} : used->second);
         // One array in step with otherFiles, so that an index finds the bytes.
         if (!allValid)
             entry["otherFilesBytes"] = otherBytes;

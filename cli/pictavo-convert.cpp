@@ -163,7 +163,7 @@ void removeStoreFolder() {
 
 // One drawing, no workers, no progress bar: standard output carries the file and nothing else.
 int convertToStandardOutput(const std::string& drawing, const convert::OutputOptions& options,
-                            const convert::FileConverter& converter) {
+                            const convert::FileConverter& converter, const ConvertOptions& commandLine) {
     const convert::FileOutcome outcome = converter.convertToStream(drawing, options, std::cout);
     removeStoreFolder();
     if (!outcome.converted) {
@@ -175,6 +175,7 @@ int convertToStandardOutput(const std::string& drawing, const convert::OutputOpt
         return kExitFailed;
     }
     warnIfIncomplete(drawing, outcome);
+    reportFonts(drawing, outcome, commandLine);
     return 0;
 }
 
@@ -255,6 +256,6 @@ int main(int argc, char** argv) {
         WorkerProcess::prepare(expanded.drawings.size(),
                                convert::paintsOutput(options) ? WorkerKind::Painting : WorkerKind::Plain);
     return finish(commandLine.toStandardOutput()
-                      ? convertToStandardOutput(expanded.drawings.front(), options, converter)
+                      ? convertToStandardOutput(expanded.drawings.front(), options, converter, commandLine)
                       : convertIntoFolder(commandLine, expanded, options, converter));
 }

@@ -11,6 +11,7 @@
 #include "document/ConvertedDrawing.h"
 #include "document/DocumentExports.h"
 #include "document/ImageExport.h"
+#include "fonts/FontFamilies.h"
 
 #include "previews/StoredPreviewCheck.h"
 
@@ -60,6 +61,8 @@ FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& opt
         if (const auto drawing = document::ConvertedDrawing::open(drawingPath, conversionError)) {
             if (!cancelled())
                 outcome.converted = write(*drawing, outcome);
+            if (outcome.converted)
+                outcome.fonts = fonts::familiesIn(drawing->xhtml());
             if (outcome.converted && options.previewCheck && !outcome.previewCheck.ran)
                 outcome.previewCheck = checkConverted(drawingPath, *drawing, outcome.pages, painter);
         } else {

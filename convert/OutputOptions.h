@@ -52,6 +52,8 @@ struct FileOutcome {
     std::size_t pages = 0;
     double milliseconds = 0;
     PreviewCheck previewCheck; // of a converted drawing, when the options ask for it
+    // The font families the converted drawing sets its text in, as it names them (fonts/FontFamilies.h).
+    std::vector<std::string> fonts;
 };
 
 } // namespace pictavo::convert

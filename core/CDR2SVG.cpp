@@ -63,6 +63,7 @@ bool CDR2SVG::convertToSVG(ConversionError& error, const CancelToken* cancel,
             return false;
         setSvgData(std::make_shared<const std::string>(std::move(drawing.xhtml)));
         m_pageCount = drawing.pages;
+        m_metadata = std::move(drawing.metadata);
         return true;
     }
     m_imageURLs.clear();
@@ -155,6 +156,7 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream& stream, ConversionError& err
         pages.emplace_back(pageList[i].cstr(), pageList[i].size());
     setSvgData(std::make_shared<const std::string>(wrapPages(pages)));
     m_pageCount = pages.size();
+    m_metadata = {};
     return true;
 }
 

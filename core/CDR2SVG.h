@@ -49,6 +49,9 @@ class CDR2SVG {
     // failed, so that whoever converts can remove them.
     const std::vector<std::string>& imageURLs() const { return m_imageURLs; }
 
+    // What the file said of itself in the last successful conversion, when its reader reads that.
+    const DrawingMetadata& metadata() const { return m_metadata; }
+
     // The fixed pieces of the XHTML text around the pages.
     static std::string wrapPages(const std::vector<std::string_view>& pages);
 
@@ -60,6 +63,7 @@ class CDR2SVG {
     std::shared_ptr<const std::string> m_svgData;
     std::size_t m_pageCount = 0;
     std::vector<std::string> m_imageURLs;
+    DrawingMetadata m_metadata;
 };
 
 } // namespace pictavo

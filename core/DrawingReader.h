@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ConversionError.h"
+#include "core/DrawingMetadata.h"
 #include "previews/StoredPreviews.h"
 
 #include <cstddef>
@@ -16,11 +17,13 @@ namespace pictavo {
 class CancelToken;
 
 // What a read drawing is: the XHTML text, its page count, and the file URLs of the images its parse saved
-// into the image store (TMPManager), in the order they were saved.
+// into the image store (TMPManager), in the order they were saved; and what the file says of itself, when
+// the reader reads that (a worker does, a parse in this process does not).
 struct ReadDrawing {
     std::string xhtml;
     std::size_t pages = 0;
     std::vector<std::string> imageURLs;
+    DrawingMetadata metadata;
 };
 
 class DrawingReader {

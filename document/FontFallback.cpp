@@ -1,9 +1,10 @@
 #include "document/FontFallback.h"
 
 #include "base/XmlStartTags.h"
+#include "fonts/FaceSubstitutions.h"
+#include "fonts/GenericFamily.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 namespace pictavo::document {
@@ -24,25 +25,6 @@ std::string_view trimmed(std::string_view text) {
         text.remove_suffix(1);
     return text;
 }
-
-bool containsAny(const std::string& name, const auto& words) {
-    return std::any_of(std::begin(words), std::end(words),
-                       [&](std::string_view word) { return name.find(word) != std::string::npos; });
-}
-
-// Common faces of the other kinds a drawing is likely to name; anything else is taken for sans-serif, the
-// kind fontconfig also falls back to for a name it does not know.
-constexpr std::array<std::string_view, 8> kMonospaceWords = {
-    "courier", "consolas", "lucida console", " mono", "monospace", "menlo", "lucida sans typewriter", "ocr-"};
-constexpr std::array<std::string_view, 31> kSerifWords = {
-    "times",        "garamond",         "georgia",          "cambria",
-    "palatino",     "book antiqua",     "bookman",          "new century",
-    "schoolbook",   "baskerville",      "bodoni",           "caslon",
-    "didot",        "minion",           "constantia",       "perpetua",
-    "rockwell",     "cochin",           "charter",          "goudy",
-    "plantagenet",  "sylfaen",          "batang",           "mincho",
-    "songti",       "simsun",           "pt serif",         "noto serif",
-    "dejavu serif", "liberation serif", "bitstream charter"};
 
 // The last family of a font-family value, when it is one of the generic families.
 bool endsInGenericFamily(std::string_view value) {
@@ -69,14 +51,17 @@ std::string quotedFace(std::string_view face) {
 } // namespace
 
 std::string_view FontFallback::genericFamily(std::string_view faceName) {
-    const std::string name = lowered(faceName);
-    if (containsAny(name, kMonospaceWords))
-        return "monospace";
-    // "Sans Serif", "MS Sans Serif", "Microsoft Sans Serif" are sans faces that say "serif".
-    if (name.find("sans") == std::string::npos &&
-        (name.find("serif") != std::string::npos || containsAny(name, kSerifWords)))
-        return "serif";
-    return "sans-serif";
+    if (const fonts::FaceSubstitution* entry = fonts::FaceSubstitutions::find(faceName))
+        return entry->generic;
+    return fonts::genericFamily(faceName);
+}
+
+std::string FontFallback::familyList(std::string_view face) {
+    std::string list = quotedFace(face);
+    const fonts::FaceSubstitution* entry = fonts::FaceSubstitutions::find(face);
+    if (entry && !entry->freeFace.empty() && lowered(entry->freeFace) != lowered(face))
+        list += ", " + quotedFace(entry->freeFace);
+    return list + ", " + std::string(genericFamily(face));
 }
 
 std::string FontFallback::withGenericFamilies(std::string_view text) {
@@ -97,7 +82,7 @@ std::string FontFallback::withGenericFamilies(std::string_view text) {
         if (bare.empty())
             return;
         out.append(text.substr(copied, valueBegin - copied));
-        out += escapeXmlAttribute(quotedFace(bare) + ", " + std::string(genericFamily(bare)));
+        out += escapeXmlAttribute(familyList(bare));
         copied = valueBegin + family->value.size();
     });
     if (copied == 0)

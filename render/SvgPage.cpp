@@ -1,5 +1,6 @@
 #include "render/SvgPage.h"
 
+#include "fonts/FontConfiguration.h"
 #include "render/PaintedExtent.h"
 
 #include <librsvg/rsvg.h>
@@ -77,6 +78,8 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
     add(source.content);
     add(end);
     GFile* base = baseFile.empty() ? nullptr : g_file_new_for_path(baseFile.c_str());
+    // Our free faces for the designers' families, before the first text is measured in this process.
+    fonts::FontConfiguration::install();
     GError* loadError = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &loadError);

@@ -27,6 +27,9 @@ PACKAGES=(
   appstream desktop-file-utils  # tests validate the metainfo and desktop entry
   clang libclang-rt-14-dev unzip  # the fuzzers (scripts/fuzz.sh): libFuzzer, and the seeds' previews
 )
+# The free faces of our table of faces, which the packages recommend.
+mapfile -t fonts < <(grep -v '^#' "$(dirname "$0")/../packaging/deb/font-packages")
+PACKAGES+=("${fonts[@]}")
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

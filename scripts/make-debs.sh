@@ -15,6 +15,8 @@ build="$(cd "$1" && pwd)"
 mkdir -p "$2"
 out="$(cd "$2" && pwd)"
 templates="$(cd "$(dirname "$0")/../packaging/deb" && pwd)"
+# The free faces text is drawn with when the designer's are missing: recommended, not needed.
+recommends="$(grep -v '^#' "$templates/font-packages" | paste -sd, - | sed 's/,/, /g')"
 for tool in cmake dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt install dpkg-dev cmake)" >&2; exit 1; }
 done
@@ -86,6 +88,7 @@ package() {
   control="${control//@MAINTAINER@/$maintainer}"
   control="${control//@INSTALLED_SIZE@/$(du -sk --apparent-size "$root/usr" | cut -f1)}"
   control="${control//@DEPENDS@/$depends}"
+  control="${control//@RECOMMENDS@/$recommends}"
   printf '%s\n' "$control" >"$root/DEBIAN/control"
   (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
   chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"

@@ -1,6 +1,8 @@
+#include "fonts/FaceName.h"
 #include "svg/GeneratorState.h"
 #include "svg/SVGFormat.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -131,20 +133,55 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList& propList) {
         if (it != s.spanStyles.end())
             style = &it->second;
     }
+    // The face's name carries its style ("Poppins SemiBold"): the family alone is written, its style
+    // words become the weight, width and slant they name, in place of the run's own.
+    std::optional<pictavo::fonts::FaceName> face;
+    if (const RVNGProperty* name = (*style)["style:font-name"]) {
+        const librevenge::RVNGString text = name->getStr();
+        face = pictavo::fonts::FaceName::parse(std::string_view(text.cstr(), text.size()));
+    }
+    std::string weight;
+    if (face && face->weight != 0)
+        weight = std::to_string(face->weight);
     const std::size_t tagStart = s.page.size();
     s.openTag("tspan ");
-    for (const TextAttribute& a : kSpanAttributes) {
-        const RVNGProperty* p = (*style)[a.property];
-        if (!p)
-            continue;
-        s.page += a.attribute;
+    const auto write = [&](const char* attribute, std::string_view value) {
+        s.page += attribute;
         s.page += "=\"";
-        // Font sizes arrive in points already; they are written unconverted.
-        if (a.number)
-            appendNumber(s.page, p->getDouble());
-        else
-            appendEscaped(s.page, p->getStr().cstr());
+        appendEscaped(s.page, value);
         s.page += "\" ";
+    };
+    for (const TextAttribute& a : kSpanAttributes) {
+        const std::string_view attribute = a.attribute;
+        if (face && attribute == "font-family") {
+            // A name of blanks and control characters alone names no family.
+            if (!face->family.empty())
+                write(a.attribute, face->family);
+            continue;
+        }
+        if (face && attribute == "font-style" && !face->slant.empty()) {
+            write(a.attribute, face->slant);
+            continue;
+        }
+        if (attribute == "font-weight" && !weight.empty()) {
+            write(a.attribute, weight);
+            if (!face->stretch.empty())
+                write("font-stretch", face->stretch);
+            continue;
+        }
+        const RVNGProperty* p = (*style)[a.property];
+        if (p) {
+            s.page += a.attribute;
+            s.page += "=\"";
+            // Font sizes arrive in points already; they are written unconverted.
+            if (a.number)
+                appendNumber(s.page, p->getDouble());
+            else
+                appendEscaped(s.page, p->getStr().cstr());
+            s.page += "\" ";
+        }
+        if (attribute == "font-weight" && face && !face->stretch.empty())
+            write("font-stretch", face->stretch);
     }
     s.page += '>';
     if (s.textLines.active()) {

@@ -6,6 +6,8 @@
 #include "controls/SpinningIndicatorView.h"
 #include "controls/WhiteIntermProgIndicator.h"
 #include "core/StoredImages.h"
+#include "fonts/FontFamilies.h"
+#include "render/DocumentView.h"
 #include "render/Drawing.h"
 #include "render/PagePictures.h"
 #include "settings/SettingsKeys.h"
@@ -20,6 +22,7 @@
 #include "worker/host/WorkerReader.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -158,6 +161,7 @@ void Document::cdrLoadOperationDidFinish(CDRLoadOperation& operation) {
         return;
     showDocumentWindow();
     m_data = operation.convertor()->svgData();
+    m_metadata = operation.convertor()->metadata();
     loadIntoView();
 }
 
@@ -184,6 +188,20 @@ void Document::cdrLoadOperationDidReceivePreview(int page, const StoredPreview& 
     // A RIFF drawing's picture of the whole drawing is still the drawing's own: the panel shows it too.
     if (added && page == 1 && m_loadingPanel)
         m_loadingPanel->setPreview(previewImage(preview.image));
+}
+
+document::DrawingProperties Document::properties() const {
+    std::vector<document::PageSize> pages;
+    std::size_t images = 0;
+    std::vector<std::string> families;
+    if (m_drawing) {
+        pages = m_drawing->withView(
+            [](const document::DocumentPages& view) { return document::DrawingProperties::pageSizes(view); });
+        images = m_drawing->imageURLs().size();
+        families = fonts::familiesIn(m_drawing->xhtml());
+    }
+    return document::DrawingProperties::make(QFile::encodeName(m_filePath).toStdString(), m_metadata,
+                                             std::move(pages), images, families);
 }
 
 const StoredPreview* Document::storedPagePreview(int page) const {

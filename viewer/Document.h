@@ -5,6 +5,8 @@
 
 #include "base/Framing.h"
 #include "core/CDRLoadOperation.h"
+#include "core/DrawingMetadata.h"
+#include "document/DrawingProperties.h"
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
 
@@ -75,6 +77,11 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     // could not be read.
     std::vector<std::size_t> incompletePages() const;
 
+    // What File ▸ Properties shows, from the drawing in the view, what its file says of itself and the
+    // file as it is now; its fonts are resolved through fontconfig here. Empty pages before the drawing is in
+    // the view.
+    document::DrawingProperties properties() const;
+
     // A viewer document has no file format of its own: writing it always fails with "UnimplementedMethod".
     bool dataOfType(const QString& typeName, QString& error) const;
 
@@ -141,6 +148,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     std::unique_ptr<PrintJob> m_printJob;
     bool m_closed = false;
     std::map<int, StoredPreview> m_previews;
+    DrawingMetadata m_metadata; // as the conversion's worker read it from the file
     PreviewCheck m_previewCheck;
     bool m_previewChecked = false;
     // Given up when the document closes: a check no one will see reads no more of the images, which go

@@ -9,6 +9,7 @@
 #include "viewer/DroppedDrawings.h"
 #include "viewer/IncompleteDrawingBar.h"
 #include "viewer/PreviewImage.h"
+#include "viewer/PropertiesDialog.h"
 #include "viewer/StoredPreviewPane.h"
 
 #include <QAbstractButton>
@@ -108,6 +109,14 @@ void DocumentWindow::buildMenus() {
         exportAction->setEnabled(false);
         connect(m_document, &Document::drawingLoaded, exportAction, &QAction::setEnabled);
     }
+    // Alt+Return, as in other document viewers.
+    m_properties = new QAction(tr("Prop&erties"), this);
+    m_properties->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
+    m_properties->setEnabled(false);
+    connect(m_properties, &QAction::triggered, this, &DocumentWindow::showProperties);
+    connect(m_document, &Document::drawingLoaded, m_properties, &QAction::setEnabled);
+    menus.file->insertAction(menus.close, m_properties);
+    menus.file->insertSeparator(menus.close);
     // Without the application (a window on its own) Open… still works, through this window's request.
     if (!controls::ApplicationMenuBar::handler()) {
         menus.open->setEnabled(true);
@@ -200,6 +209,17 @@ void DocumentWindow::firstPage() {
 void DocumentWindow::lastPage() {
     if (const auto& drawing = m_container->drawing(); drawing && drawing->pageCount() > 0)
         m_container->goToPage(drawing->pageCount() - 1);
+}
+
+void DocumentWindow::showProperties() {
+    if (!m_propertiesDialog) {
+        m_propertiesDialog =
+            new PropertiesDialog(m_document->properties(), PropertiesDialog::localeUnit(), this);
+        m_propertiesDialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_propertiesDialog->show();
+    m_propertiesDialog->raise();
+    m_propertiesDialog->activateWindow();
 }
 
 QString DocumentWindow::pageText() const {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QSlider;
 class QStackedWidget;
@@ -46,6 +48,7 @@ class DocumentWindow : public QMainWindow {
     QString pageText() const;
     QAction* wholePageAction() const { return m_wholePage; }
     QAction* printAction() const { return m_print; }
+    QAction* propertiesAction() const { return m_properties; }
 
     // The slider's action: sets the magnification from the slider's value.
     void scaleSliderAction();
@@ -56,6 +59,8 @@ class DocumentWindow : public QMainWindow {
     void previousPage();
     void firstPage();
     void lastPage();
+    // File ▸ Properties: the drawing's properties in a window of their own (the same one while it is open).
+    void showProperties();
 
   signals:
     // Asks the application to open these files (File ▸ Open…, or drawings dropped on the window).
@@ -88,6 +93,8 @@ class DocumentWindow : public QMainWindow {
     QLabel* m_pageLabel;
     QAction* m_wholePage = nullptr;
     QAction* m_print = nullptr;
+    QAction* m_properties = nullptr;
+    QPointer<QDialog> m_propertiesDialog;
     // The slider value the window last fitted the page with; the user has not zoomed while it holds.
     int m_fittedValue = 0;
 };

@@ -5,8 +5,7 @@
 #include "base/Log.h"
 #include "base/PendingFiles.h"
 #include "core/TMPManager.h"
-
-#include <fontconfig/fontconfig.h>
+#include "fonts/FontConfiguration.h"
 
 #include <mutex>
 
@@ -16,8 +15,9 @@ namespace {
 
 const InProcessPainter painter;
 
+// fontconfig's configuration with our table of free faces, and its font caches.
 void loadSharedState() {
-    FcInit();
+    fonts::FontConfiguration::install();
 }
 
 // The images are in the loader's store: this copy of the store only names its folder, which pages may load

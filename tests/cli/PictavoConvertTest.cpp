@@ -1066,3 +1066,46 @@ TEST(PictavoConvert, ErrorsReachTheTerminalWithoutControlCharacters) {
         EXPECT_EQ(result.out.find_first_of("\x1b\x07"), std::string::npos);
     }
 }
+
+// The report names each family the converted drawing sets text in, what this machine draws it with and
+// how near that comes; from a worker's PDF as from an XHTML in process, and -v prints the same.
+TEST(PictavoConvert, ReportsTheFontsOfEachDrawing) {
+    REQUIRE_CORPUS();
+    testsupport::ScratchFolder input;
+    fs::copy_file(testsupport::corpusFolder() / "VilkovSergey+3_CorelDRAW_2__96bf2ada29.cdr",
+                  input / "text.cdr");
+    fs::copy_file(testsupport::corpusFolder() / "sk1project+uniconvertor__c23e98e773.cdr",
+                  input / "shapes.cdr");
+    const std::set<std::string> matches{"exact", "metric", "similar", "fallback"};
+    nlohmann::json first;
+    for (const std::string mode : {"-f pdf ", "--no-sandbox -f xhtml "}) {
+        SCOPED_TRACE(mode);
+        testsupport::ScratchFolder output;
+        const Result result = runConverter(mode + "--no-preview-check --json -o " + quoted(output.path()) +
+                                           " " + quoted(input.path()));
+        ASSERT_EQ(result.status, 0) << result.out.substr(0, 2000);
+        const auto report = nlohmann::json::parse(result.out);
+        const auto& shapes = report["files"][0];
+        EXPECT_EQ(shapes["fonts"], nlohmann::json::array());
+        const auto& fonts = report["files"][1]["fonts"];
+        ASSERT_EQ(fonts.size(), 3u) << fonts.dump();
+        EXPECT_EQ(fonts[0]["family"], "Century Gothic");
+        EXPECT_EQ(fonts[1]["family"], "Lobster");
+        EXPECT_EQ(fonts[2]["family"], "Monotype Corsiva");
+        for (const auto& font : fonts) {
+            EXPECT_FALSE(font["drawnWith"].get<std::string>().empty()) << font.dump();
+            EXPECT_TRUE(matches.count(font["match"].get<std::string>())) << font.dump();
+        }
+        if (first.is_null())
+            first = fonts;
+        EXPECT_EQ(fonts, first);
+    }
+    testsupport::ScratchFolder output;
+    const Result verbose = runCommand("timeout 120 '" PICTAVO_CONVERT "' -v --no-preview-check -f xhtml -o " +
+                                      quoted(output.path()) + " " + quoted(input / "text.cdr") + " 2>&1");
+    ASSERT_EQ(verbose.status, 0);
+    const std::string line =
+        "pictavo-convert: " + (input / "text.cdr").string() + ": font \"Century Gothic\" drawn with " +
+        first[0]["drawnWith"].get<std::string>() + " (" + first[0]["match"].get<std::string>() + ")\n";
+    EXPECT_NE(verbose.out.find(line), std::string::npos) << verbose.out.substr(0, 4000);
+}

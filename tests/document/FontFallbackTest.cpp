@@ -1,4 +1,4 @@
-// Font families of the SVG document end in a generic family chosen from the face's name.
+// Font families of the SVG document: the face, our free face for it, a generic family of its kind.
 #include "document/FontFallback.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@ TEST(FontFallback, GenericFamilyFollowsTheFaceName) {
         {"PT Serif", "serif"},
         {"Courier New", "monospace"},
         {"DejaVu Sans Mono", "monospace"},
-        {"Monotype Corsiva", "sans-serif"},
+        {"Monotype Corsiva", "cursive"}, // our table knows it
+        {"monotype  corsiva", "cursive"},
+        {"Comic Sans MS", "cursive"},
         {"Futura Md BT", "sans-serif"},
     };
     for (const auto& c : cases)
@@ -35,17 +37,37 @@ TEST(FontFallback, OnlyFontFamilyAttributesWithoutAGenericFamilyChange) {
         const char* expected;
     } cases[] = {
         {R"(<svg:tspan font-family="Arial" font-size="12">font-family="Arial"</svg:tspan>)",
-         R"(<svg:tspan font-family="'Arial', sans-serif" font-size="12">font-family="Arial"</svg:tspan>)"},
+         R"(<svg:tspan font-family="'Arial', 'Liberation Sans', sans-serif" font-size="12">font-family="Arial"</svg:tspan>)"},
         {R"(<tspan font-family="Times New Roman"/><tspan font-family="Arial, serif"/>)",
-         R"(<tspan font-family="'Times New Roman', serif"/><tspan font-family="Arial, serif"/>)"},
+         R"(<tspan font-family="'Times New Roman', 'Liberation Serif', serif"/><tspan font-family="Arial, serif"/>)"},
         // A quote or a backslash in the name stays part of the name.
         {R"(<tspan font-family="Bob&apos;s \Hand"/>)",
          R"(<tspan font-family="'Bob\'s \\Hand', sans-serif"/>)"},
-        {R"(<tspan font-family="&quot;Georgia&quot;"/>)", R"(<tspan font-family="'Georgia', serif"/>)"},
+        {R"(<tspan font-family="&quot;Georgia&quot;"/>)",
+         R"(<tspan font-family="'Georgia', 'DejaVu Serif', serif"/>)"},
         {R"(<tspan font-family=""/><!-- <tspan font-family="Arial"/> -->)",
          R"(<tspan font-family=""/><!-- <tspan font-family="Arial"/> -->)"},
         {"no tags at all", "no tags at all"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FontFallback::withGenericFamilies(c.text), c.expected) << c.text;
+}
+
+// The free face follows the designer's, so that a browser without either draws what we draw; a face that
+// is its own free face, or has none, is named once.
+TEST(FontFallback, FamilyListNamesOurFreeFaceBetween) {
+    const struct {
+        const char* face;
+        const char* list;
+    } cases[] = {
+        {"Century Gothic", "'Century Gothic', 'URW Gothic', sans-serif"},
+        {"Calibri", "'Calibri', 'Carlito', sans-serif"},
+        {"Courier New", "'Courier New', 'Liberation Mono', monospace"},
+        {"Comic Sans MS", "'Comic Sans MS', 'Comic Neue', cursive"},
+        {"Open Sans", "'Open Sans', sans-serif"},
+        {"Algerian", "'Algerian', serif"},
+        {"Some Face Nobody Has", "'Some Face Nobody Has', sans-serif"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontFallback::familyList(c.face), c.list) << c.face;
 }

@@ -44,6 +44,10 @@ for library in liblcms2 libicu librevenge zlib1g; do
 done
 # A render host installs the converter without a desktop stack.
 if grep -qiE '(^|[ ,])libqt' <<<"$convert_depends"; then fail "pictavo-convert depends on Qt: $convert_depends"; fi
+for deb in "${debs[@]}"; do
+  [[ "$(field "$deb" Recommends)" == *fonts-liberation2*fonts-crosextra-carlito* ]] ||
+    fail "$deb does not recommend the free faces: $(field "$deb" Recommends)"
+done
 viewer_depends="$(field "$viewer_deb" Depends)"
 [[ ", $viewer_depends," == *", pictavo-convert (= $version),"* ]] ||
   fail "pictavo does not depend on pictavo-convert (= $version): $viewer_depends"

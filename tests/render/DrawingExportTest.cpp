@@ -333,7 +333,8 @@ TEST(DrawingExport, SvgDocumentReadsTheSameWithoutOurFontsAndStoresEachImageOnce
     EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"Café #1-1.png", "Café #1.svg"}));
     const std::string beside = readFile(result.output);
     EXPECT_EQ(imageReferences(beside), std::set<std::string>{"Caf%C3%A9%20%231-1.png"});
-    EXPECT_EQ(fontFamilies(beside), (std::vector<std::string>{"'Arial', sans-serif", "'Georgia', serif"}));
+    EXPECT_EQ(fontFamilies(beside), (std::vector<std::string>{"'Arial', 'Liberation Sans', sans-serif",
+                                                              "'Georgia', 'DejaVu Serif', serif"}));
     // Text set in a wider face than ours is not cut at the content box.
     EXPECT_NE(beside.find("overflow=\"visible\""), std::string::npos);
     // A second export into the same folder takes new names for all of its files.

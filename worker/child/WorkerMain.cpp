@@ -6,6 +6,7 @@
 #include "convert/PaintingModule.h"
 #include "core/CDR2SVG.h"
 #include "core/TMPManager.h"
+#include "document/StoredMetadata.h"
 #include "previews/StoredPreviews.h"
 #include "worker/child/CrashesOutOfMemory.h"
 #include "worker/child/MemoryFileSink.h"
@@ -97,6 +98,14 @@ int parse(const std::string& name, bool previews) {
         if (!sendMessage(worker::kChannelFd, worker::kConverted,
                          encode(ConvertedMessage{converter.pageCount(), *converter.svgData()})))
             return kExitChannel;
+        // What the file says of itself (its version, the fonts it lists), for the parent to show.
+        if (!stream)
+            stream = std::make_unique<librevenge::RVNGFileStream>(drawingPath().c_str());
+        const DrawingMetadata metadata = document::StoredMetadata::read(*stream);
+        if (!sendMessage(
+                worker::kChannelFd, worker::kMetadata,
+                encode(MetadataMessage{static_cast<std::uint64_t>(metadata.version), metadata.fontsUsed})))
+            return kExitChannel;
         for (std::size_t page = 2; stored && page <= converter.pageCount(); ++page)
             if (!sendPagePreview(*stored, static_cast<int>(page)))
                 return kExitChannel;
@@ -163,6 +172,9 @@ int exportDrawing(const std::string& name, bool toStream, const std::string& bas
         message.error = outcome.error;
     if (message.converted && outcome.previewCheck.ran &&
         !sendMessage(worker::kChannelFd, worker::kPreviewCheck, encode(outcome.previewCheck)))
+        return kExitChannel;
+    if (message.converted && !outcome.fonts.empty() &&
+        !sendMessage(worker::kChannelFd, worker::kFonts, encode(FontsMessage{outcome.fonts})))
         return kExitChannel;
     return sendMessage(worker::kChannelFd, worker::kOutcome, encode(message)) ? 0 : kExitChannel;
 }

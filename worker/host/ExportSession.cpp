@@ -8,6 +8,7 @@
 #include "convert/OutputErrors.h"
 #include "convert/OutputNaming.h"
 #include "core/TMPManager.h"
+#include "fonts/FontFamilies.h"
 #include "worker/host/PrivateExportFolder.h"
 #include "worker/host/ReceivedFilesPublishing.h"
 #include "worker/host/WorkerReader.h"
@@ -81,6 +82,8 @@ bool ExportSession::take(char type, std::string_view payload, std::string& refus
         return !m_stream && takeFileBytes(payload, refusal);
     case worker::kPreviewCheck:
         return !m_check.ran && m_options.previewCheck && takePreviewCheck(payload);
+    case worker::kFonts:
+        return !m_fontsTaken && takeFonts(payload);
     case worker::kOutcome:
         return takeOutcome(payload, refusal);
     }
@@ -134,6 +137,16 @@ bool ExportSession::takeFileVerdict(ReceivedFiles::Verdict verdict, std::string 
 
 bool ExportSession::takePreviewCheck(std::string_view payload) {
     return decode(payload, m_check);
+}
+
+// The worker's names are bounded here as text from anyone would be.
+bool ExportSession::takeFonts(std::string_view payload) {
+    FontsMessage message;
+    if (!decode(payload, message))
+        return false;
+    m_fonts = fonts::boundedFamilies(message.families);
+    m_fontsTaken = true;
+    return true;
 }
 
 bool ExportSession::takeOutcome(std::string_view payload, std::string& refusal) {
@@ -204,6 +217,7 @@ convert::FileOutcome ExportSession::publish() {
         m_outcome.otherFiles.clear();
     } else {
         m_outcome.previewCheck = std::move(m_check);
+        m_outcome.fonts = std::move(m_fonts);
     }
     return std::move(m_outcome);
 }

@@ -52,6 +52,7 @@ class ExportSession {
     bool takeFileStart(std::string_view payload, std::string& refusal);
     bool takeFileBytes(std::string_view payload, std::string& refusal);
     bool takePreviewCheck(std::string_view payload);
+    bool takeFonts(std::string_view payload);
     bool takeOutcome(std::string_view payload, std::string& refusal);
     // What ReceivedFiles made of a file message.
     bool takeFileVerdict(ReceivedFiles::Verdict verdict, std::string error, std::string& refusal);
@@ -80,6 +81,8 @@ class ExportSession {
     ReceivedFiles m_files;
     std::uint64_t m_streamedBytes = 0;
     PreviewCheck m_check;
+    std::vector<std::string> m_fonts;
+    bool m_fontsTaken = false;
     OutcomeMessage m_result;
     bool m_resultTaken = false;  // the worker's outcome came: no message may follow it
     std::string m_ownWriteError; // a failure of this process's own writing, none of the drawing's doing

@@ -8,6 +8,7 @@
 #include "base/PrintableText.h"
 #include "base/ResourceErrors.h"
 #include "core/TMPManager.h"
+#include "worker/host/MetadataIntake.h"
 #include "worker/wire/WorkerProtocol.h"
 
 #include <cerrno>
@@ -75,7 +76,7 @@ bool parseInWorker(const std::string& path, const void* sender, const WorkerLimi
     }
     WorkerProcess process;
     process.setCancelToken(cancel);
-    bool finished = false, converted = false;
+    bool finished = false, converted = false, described = false;
     std::size_t images = 0;
     PagePreviewIntake previews;
     std::string failure;
@@ -116,6 +117,21 @@ bool parseInWorker(const std::string& path, const void* sender, const WorkerLimi
                 else if (!reason.empty())
                     logLine("%s: the reader's page preview was ignored: %s", printableText(path).c_str(),
                             reason.c_str());
+                return true;
+            }
+            case worker::kMetadata: {
+                if (finished && !converted)
+                    break;
+                // Like a picture, only ever shown: one that fails its checks, comes before the converted
+                // text or comes again is dropped, and the conversion goes on.
+                std::string reason = !converted  ? "a description of the file before the drawing"
+                                     : described ? "a second description of the file"
+                                                 : std::string();
+                if (reason.empty() && takeMetadata(payload, drawing.metadata, reason))
+                    described = true;
+                else
+                    logLine("%s: the reader's description of the file was ignored: %s",
+                            printableText(path).c_str(), reason.c_str());
                 return true;
             }
             case worker::kFailed:

@@ -2,6 +2,7 @@
 #include "worker/wire/WorkerProtocol.h"
 #include "worker/wire/Refusal.h"
 
+#include "fonts/FontFamilies.h"
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
 
@@ -127,6 +128,10 @@ MessageBound messageBound(char type) {
         return {4096, false};
     case worker::kPreviewCheck:
         return {8 + 16 * PreviewCheck::kMostPages, false};
+    case worker::kFonts: // a family is at most a few hundred bytes once bounded
+        return {8 + fonts::kMostFamilies * 1024, false};
+    case worker::kMetadata:
+        return {16 + fonts::kMostFamilies * 1024, false};
     case worker::kPagePreview:
         return {4 * 8 + 8 + std::uint64_t(StoredPreviews::kMostPixels) * 4, false};
     default:
@@ -205,6 +210,54 @@ bool decode(std::string_view payload, OutcomeMessage& message) {
         message.files.push_back(std::move(name));
     }
     return reader.atEnd();
+}
+
+std::string encode(const FontsMessage& message) {
+    MessageWriter writer;
+    writer.number(message.families.size());
+    for (const auto& family : message.families)
+        writer.text(family);
+    return writer.take();
+}
+
+namespace {
+
+// A count of texts, then the texts; false for more than most.
+bool readTexts(MessageReader& reader, std::size_t payloadSize, std::uint64_t most,
+               std::vector<std::string>& texts) {
+    std::uint64_t count = 0;
+    if (!reader.number(count) || count > most || count > payloadSize / 8)
+        return false;
+    texts.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::string text;
+        if (!reader.text(text))
+            return false;
+        texts.push_back(std::move(text));
+    }
+    return true;
+}
+
+} // namespace
+
+bool decode(std::string_view payload, FontsMessage& message) {
+    MessageReader reader(payload);
+    return readTexts(reader, payload.size(), fonts::kMostFamilies, message.families) && reader.atEnd();
+}
+
+std::string encode(const MetadataMessage& message) {
+    MessageWriter writer;
+    writer.number(message.version);
+    writer.number(message.fontsUsed.size());
+    for (const auto& face : message.fontsUsed)
+        writer.text(face);
+    return writer.take();
+}
+
+bool decode(std::string_view payload, MetadataMessage& message) {
+    MessageReader reader(payload);
+    return reader.number(message.version) &&
+           readTexts(reader, payload.size(), fonts::kMostFamilies, message.fontsUsed) && reader.atEnd();
 }
 
 namespace {

@@ -30,6 +30,10 @@ inline constexpr char kOutcome = 'F';     // outcome of a conversion into files
 // kOutcome.
 inline constexpr char kPreviewCheck = 'C';
 inline constexpr char kPagePreview = 'V'; // the drawing's own picture of a page (PagePreviewMessage)
+// The font families the converted drawing sets its text in (FontsMessage), before kOutcome.
+inline constexpr char kFonts = 'T';
+// What the drawing file says of itself (MetadataMessage), after kConverted.
+inline constexpr char kMetadata = 'M';
 // Parent to worker.
 inline constexpr char kImageURL = 'U'; // the saved image's file URL, empty when it was not saved
 
@@ -94,6 +98,16 @@ struct OutcomeMessage {
     std::string error;
     std::vector<std::string> files; // names of the files sent, the main output first
 };
+// The families a converted drawing names, each a text; at most fonts::kMostFamilies of them.
+struct FontsMessage {
+    std::vector<std::string> families;
+};
+// The version a drawing file names and the faces it lists (core/DrawingMetadata.h); at most
+// fonts::kMostFamilies faces.
+struct MetadataMessage {
+    std::uint64_t version = 0;
+    std::vector<std::string> fontsUsed;
+};
 // A stored page picture as RGBA bytes (RgbaImage), for the parent to show; framing is a PreviewFraming.
 struct PagePreviewMessage {
     std::uint64_t page = 0; // 1 for the first
@@ -106,11 +120,18 @@ std::string encode(const ConvertedMessage& message);
 std::string encode(const PagePreviewMessage& message);
 std::string encode(const FailedMessage& message);
 std::string encode(const OutcomeMessage& message);
+std::string encode(const FontsMessage& message);
+std::string encode(const MetadataMessage& message);
 // False when the payload is not one whole message of that kind.
 bool decode(std::string_view payload, ConvertedMessage& message);
 bool decode(std::string_view payload, PagePreviewMessage& message);
 bool decode(std::string_view payload, FailedMessage& message);
 bool decode(std::string_view payload, OutcomeMessage& message);
+// Also false for more families than fonts::kMostFamilies; the names are still the worker's own, to be
+// bounded (fonts::boundedFamilies) before use.
+bool decode(std::string_view payload, FontsMessage& message);
+// Also false for more faces than fonts::kMostFamilies; the version and the names are the worker's own.
+bool decode(std::string_view payload, MetadataMessage& message);
 // Each page's comparison as its number and its similarity in ten-thousandths. The decoded check has ran
 // set; a similarity beyond 1 is taken as 1, an unknown comparison or too many pages refuse the message.
 std::string encode(const PreviewCheck& check);

@@ -1,7 +1,7 @@
 #include "previews/StoredPreviewCheck.h"
 
 #include "base/Log.h"
-#include "previews/PreviewSimilarity.h"
+#include "previews/RegionSimilarity.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 
@@ -34,7 +34,7 @@ PreviewCheck comparePages(std::size_t pages, const StoredPageLookup& stored, con
         return {};
     }
     for (std::size_t i = 0; i < ours.size(); ++i)
-        check.pages[wanted[i].index].similarity = greySsim(greyOnWhite(ours[i]), greyOnWhite(previews[i]));
+        check.pages[wanted[i].index].similarity = compareRegions(ours[i], previews[i]).similarity;
     return check;
 }
 

@@ -1,9 +1,9 @@
 // How each page of each drawing looks against the picture the authoring application stored of it (ZIP
 // drawings: previews/pageN.png or metadata/thumbnails/pageN.bmp, about 256 px, the page area only), as the
-// conversion check compares them: each page drawn in page framing at the stored picture's size
-// (render::drawPagePictures), then compared region by region (RegionSimilarity.h, what the check decides
-// on) and as grey SSIM (what it decided on before, for reference). RIFF drawings store no page-area
-// picture and are left out, as the check leaves them.
+// conversion check compares them: each page drawn in page framing at the stored picture's size, halved
+// to at most kRegionSide pixels (render::drawPagePictures), then compared region by region
+// (RegionSimilarity.h, what the check decides on) and as grey SSIM (what it decided on before, for
+// reference). RIFF drawings store no page-area picture and are left out, as the check leaves them.
 //
 //   bench_previews [--labels FILE] [--sweep] [--baseline FILE] [--save FILE] [--dump FOLDER]
 //                  FOLDER|DRAWING...
@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
             StoredPreview stored = previews.page(static_cast<int>(index) + 1);
             if (comparisonFor(stored) != PageComparison::Compared)
                 continue;
+            stored.image = reducedForRegions(stored.image); // as the check compares it
             Page page;
             page.name = pageName(path.filename().string(), index + 1);
             std::vector<RgbaImage> ours;

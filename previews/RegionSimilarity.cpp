@@ -69,6 +69,36 @@ float nearest(const std::vector<Colour>& from, const std::vector<Colour>& to, in
 
 } // namespace
 
+RgbaImage reducedForRegions(const RgbaImage& picture, int most) {
+    if (!picture.isWhole())
+        return {};
+    RgbaImage in = picture;
+    while (std::max(in.width, in.height) > most && in.width >= 2 && in.height >= 2) {
+        RgbaImage out;
+        out.width = in.width / 2;
+        out.height = in.height / 2;
+        out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                std::uint8_t* to = &out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 4];
+                for (int c = 0; c < 3; ++c) {
+                    unsigned sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const std::uint8_t* p =
+                                &in.pixels[(static_cast<std::size_t>(2 * y + dy) * in.width + 2 * x + dx) *
+                                           4];
+                            sum += (p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255;
+                        }
+                    to[c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+                to[3] = 255;
+            }
+        in = std::move(out);
+    }
+    return in;
+}
+
 RegionComparison compareRegions(const RgbaImage& ours, const RgbaImage& preview,
                                 const RegionThresholds& thresholds) {
     RegionComparison result;

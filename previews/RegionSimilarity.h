@@ -13,6 +13,9 @@
 
 namespace pictavo {
 
+// The longer side the pictures are compared at: four pixels to a cell.
+inline constexpr int kRegionSide = 128;
+
 struct RegionComparison {
     int columns = 0; // the grid of cells
     int rows = 0;
@@ -38,6 +41,11 @@ struct RegionThresholds {
     double inked = 0.03;      // a cell is content when its colour is this far from white in either
     std::size_t smallest = 3; // regions of fewer differing cells are noise
 };
+
+// The picture halved (each 2 × 2 block averaged onto white; a last odd row or column dropped) until its
+// longer side is at most most pixels: the comparison sees cells of many pixels, and our side of it is
+// then drawn at that size, a quarter or less of the preview's pixels.
+RgbaImage reducedForRegions(const RgbaImage& picture, int most = kRegionSide);
 
 // The two pictures (of the same size; 0 similarity otherwise) compared region by region.
 RegionComparison compareRegions(const RgbaImage& ours, const RgbaImage& preview,

@@ -20,8 +20,9 @@ PreviewCheck comparePages(std::size_t pages, const StoredPageLookup& stored, con
             logLine("preview of page %zu ignored: %s", index + 1, preview.reason.c_str());
         check.pages.push_back({comparison, 0});
         if (comparison == PageComparison::Compared) {
-            wanted.push_back({index, preview.image.width, preview.image.height});
-            previews.push_back(std::move(preview.image));
+            RgbaImage reduced = reducedForRegions(preview.image);
+            wanted.push_back({index, reduced.width, reduced.height});
+            previews.push_back(std::move(reduced));
         }
     }
     check.ran = true;

@@ -52,9 +52,15 @@ class StoredPreviews {
 
     // The picture of a page (1 for the first). A RIFF drawing's display picture is its page 1.
     StoredPreview page(int page) const;
+    // The drawing's own thumbnail, what the authoring application shows for the file: the drawing's
+    // content fitted into about 256 px (ZIP drawings: previews/thumbnail.png or
+    // metadata/thumbnails/thumbnail.bmp), framed as a drawing. RIFF drawings have none but their display
+    // picture (page 1): absent for them.
+    StoredPreview thumbnail() const;
 
   private:
-    StoredPreview zipPage(int page) const;
+    StoredPreview zipMember(const std::string& png, const std::string& bmp, PreviewFraming framing,
+                            const std::string& absent) const;
     StoredPreview riffDisplay() const;
 
     librevenge::RVNGInputStream& m_drawing;

@@ -96,7 +96,7 @@ StoredPreview StoredPreviews::page(int page) const {
 StoredPreview StoredPreviews::thumbnail() const {
     if (!m_drawing.isStructured())
         return problem(PreviewProblem::Absent, "no stored thumbnail");
-    return zipMember("previews/thumbnail.png", "metadata/thumbnails/thumbnail.bmp", PreviewFraming::Drawing,
+    return zipMember("previews/thumbnail.png", "metadata/thumbnails/thumbnail.bmp", PreviewFraming::Thumbnail,
                      "no stored thumbnail");
 }
 

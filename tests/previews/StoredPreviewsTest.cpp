@@ -127,7 +127,7 @@ TEST(StoredPreviewsTest, ReadsTheDrawingsOwnThumbnail) {
         EXPECT_EQ(thumbnail.problem, c.problem) << thumbnail.reason;
         if (c.problem != PreviewProblem::None)
             continue;
-        EXPECT_EQ(thumbnail.framing, PreviewFraming::Drawing);
+        EXPECT_EQ(thumbnail.framing, PreviewFraming::Thumbnail);
         EXPECT_EQ(thumbnail.image.width, c.width);
         EXPECT_EQ(thumbnail.image.height, c.height);
     }

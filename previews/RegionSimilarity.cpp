@@ -73,7 +73,7 @@ RgbaImage reducedForRegions(const RgbaImage& picture, int most) {
     if (!picture.isWhole())
         return {};
     RgbaImage in = picture;
-    while (std::max(in.width, in.height) > most && in.width >= 2 && in.height >= 2) {
+    while (std::max(in.width, in.height) / 2 >= most && in.width >= 2 && in.height >= 2) {
         RgbaImage out;
         out.width = in.width / 2;
         out.height = in.height / 2;

@@ -13,7 +13,7 @@
 
 namespace pictavo {
 
-// The longer side the pictures are compared at: four pixels to a cell.
+// The least longer side a picture is halved to (a 256 px preview to 128 px: four pixels to a cell).
 inline constexpr int kRegionSide = 128;
 
 struct RegionComparison {
@@ -42,9 +42,9 @@ struct RegionThresholds {
     std::size_t smallest = 3; // regions of fewer differing cells are noise
 };
 
-// The picture halved (each 2 × 2 block averaged onto white; a last odd row or column dropped) until its
-// longer side is at most most pixels: the comparison sees cells of many pixels, and our side of it is
-// then drawn at that size, a quarter or less of the preview's pixels.
+// The picture halved (each 2 × 2 block averaged onto white; a last odd row or column dropped) as long as
+// its half keeps at least most pixels on the longer side: the comparison sees cells of several pixels,
+// and our side of it is then drawn at that size, a quarter of the preview's pixels for most previews.
 RgbaImage reducedForRegions(const RgbaImage& picture, int most = kRegionSide);
 
 // The two pictures (of the same size; 0 similarity otherwise) compared region by region.

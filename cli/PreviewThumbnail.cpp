@@ -35,6 +35,12 @@ bool PreviewThumbnail::fits(const StoredPreview& preview, int size) {
     return longer >= size * (1 - kTolerance);
 }
 
+bool PreviewThumbnail::thumbnailFits(const StoredPreview& thumbnail, int size) {
+    if (thumbnail.problem != PreviewProblem::None || !thumbnail.image.isWhole())
+        return false;
+    return std::max(thumbnail.image.width, thumbnail.image.height) >= size * (1 - kTolerance);
+}
+
 render::ImageBuffer PreviewThumbnail::scaled(RgbaImage picture, int size) {
     render::ImageBuffer out;
     if (!picture.isWhole() || size < 1)

@@ -1,6 +1,7 @@
-// A thumbnail made from the picture of page 1 that the drawing itself carries, when that picture shows
-// what a rendered thumbnail would (the page area) at about the size asked for: reading and scaling it costs
-// a fraction of parsing the drawing.
+// A thumbnail made from a picture the drawing itself carries, when one is large enough for the size asked
+// for: the drawing's own thumbnail (its content, as the authoring application shows the file), else the
+// picture of page 1 (the page area, as a rendered thumbnail frames it). Reading and scaling it costs a
+// fraction of parsing the drawing.
 #pragma once
 
 #include "previews/StoredPreviews.h"
@@ -14,6 +15,9 @@ class PreviewThumbnail {
     // longer side is at least size, or short of it by no more than kTolerance of it. A display picture of
     // the whole drawing fitted into a square never does: it frames the drawing, not the page.
     static bool fits(const StoredPreview& preview, int size);
+    // Whether the drawing's own thumbnail (StoredPreviews::thumbnail) is long enough for size, with the
+    // same tolerance: it frames the drawing's content as the authoring application shows the file.
+    static bool thumbnailFits(const StoredPreview& thumbnail, int size);
 
     // The picture scaled to size pixels on its longer side, its aspect kept, on white (opaque).
     static render::ImageBuffer scaled(RgbaImage picture, int size);

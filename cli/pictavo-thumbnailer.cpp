@@ -1,8 +1,9 @@
 // pictavo-thumbnailer: a drawing's first page as a PNG thumbnail, for file managers (freedesktop
 // thumbnailer: "pictavo-thumbnailer -s %s %i %o"). File managers start it once per file, often hundreds
-// in a row, so it does only this: take the picture of the first page that the drawing carries when that
-// shows the page at the size asked for, else convert the drawing and paint its first page framed by its
-// page rectangle, as the viewer shows it; then write one PNG. Drawing is the work of a module
+// in a row, so it does only this: take the drawing's own thumbnail (what the authoring application shows
+// for the file) when it is large enough for the size asked for, else the picture of the first page that
+// the drawing carries when that is, else convert the drawing and paint its first page framed by its page
+// rectangle, as the viewer shows it; then write one PNG. Drawing is the work of a module
 // (ThumbnailEngine.h), loaded only when the picture will not do, so that most drawings of recent versions
 // never cost the converter's and the renderer's libraries.
 // The drawing is read in a child process behind the same sandbox as the conversion worker, with nothing
@@ -206,15 +207,23 @@ bool encodeOpaque(render::ImageBuffer& pixels, std::string& png, std::string& er
                                  png, error);
 }
 
-// The picture the drawing carries of page 1, scaled, when it will do; null pixels otherwise. One that is
-// there but cannot be read is said on standard error, and the page is drawn instead.
+// The drawing's own thumbnail, or else its picture of page 1, scaled, when it will do; null pixels
+// otherwise. One that is there but cannot be read is said on standard error and passed over.
 render::ImageBuffer fromStoredPreview(const std::string& path, const std::string& input, int size) {
     librevenge::RVNGFileStream stream(path.c_str());
-    StoredPreview preview = StoredPreviews(stream).page(1);
-    if (preview.problem == PreviewProblem::Unusable)
-        std::fprintf(stderr, "pictavo-thumbnailer: %s: %s (%s); drawing the first page instead\n",
-                     printableText(input).c_str(), describe(preview.problem),
-                     printableText(preview.reason).c_str());
+    const StoredPreviews stored(stream);
+    const auto unusable = [&](const StoredPreview& picture, const char* instead) {
+        if (picture.problem == PreviewProblem::Unusable)
+            std::fprintf(stderr, "pictavo-thumbnailer: %s: %s (%s); %s instead\n",
+                         printableText(input).c_str(), describe(picture.problem),
+                         printableText(picture.reason).c_str(), instead);
+    };
+    StoredPreview own = stored.thumbnail();
+    unusable(own, "taking the first page");
+    if (cli::PreviewThumbnail::thumbnailFits(own, size))
+        return cli::PreviewThumbnail::scaled(std::move(own.image), size);
+    StoredPreview preview = stored.page(1);
+    unusable(preview, "drawing the first page");
     if (!cli::PreviewThumbnail::fits(preview, size))
         return {};
     return cli::PreviewThumbnail::scaled(std::move(preview.image), size);

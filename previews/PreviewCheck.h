@@ -1,7 +1,8 @@
 // Whether a conversion shows what the drawing's own pictures of its pages show: each page that has a
-// page-area preview was drawn at the preview's size and compared with it (grey SSIM, PreviewSimilarity.h).
-// A page that looks much less like its preview than a faithful conversion does lost content the reader
-// could not read (whole photographs, gradients, paragraphs). Made in the worker, sent to its parent, which
+// page-area preview was drawn at the preview's size and compared with it region by region
+// (RegionSimilarity.h): the share of its content found where the preview has it, in about its colour. A
+// page that falls short lost content the reader could not read (photographs, fills, text set elsewhere);
+// another face or thinner lines do not make it fall short. Made in the worker, sent to its parent, which
 // trusts no number of it (worker/wire/WorkerProtocol.h decodes it).
 #pragma once
 
@@ -35,10 +36,10 @@ struct PageCheck {
 };
 
 struct PreviewCheck {
-    // Below this a page counts as incomplete. On the test drawings, faithful pages score 0.52 and more
-    // (most above 0.85), pages with a lost photograph, gradient or text body 0.36 to 0.49; a page whose
-    // text is set in a much wider substitute font can fall below it too.
-    static constexpr double kThreshold = 0.5;
+    // Below this a page counts as incomplete. On the sample drawings, faithful pages score 0.94 and more
+    // (most 1), whatever their faces; pages that lost a photograph, fills or text set on a circle 0.1 to
+    // 0.92 (bench/preview-labels.tsv, bench_previews --labels).
+    static constexpr double kThreshold = 0.93;
     // The most pages a check covers (what a parent takes from a worker).
     static constexpr std::size_t kMostPages = 100000;
 

@@ -1,7 +1,7 @@
 #include "previews/StoredPreviewCheck.h"
 
 #include "base/Log.h"
-#include "previews/PreviewSimilarity.h"
+#include "previews/RegionSimilarity.h"
 
 #include <librevenge-stream/librevenge-stream.h>
 
@@ -20,8 +20,9 @@ PreviewCheck comparePages(std::size_t pages, const StoredPageLookup& stored, con
             logLine("preview of page %zu ignored: %s", index + 1, preview.reason.c_str());
         check.pages.push_back({comparison, 0});
         if (comparison == PageComparison::Compared) {
-            wanted.push_back({index, preview.image.width, preview.image.height});
-            previews.push_back(std::move(preview.image));
+            RgbaImage reduced = reducedForRegions(preview.image);
+            wanted.push_back({index, reduced.width, reduced.height});
+            previews.push_back(std::move(reduced));
         }
     }
     check.ran = true;
@@ -34,7 +35,7 @@ PreviewCheck comparePages(std::size_t pages, const StoredPageLookup& stored, con
         return {};
     }
     for (std::size_t i = 0; i < ours.size(); ++i)
-        check.pages[wanted[i].index].similarity = greySsim(greyOnWhite(ours[i]), greyOnWhite(previews[i]));
+        check.pages[wanted[i].index].similarity = compareRegions(ours[i], previews[i]).similarity;
     return check;
 }
 

@@ -83,18 +83,27 @@ StoredPreviews::StoredPreviews(librevenge::RVNGInputStream& drawing) : m_drawing
 StoredPreview StoredPreviews::page(int page) const {
     if (page < 1)
         return problem(PreviewProblem::Absent, "no such page");
-    if (m_drawing.isStructured())
-        return zipPage(page);
+    if (m_drawing.isStructured()) {
+        const std::string number = std::to_string(page);
+        return zipMember("previews/page" + number + ".png", "metadata/thumbnails/page" + number + ".bmp",
+                         PreviewFraming::Page, "no stored preview of page " + number);
+    }
     if (page == 1)
         return riffDisplay();
     return problem(PreviewProblem::Absent, "no stored preview of page " + std::to_string(page));
 }
 
-StoredPreview StoredPreviews::zipPage(int page) const {
-    const std::string number = std::to_string(page);
+StoredPreview StoredPreviews::thumbnail() const {
+    if (!m_drawing.isStructured())
+        return problem(PreviewProblem::Absent, "no stored thumbnail");
+    return zipMember("previews/thumbnail.png", "metadata/thumbnails/thumbnail.bmp", PreviewFraming::Thumbnail,
+                     "no stored thumbnail");
+}
+
+StoredPreview StoredPreviews::zipMember(const std::string& pngName, const std::string& bmpName,
+                                        PreviewFraming framing, const std::string& absent) const {
     for (const bool png : {true, false}) {
-        const std::string name =
-            png ? "previews/page" + number + ".png" : "metadata/thumbnails/page" + number + ".bmp";
+        const std::string& name = png ? pngName : bmpName;
         if (!m_drawing.existsSubStream(name.c_str()))
             continue;
         std::unique_ptr<librevenge::RVNGInputStream> member(m_drawing.getSubStreamByName(name.c_str()));
@@ -114,9 +123,9 @@ StoredPreview StoredPreviews::zipPage(int page) const {
             image = BmpDecoder::decode(data, bytes.size(), error);
         else
             error = "not a BMP picture of a sensible size";
-        return decoded(std::move(image), name + ": " + error, PreviewFraming::Page);
+        return decoded(std::move(image), name + ": " + error, framing);
     }
-    return problem(PreviewProblem::Absent, "no stored preview of page " + number);
+    return problem(PreviewProblem::Absent, absent);
 }
 
 // The display chunk sits among the first top-level chunks of the RIFF form: a 4-byte field, then a

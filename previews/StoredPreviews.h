@@ -26,8 +26,10 @@ enum class PreviewProblem : unsigned {
 const char* describe(PreviewProblem problem);
 
 enum class PreviewFraming {
-    Page,    // the page area, as ZIP drawings store it
-    Drawing, // the whole drawing fitted into a square, as the display chunk of RIFF drawings holds it
+    Page,      // the page area, as ZIP drawings store it
+    Drawing,   // the whole drawing fitted into a square, as the display chunk of RIFF drawings holds it
+    Thumbnail, // the drawing's own thumbnail (thumbnail()): its content, as the file is shown in a file
+               // manager
 };
 
 struct StoredPreview {
@@ -38,7 +40,8 @@ struct StoredPreview {
 };
 
 // Called with each page picture a reader takes (page 1 for the first), on the thread that runs the
-// conversion.
+// conversion; the drawing's own thumbnail comes as page 1 framed as PreviewFraming::Thumbnail, before page
+// 1's own picture.
 using PagePreviewHandler = std::function<void(int page, StoredPreview preview)>;
 
 class StoredPreviews {
@@ -52,9 +55,15 @@ class StoredPreviews {
 
     // The picture of a page (1 for the first). A RIFF drawing's display picture is its page 1.
     StoredPreview page(int page) const;
+    // The drawing's own thumbnail, what the authoring application shows for the file: the drawing's
+    // content fitted into about 256 px (ZIP drawings: previews/thumbnail.png or
+    // metadata/thumbnails/thumbnail.bmp), framed as PreviewFraming::Thumbnail. RIFF drawings have none but
+    // their display picture (page 1): absent for them.
+    StoredPreview thumbnail() const;
 
   private:
-    StoredPreview zipPage(int page) const;
+    StoredPreview zipMember(const std::string& png, const std::string& bmp, PreviewFraming framing,
+                            const std::string& absent) const;
     StoredPreview riffDisplay() const;
 
     librevenge::RVNGInputStream& m_drawing;

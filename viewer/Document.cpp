@@ -183,10 +183,20 @@ void Document::cdrLoadOperationDidFailWithError(const ConversionError& error) {
 void Document::cdrLoadOperationDidReceivePreview(int page, const StoredPreview& preview) {
     if (m_closed || page < 1 || !preview.image.isWhole())
         return;
+    if (preview.framing == PreviewFraming::Thumbnail) {
+        // The drawing's own thumbnail shows it as file managers do: the panel takes it when it is large
+        // enough, and only before page 1's own picture (a worker has no say in replacing that either).
+        if (page == 1 && !m_panelShowsThumbnail && !m_previews.contains(1) && m_loadingPanel &&
+            LoadingPanel::fills(preview.image.width, preview.image.height)) {
+            m_panelShowsThumbnail = true;
+            m_loadingPanel->setPreview(previewImage(preview.image));
+        }
+        return;
+    }
     // The first picture of a page counts; a worker has no say in replacing it.
     const bool added = m_previews.try_emplace(page, preview).second;
     // A RIFF drawing's picture of the whole drawing is still the drawing's own: the panel shows it too.
-    if (added && page == 1 && m_loadingPanel)
+    if (added && page == 1 && m_loadingPanel && !m_panelShowsThumbnail)
         m_loadingPanel->setPreview(previewImage(preview.image));
 }
 

@@ -149,6 +149,7 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     bool m_closed = false;
     std::map<int, StoredPreview> m_previews;
     DrawingMetadata m_metadata; // as the conversion's worker read it from the file
+    bool m_panelShowsThumbnail = false; // the loading panel took the drawing's own thumbnail
     PreviewCheck m_previewCheck;
     bool m_previewChecked = false;
     // Given up when the document closes: a check no one will see reads no more of the images, which go

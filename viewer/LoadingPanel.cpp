@@ -21,8 +21,6 @@ namespace pictavo::viewer {
 namespace {
 // The wheel's spokes are white and grey: the panel is dark so that they show.
 const QColor kPanelColor(0x33, 0x33, 0x36, 0xf2);
-// The picture's longer side, in logical pixels: about the size the drawing stores it at.
-constexpr int kPreviewSide = 240;
 } // namespace
 
 LoadingPanel::LoadingPanel(QWidget* parent)

@@ -1,8 +1,10 @@
-// The small panel shown while a drawing converts: the drawing's own picture of its first page when it
-// stores one, a spinning wheel, the document's name and a Cancel button (Escape does the same).
+// The small panel shown while a drawing converts: the drawing's own thumbnail, or its picture of its first
+// page, when it stores one, a spinning wheel, the document's name and a Cancel button (Escape does the same).
 #pragma once
 
 #include <QWidget>
+
+#include <algorithm>
 
 class QAbstractButton;
 class QLabel;
@@ -26,6 +28,10 @@ class LoadingPanel : public QWidget {
     void setDocumentName(const QString& name);
     // Shows picture above the name, fitted into a small square; the panel grows about its centre.
     void setPreview(const QImage& picture);
+    // The picture's longer side, in logical pixels: about the size drawings store their pictures at.
+    static constexpr int kPreviewSide = 240;
+    // Whether a picture of that size fills the panel's square without being enlarged by more than 1/32.
+    static bool fills(int width, int height) { return 32 * std::max(width, height) >= 31 * kPreviewSide; }
     QLabel* previewLabel() const { return m_preview; }
 
     // Centres the panel on the screen the pointer is on.

@@ -167,7 +167,7 @@ TEST(PictavoConvert, WarnsOfDrawingsThatLookUnlikeTheirOwnPreviews) {
                                          quoted(output.path()) + " " + quoted(input.path()) + " 2>&1");
         EXPECT_EQ(result.status, 0);
         const std::string warning = "pictavo-convert: " + (input / "lost.cdr").string() +
-                                    ": page 1 looks only 47% like the drawing's own preview; parts of it "
+                                    ": page 1 looks only 76% like the drawing's own preview; parts of it "
                                     "could not be read\n";
         ASSERT_EQ(result.out.rfind(warning, 0), 0u) << result.out.substr(0, 2000);
         const auto report = nlohmann::json::parse(result.out.substr(warning.size()));
@@ -178,13 +178,13 @@ TEST(PictavoConvert, WarnsOfDrawingsThatLookUnlikeTheirOwnPreviews) {
         EXPECT_EQ(fine["incompletePages"], nlohmann::json::array());
         ASSERT_EQ(fine["pages"].size(), 2u);
         EXPECT_EQ(fine["pages"][1]["page"], 2);
-        EXPECT_GT(fine["pages"][1]["similarity"].get<double>(), 0.9);
+        EXPECT_GT(fine["pages"][1]["similarity"].get<double>(), 0.93);
         EXPECT_FALSE(fine["pages"][1].contains("reason"));
         const auto& lost = files[1];
         EXPECT_EQ(lost["status"], "Done");
         EXPECT_EQ(lost["previewCheck"]["incompletePages"], nlohmann::json::array({1}));
-        EXPECT_NEAR(lost["previewCheck"]["pages"][0]["similarity"].get<double>(), 0.474, 0.005);
-        EXPECT_EQ(lost["previewCheck"]["threshold"], 0.5);
+        EXPECT_NEAR(lost["previewCheck"]["pages"][0]["similarity"].get<double>(), 0.756, 0.005);
+        EXPECT_EQ(lost["previewCheck"]["threshold"], 0.93);
         const auto& riff = files[2]["previewCheck"]["pages"][0];
         EXPECT_TRUE(riff["similarity"].is_null());
         EXPECT_EQ(riff["reason"], "no page-area preview");

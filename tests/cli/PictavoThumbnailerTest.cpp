@@ -53,6 +53,22 @@ RgbaImage decodedPng(const fs::path& path) {
                               std::size_t(8192) * 8192, error);
 }
 
+// The drawing's bytes with the stored data of member overwritten in place: its size and the rest of the
+// package stay as they were, so that only that picture cannot be decoded.
+std::string withMemberDamaged(const fs::path& drawing, const std::string& member) {
+    std::string bytes = testsupport::readFile(drawing);
+    std::size_t at = bytes.find(member);
+    while (at != std::string::npos && (at < 30 || bytes.compare(at - 30, 4, "PK\3\4") != 0))
+        at = bytes.find(member, at + 1);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t extra =
+        static_cast<unsigned char>(bytes[at - 2]) | static_cast<unsigned char>(bytes[at - 1]) << 8;
+    const std::size_t data = at + member.size() + extra;
+    std::fill(bytes.begin() + static_cast<long>(data), bytes.begin() + static_cast<long>(data + 64), 'x');
+    return bytes;
+}
+
 StoredPreview firstPagePreview(const fs::path& drawing) {
     librevenge::RVNGFileStream stream(drawing.c_str());
     return StoredPreviews(stream).page(1);
@@ -242,17 +258,21 @@ TEST(PictavoThumbnailerTest, TheParserWritesNothingEvenWithoutLandlock) {
               256);
 }
 
-// A drawing of a recent version carries a picture of its first page (about 256 px): at that size or below
-// the thumbnail is that picture scaled, even where the converter loses much of the page (this drawing's
-// photograph and coloured shapes). At its own size it is the picture pixel for pixel.
-TEST(PictavoThumbnailerTest, TheDrawingsOwnPreviewIsTakenWhenItFits) {
+// A drawing of a recent version carries its own thumbnail (the drawing's content, about 256 px) and a
+// picture of its first page: at the thumbnail's size or below the thumbnail is the drawing's own scaled,
+// even where the converter loses much of the page (this drawing's photograph and coloured shapes). At its
+// own size it is that picture pixel for pixel; its square, not the page's wide picture.
+TEST(PictavoThumbnailerTest, TheDrawingsOwnThumbnailIsTakenWhenItFits) {
     const fs::path drawing = testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr";
     if (testsupport::corpusFolder().empty() || !fs::exists(drawing))
         GTEST_SKIP() << "no corpus folder of sample drawings";
-    const StoredPreview preview = firstPagePreview(drawing);
-    ASSERT_EQ(preview.problem, PreviewProblem::None) << preview.reason;
-    ASSERT_EQ(std::max(preview.image.width, preview.image.height), 256);
-    const auto expected = meanColour(preview.image);
+    librevenge::RVNGFileStream stream(drawing.c_str());
+    const StoredPreview own = StoredPreviews(stream).thumbnail();
+    ASSERT_EQ(own.problem, PreviewProblem::None) << own.reason;
+    ASSERT_EQ(own.image.width, 256);
+    ASSERT_EQ(own.image.height, 256);
+    ASSERT_NE(firstPagePreview(drawing).image.height, 256); // the page is wide: 256 × 127
+    const auto expected = meanColour(own.image);
 
     testsupport::ScratchFolder scratch;
     for (int size : {256, 250, 128, 64}) {
@@ -260,27 +280,54 @@ TEST(PictavoThumbnailerTest, TheDrawingsOwnPreviewIsTakenWhenItFits) {
         ASSERT_EQ(runThumbnailer("-s " + std::to_string(size) + " " + quoted(drawing) + " " + quoted(out)),
                   0);
         const RgbaImage thumbnail = decodedPng(out);
-        ASSERT_EQ(std::max(thumbnail.width, thumbnail.height), size);
-        EXPECT_NEAR(static_cast<double>(thumbnail.width) / thumbnail.height,
-                    static_cast<double>(preview.image.width) / preview.image.height, 2.0 / thumbnail.height)
-            << size;
+        ASSERT_EQ(thumbnail.width, size);
+        ASSERT_EQ(thumbnail.height, size);
         const auto mean = meanColour(thumbnail);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(mean[c], expected[c], 2.0) << "size " << size << ", channel " << c;
         if (size == 256)
-            EXPECT_GT(similarity(thumbnail, preview.image), 0.999);
+            EXPECT_GT(similarity(thumbnail, own.image), 0.999);
     }
 }
 
-// Without a page preview that fits (a RIFF drawing, whose display picture frames the whole drawing; a size
-// beyond the preview's) the thumbnail is page 1 as the viewer shows it framed by its page, images and all.
+// Without a thumbnail to take (here one that cannot be decoded, said on standard error), the picture of the
+// first page is taken when it fits: scaled, its aspect kept.
+TEST(PictavoThumbnailerTest, ThePagesOwnPictureIsTakenWhenTheThumbnailWillNotDo) {
+    const fs::path original = testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr";
+    if (testsupport::corpusFolder().empty() || !fs::exists(original))
+        GTEST_SKIP() << "no corpus folder of sample drawings";
+    testsupport::ScratchFolder scratch;
+    testsupport::writeFile(scratch / "broken.cdr", withMemberDamaged(original, "previews/thumbnail.png"));
+    librevenge::RVNGFileStream stream((scratch / "broken.cdr").c_str());
+    ASSERT_EQ(StoredPreviews(stream).thumbnail().problem, PreviewProblem::Unusable);
+    const StoredPreview preview = firstPagePreview(scratch / "broken.cdr");
+    ASSERT_EQ(preview.problem, PreviewProblem::None);
+
+    const std::string command = std::string("timeout 120 '") + PICTAVO_THUMBNAILER + "' -s 128 " +
+                                quoted(scratch / "broken.cdr") + " " + quoted(scratch / "out.png") + " 2>" +
+                                quoted(scratch / "stderr");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(testsupport::readFile(scratch / "stderr").find("no usable preview"), std::string::npos);
+    const RgbaImage thumbnail = decodedPng(scratch / "out.png");
+    ASSERT_EQ(thumbnail.width, 128);
+    EXPECT_NEAR(static_cast<double>(thumbnail.width) / thumbnail.height,
+                static_cast<double>(preview.image.width) / preview.image.height, 2.0 / thumbnail.height);
+    const auto mean = meanColour(thumbnail), expected = meanColour(preview.image);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(mean[c], expected[c], 2.0) << "channel " << c;
+}
+
+// Without a picture that fits (a RIFF drawing, whose display picture frames the whole drawing; a size
+// beyond the thumbnail and the page picture) the thumbnail is page 1 as the viewer shows it framed by its
+// page, images and all.
 TEST(PictavoThumbnailerTest, PagesArePaintedAsTheViewerShowsThemWhenNoPreviewFits) {
     const fs::path corpus = testsupport::corpusFolder();
     if (corpus.empty())
         GTEST_SKIP() << "no corpus folder of sample drawings";
     const std::pair<const char*, int> cases[] = {
         {"oneight2+uniga__e63ae68df1.cdr", 512},             // images, a 256 px preview
-        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", 300}, // 9 pages
+        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", 400}, // 9 pages, a 382 px thumbnail
         {"saniainf+CorelDraw__7125ade96d.cdr", 128},         // RIFF, a 128 px display picture
         {"sk1project+uniconvertor__c23e98e773.cdr", 256},    // RIFF
     };
@@ -308,28 +355,20 @@ TEST(PictavoThumbnailerTest, ABrokenPreviewIsPassedOverForThePaintedPage) {
     const fs::path original = testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr";
     if (testsupport::corpusFolder().empty() || !fs::exists(original))
         GTEST_SKIP() << "no corpus folder of sample drawings";
-    // The member's stored bytes overwritten in place: its size and the rest of the package stay as they were.
-    std::string bytes = testsupport::readFile(original);
-    const std::string member = "previews/page1.png";
-    const std::size_t header = bytes.find("PK\3\4");
-    std::size_t at = bytes.find(member);
-    while (at != std::string::npos && (at < 30 || bytes.compare(at - 30, 4, "PK\3\4") != 0))
-        at = bytes.find(member, at + 1);
-    ASSERT_NE(header, std::string::npos);
-    ASSERT_NE(at, std::string::npos);
-    const std::size_t extra =
-        static_cast<unsigned char>(bytes[at - 2]) | static_cast<unsigned char>(bytes[at - 1]) << 8;
-    const std::size_t data = at + member.size() + extra;
-    std::fill(bytes.begin() + static_cast<long>(data), bytes.begin() + static_cast<long>(data + 64), 'x');
     testsupport::ScratchFolder scratch;
-    testsupport::writeFile(scratch / "broken.cdr", bytes);
+    testsupport::writeFile(scratch / "broken.cdr", withMemberDamaged(original, "previews/page1.png"));
+    testsupport::writeFile(scratch / "both.cdr",
+                           withMemberDamaged(scratch / "broken.cdr", "previews/thumbnail.png"));
     ASSERT_EQ(firstPagePreview(scratch / "broken.cdr").problem, PreviewProblem::Unusable);
-
-    const std::string command = std::string("timeout 120 '") + PICTAVO_THUMBNAILER + "' " +
-                                quoted(scratch / "broken.cdr") + " " + quoted(scratch / "out.png") + " 2>" +
-                                quoted(scratch / "stderr");
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_NE(testsupport::readFile(scratch / "stderr").find("no usable preview"), std::string::npos);
-    EXPECT_GT(similarity(decodedPng(scratch / "out.png"), viewerPage(original, 256)), 0.98);
+    // At a size beyond the thumbnail, and with both pictures broken, the page is painted.
+    for (const auto& [file, size] : {std::pair<const char*, int>{"broken.cdr", 300}, {"both.cdr", 256}}) {
+        const std::string command = std::string("timeout 120 '") + PICTAVO_THUMBNAILER + "' -s " +
+                                    std::to_string(size) + " " + quoted(scratch / file) + " " +
+                                    quoted(scratch / "out.png") + " 2>" + quoted(scratch / "stderr");
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file;
+        EXPECT_NE(testsupport::readFile(scratch / "stderr").find("no usable preview"), std::string::npos);
+        EXPECT_GT(similarity(decodedPng(scratch / "out.png"), viewerPage(original, size)), 0.98) << file;
+        fs::remove(scratch / "out.png");
+    }
 }

@@ -129,9 +129,10 @@ std::string withWidth(std::string png, std::uint32_t width) {
 
 } // namespace
 
-// The two drawings whose conversions lose a photograph and most of a certificate are flagged; faithful
-// drawings of different kinds (many pages of text, gradients, bitmaps, BMP previews of pages of different
-// sizes) pass. In a worker, and the same in this process.
+// Drawings whose conversions lose a photograph, most of a certificate, a second icon or the lettering
+// around a stamp (set straight across it) are flagged; faithful drawings of different kinds (many pages of
+// text, gradients, bitmaps, BMP previews of pages of different sizes, a much wider face, a blue mixed
+// from CMYK otherwise) pass. In a worker, and the same in this process.
 TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
     REQUIRE_CORPUS();
     const struct {
@@ -140,6 +141,11 @@ TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
     } cases[] = {
         {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", true},
         {"oneight2+uniga__e63ae68df1.cdr", true},
+        {"themelektaus+rauch__cc1653eec3.cdr", true},
+        {"sherdhan+design__1124102551.cdr", true},
+        {"Erunam+Graphic-Design__c26cd308fe.cdr", true}, // page 2 only: a teal page the preview lacks
+        {"Logo25+muevete__646923ba0d.cdr", false},
+        {"oneight2+uniga__88dc8a9531.cdr", false},
         {"hidarumark+BlusakBlusuk__7f9c834b75.cdr", false},
         {"sc5028505-code+coreldraw-design__090420c053.cdr", false},
         {"Davron775+corolDrow__3aaf90c901.cdr", false},

@@ -29,7 +29,7 @@ TEST(PreviewCheck, PagesBelowTheThresholdAreIncompleteAndTold) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {{{kCompared, 0.9}}, {}, ""},
+        {{{kCompared, 0.99}}, {}, ""},
         {{{kCompared, PreviewCheck::kThreshold}}, {}, ""},
         // Pages without a preview to compare with are never incomplete, whatever their similarity says.
         {{{PageComparison::NoPreview, 0}, {PageComparison::Unusable, 0}, {PageComparison::NotPageArea, 0}},
@@ -38,7 +38,7 @@ TEST(PreviewCheck, PagesBelowTheThresholdAreIncompleteAndTold) {
         {{{kCompared, 0.3149}},
          {1},
          "page 1 looks only 31% like the drawing's own preview; parts of it could not be read"},
-        {{{kCompared, 0.9}, {kCompared, 0.405}, {PageComparison::NoPreview, 0}, {kCompared, 0.1}},
+        {{{kCompared, 0.99}, {kCompared, 0.405}, {PageComparison::NoPreview, 0}, {kCompared, 0.1}},
          {2, 4},
          "pages 2 and 4 look only 41% and 10% like the drawing's own previews; parts of them could not be "
          "read"},

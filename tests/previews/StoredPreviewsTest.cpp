@@ -105,3 +105,34 @@ TEST(StoredPreviewsTest, DamagedDisplayChunksAreRefused) {
     EXPECT_EQ(previewOf(whole, 1).problem, PreviewProblem::None);
     EXPECT_EQ(previewOf("not a drawing at all", 1).problem, PreviewProblem::Absent);
 }
+
+// The drawing's own thumbnail: a PNG or a BMP of the drawing's content, of any aspect; none in a RIFF
+// drawing, whose one picture is page 1's.
+TEST(StoredPreviewsTest, ReadsTheDrawingsOwnThumbnail) {
+    const struct {
+        const char* drawing;
+        PreviewProblem problem;
+        int width, height;
+    } cases[] = {
+        {"Banisaputra+comprof__56475d31f7.cdr", PreviewProblem::None, 597, 256},
+        {"CitizenEldar+site_design__0e6d493250.cdr", PreviewProblem::None, 256, 256},
+        {"saniainf+CorelDraw__7125ade96d.cdr", PreviewProblem::Absent, 0, 0},
+    };
+    if (testsupport::corpusFolder().empty())
+        GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        librevenge::RVNGFileStream file(corpusDrawing(c.drawing).c_str());
+        const StoredPreview thumbnail = StoredPreviews(file).thumbnail();
+        EXPECT_EQ(thumbnail.problem, c.problem) << thumbnail.reason;
+        if (c.problem != PreviewProblem::None)
+            continue;
+        EXPECT_EQ(thumbnail.framing, PreviewFraming::Thumbnail);
+        EXPECT_EQ(thumbnail.image.width, c.width);
+        EXPECT_EQ(thumbnail.image.height, c.height);
+    }
+    // Not a drawing at all: no thumbnail, and no read beyond the bytes.
+    EXPECT_EQ(previewOf("RIFF", 1).problem, PreviewProblem::Absent);
+    librevenge::RVNGStringStream junk(reinterpret_cast<const unsigned char*>("PK\3\4junk"), 9);
+    EXPECT_EQ(StoredPreviews(junk).thumbnail().problem, PreviewProblem::Absent);
+}

@@ -50,8 +50,10 @@ std::shared_ptr<Document> openChecked(DocumentController& controller, const fs::
 
 } // namespace
 
-// The worker is held once it has sent page 1's picture, so the panel stays up with it.
-TEST_F(StoredPreviewTest, TheLoadingPanelShowsTheDrawingsPictureOfItsFirstPage) {
+// The worker is held once it has sent the drawing's own thumbnail and page 1's picture, so the panel stays
+// up with the thumbnail (a square of the drawing's content, not the page's wide picture); page 1's picture
+// is still kept for the page.
+TEST_F(StoredPreviewTest, TheLoadingPanelShowsTheDrawingsOwnThumbnail) {
     const fs::path drawing = corpusDrawing("oneight2+uniga__e63ae68df1.cdr");
     REQUIRE_CORPUS(drawing);
     testsupport::ScratchFolder folder;
@@ -68,7 +70,12 @@ TEST_F(StoredPreviewTest, TheLoadingPanelShowsTheDrawingsPictureOfItsFirstPage) 
     EXPECT_FALSE(panel->previewLabel()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return panel->previewLabel()->isVisible(); }, 30000));
     const QPixmap picture = panel->previewLabel()->pixmap();
-    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(256, 256));
+    EXPECT_EQ(panel->previewLabel()->size(), QSize(LoadingPanel::kPreviewSide, LoadingPanel::kPreviewSide));
+    ASSERT_TRUE(waitUntil([&] { return document->storedPagePreview(1) != nullptr; }, 30000));
+    EXPECT_EQ(document->storedPagePreview(1)->image.width, 256);
+    EXPECT_EQ(document->storedPagePreview(1)->image.height, 127);
+    EXPECT_EQ(panel->previewLabel()->pixmap().size(), QSize(256, 256));
     // Above the name, which is still there, as is the wheel.
     EXPECT_LT(panel->previewLabel()->geometry().bottom(), panel->loadingDocumentName()->geometry().top());
     EXPECT_EQ(panel->loadingDocumentName()->text(), "held.cdr");

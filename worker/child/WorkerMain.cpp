@@ -64,9 +64,10 @@ void useParentStore(const std::string& imageFolder) {
     useParentImageStore(worker::kChannelFd, imageFolder, kExitChannel);
 }
 
-// The drawing's own picture of a page, when it has a usable one; false when the parent is gone.
-bool sendPagePreview(const StoredPreviews& previews, int page) {
-    const StoredPreview preview = previews.page(page);
+// The drawing's own picture of a page (or its thumbnail, sent as page 1), when it has a usable one; false
+// when the parent is gone.
+bool sendPagePreview(const StoredPreviews& previews, int page, bool thumbnail = false) {
+    const StoredPreview preview = thumbnail ? previews.thumbnail() : previews.page(page);
     if (preview.problem != PreviewProblem::None) {
         if (preview.problem == PreviewProblem::Unusable)
             logLine("page %d: %s: %s", page, describe(preview.problem), preview.reason.c_str());
@@ -81,14 +82,14 @@ bool sendPagePreview(const StoredPreviews& previews, int page) {
 }
 
 int parse(const std::string& name, bool previews) {
-    // Page 1's picture first, so that the viewer shows it while the parse runs; the others' only once
-    // the page count is known.
+    // The drawing's own thumbnail and page 1's picture first, so that the viewer shows one of them while
+    // the parse runs; the other pages' only once the page count is known.
     std::unique_ptr<librevenge::RVNGFileStream> stream;
     std::unique_ptr<StoredPreviews> stored;
     if (previews) {
         stream = std::make_unique<librevenge::RVNGFileStream>(drawingPath().c_str());
         stored = std::make_unique<StoredPreviews>(*stream);
-        if (!sendPagePreview(*stored, 1))
+        if (!sendPagePreview(*stored, 1, true) || !sendPagePreview(*stored, 1))
             return kExitChannel;
     }
     worker::TestHooks::beforeReading(name);

@@ -24,7 +24,7 @@ bool PagePreviewIntake::take(std::string_view payload, std::size_t pageCount, in
         reason = "a preview of page " + std::to_string(message.page) + ", which the drawing does not have";
         return false;
     }
-    if (message.framing > static_cast<std::uint64_t>(PreviewFraming::Drawing)) {
+    if (message.framing > static_cast<std::uint64_t>(PreviewFraming::Thumbnail)) {
         reason = "a preview of an unknown kind";
         return false;
     }

@@ -129,7 +129,7 @@ std::string withWidth(std::string png, std::uint32_t width) {
 
 } // namespace
 
-// The two drawings whose conversions lose a photograph and most of a certificate are flagged; faithful
+// The two drawings whose conversions lose a photograph and cut-out photographs are flagged; faithful
 // drawings of different kinds (many pages of text, gradients, bitmaps, BMP previews of pages of different
 // sizes) pass. In a worker, and the same in this process.
 TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
@@ -138,9 +138,10 @@ TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
         const char* name;
         bool incomplete;
     } cases[] = {
-        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", true},
+        {"4reaff+about-something__9e5418989b.cdr", true},
         {"oneight2+uniga__e63ae68df1.cdr", true},
         {"hidarumark+BlusakBlusuk__7f9c834b75.cdr", false},
+        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", false},
         {"sc5028505-code+coreldraw-design__090420c053.cdr", false},
         {"Davron775+corolDrow__3aaf90c901.cdr", false},
         {"saniainf+CorelDraw__7633b40042.cdr", false},

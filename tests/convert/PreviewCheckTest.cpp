@@ -139,7 +139,7 @@ TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
         const char* name;
         bool incomplete;
     } cases[] = {
-        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", true},
+        {"4reaff+about-something__9e5418989b.cdr", true},
         {"oneight2+uniga__e63ae68df1.cdr", true},
         {"themelektaus+rauch__cc1653eec3.cdr", true},
         {"sherdhan+design__1124102551.cdr", true},
@@ -147,6 +147,7 @@ TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
         {"Logo25+muevete__646923ba0d.cdr", false},
         {"oneight2+uniga__88dc8a9531.cdr", false},
         {"hidarumark+BlusakBlusuk__7f9c834b75.cdr", false},
+        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", false},
         {"sc5028505-code+coreldraw-design__090420c053.cdr", false},
         {"Davron775+corolDrow__3aaf90c901.cdr", false},
         {"saniainf+CorelDraw__7633b40042.cdr", false},

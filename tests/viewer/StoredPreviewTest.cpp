@@ -85,7 +85,8 @@ TEST_F(StoredPreviewTest, TheLoadingPanelShowsTheDrawingsOwnThumbnail) {
 }
 
 TEST_F(StoredPreviewTest, ADrawingThatLostContentSaysSoAndShowsItsOwnPreview) {
-    const fs::path drawing = corpusDrawing("VilkovSergey+3_CorelDRAW_2__665db133a5.cdr");
+    // Its second page loses most of what it holds.
+    const fs::path drawing = corpusDrawing("Erunam+Graphic-Design__c26cd308fe.cdr");
     REQUIRE_CORPUS(drawing);
     DocumentController controller;
     auto document = openChecked(controller, drawing);
@@ -94,7 +95,7 @@ TEST_F(StoredPreviewTest, ADrawingThatLostContentSaysSoAndShowsItsOwnPreview) {
     ASSERT_FALSE(document->incompletePages().empty());
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->message()->text(), "Parts of this drawing could not be read.");
-    EXPECT_TRUE(bar->message()->toolTip().contains("Page 1 looks only"))
+    EXPECT_TRUE(bar->message()->toolTip().contains("Page 2 looks only"))
         << bar->message()->toolTip().toStdString();
     EXPECT_FALSE(window->showsStoredPreview());
 

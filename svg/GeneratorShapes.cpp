@@ -249,6 +249,43 @@ void appendPathSegment(std::string& out, const RVNGPropertyList& entry, const Ge
 
 } // namespace
 
+std::string RVNGSVGDrawingGenerator::writeGroupEffects(const RVNGPropertyList& propList) {
+    GeneratorState& s = *m_state;
+    std::string attributes;
+    if (const librevenge::RVNGPropertyListVector* clip = propList.child("svg:clip-path")) {
+        std::string data;
+        for (unsigned long i = 0; i < clip->count(); ++i)
+            appendPathSegment(data, (*clip)[i], s);
+        // An outline with no segment left would clip everything away: the group is then drawn unclipped
+        // rather than hidden.
+        if (!data.empty()) {
+            const std::string id = "clip" + std::to_string(s.clipIndex++);
+            s.openTag("defs>\n");
+            s.page += "  ";
+            s.openTag("clipPath id=\"");
+            s.page += id;
+            s.page += "\" clipPathUnits=\"userSpaceOnUse\">\n    ";
+            s.openTag("path d=\" ");
+            s.page += data;
+            s.page += "\"/>\n  ";
+            s.closeTag("clipPath");
+            s.page += '\n';
+            s.closeTag("defs");
+            s.page += '\n';
+            attributes += " clip-path=\"url(#" + id + ")\"";
+        }
+    }
+    if (const RVNGProperty* opacity = propList["draw:opacity"]) {
+        const double value = opacity->getDouble();
+        if (std::isfinite(value) && value < 1.0) {
+            attributes += " opacity=\"";
+            appendNumber(attributes, value > 0.0 ? value : 0.0);
+            attributes += '"';
+        }
+    }
+    return attributes;
+}
+
 void RVNGSVGDrawingGenerator::drawPath(const RVNGPropertyList& propList) {
     const librevenge::RVNGPropertyListVector* path = propList.child("svg:d");
     if (!path)
@@ -277,6 +314,15 @@ void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList& propList
         return;
 
     s.openTag("image ");
+    // An image's own opacity (a uniform transparency over a photograph).
+    if (const RVNGProperty* opacity = propList["draw:opacity"]) {
+        const double value = opacity->getDouble();
+        if (std::isfinite(value) && value < 1.0) {
+            s.page += "opacity=\"";
+            appendNumber(s.page, value > 0.0 ? value : 0.0);
+            s.page += "\" ";
+        }
+    }
     const RVNGProperty* xProp = propList["svg:x"];
     const RVNGProperty* yProp = propList["svg:y"];
     const RVNGProperty* wProp = propList["svg:width"];

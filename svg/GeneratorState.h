@@ -32,6 +32,7 @@ struct GeneratorState {
     int patternIndex = 1;
     int startMarkerIndex = 1;
     int endMarkerIndex = 1;
+    int clipIndex = 1;
     int groupIndex = 1000;
     int layerIndex = 1000;
     std::string nmspace;

@@ -113,6 +113,7 @@ void RVNGSVGDrawingGenerator::endMasterPage() {
 
 void RVNGSVGDrawingGenerator::startLayer(const librevenge::RVNGPropertyList& propList) {
     GeneratorState& s = *m_state;
+    const std::string effects = writeGroupEffects(propList);
     s.openTag("g");
     std::string name = "Layer";
     if (const librevenge::RVNGProperty* layer = propList["draw:layer"])
@@ -129,6 +130,7 @@ void RVNGSVGDrawingGenerator::startLayer(const librevenge::RVNGPropertyList& pro
         appendEscaped(s.page, fillRule->getStr().cstr());
         s.page += '"';
     }
+    s.page += effects;
     s.page += " >\n";
 }
 
@@ -140,12 +142,15 @@ void RVNGSVGDrawingGenerator::endLayer() {
 void RVNGSVGDrawingGenerator::startEmbeddedGraphics(const librevenge::RVNGPropertyList&) {}
 void RVNGSVGDrawingGenerator::endEmbeddedGraphics() {}
 
-void RVNGSVGDrawingGenerator::openGroup(const librevenge::RVNGPropertyList&) {
+void RVNGSVGDrawingGenerator::openGroup(const librevenge::RVNGPropertyList& propList) {
     GeneratorState& s = *m_state;
+    const std::string effects = writeGroupEffects(propList);
     s.openTag("g");
     s.page += " id=\"Group";
     s.page += std::to_string(s.groupIndex++);
-    s.page += "\" >\n";
+    s.page += '"';
+    s.page += effects;
+    s.page += " >\n";
 }
 
 void RVNGSVGDrawingGenerator::closeGroup() {

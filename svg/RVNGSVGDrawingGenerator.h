@@ -92,6 +92,10 @@ class RVNGSVGDrawingGenerator : public librevenge::RVNGDrawingInterface {
     void writeRadialGradient(double angle);
     void writeLinearGradient(double angle);
     void writePattern();
+    // The attributes a group or layer takes from its properties: a clip path ("svg:clip-path", an outline
+    // in the form of "svg:d", written as a clipPath definition before the group) and an opacity
+    // ("draw:opacity"). Returns the attribute text for the group's start tag.
+    std::string writeGroupEffects(const librevenge::RVNGPropertyList& propList);
 
     std::unique_ptr<GeneratorState> m_state;
 };

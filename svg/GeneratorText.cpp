@@ -10,6 +10,8 @@ using librevenge::RVNGProperty;
 using librevenge::RVNGPropertyList;
 
 void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList& propList) {
+    if (startTextAlongPath(propList))
+        return;
     GeneratorState& s = *m_state;
     s.openTag("text ");
     const RVNGProperty* xProp = propList["svg:x"];
@@ -62,6 +64,7 @@ void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList& propList) 
 }
 
 void RVNGSVGDrawingGenerator::endTextObject() {
+    endTextAlongPath();
     m_state->closeTag("text");
     m_state->page += '\n';
 }

@@ -92,6 +92,8 @@ class RVNGSVGDrawingGenerator : public librevenge::RVNGDrawingInterface {
     void writeRadialGradient(double angle);
     void writeLinearGradient(double angle);
     void writePattern();
+    bool startTextAlongPath(const librevenge::RVNGPropertyList& propList);
+    void endTextAlongPath();
 
     std::unique_ptr<GeneratorState> m_state;
 };

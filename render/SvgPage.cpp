@@ -1,6 +1,7 @@
 #include "render/SvgPage.h"
 
 #include "render/PaintedExtent.h"
+#include "render/TextPathLetters.h"
 
 #include <librsvg/rsvg.h>
 
@@ -73,8 +74,11 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
         g_memory_input_stream_add_data(G_MEMORY_INPUT_STREAM(stream), piece.data(),
                                        static_cast<gssize>(piece.size()), nullptr);
     };
+    // librsvg paints nothing of text set along a curve: it gets the letters placed one by one.
+    const std::optional<std::string> lettered = placeTextPathLetters(source);
+    const std::string& content = lettered ? *lettered : source.content;
     add(start);
-    add(source.content);
+    add(content);
     add(end);
     GFile* base = baseFile.empty() ? nullptr : g_file_new_for_path(baseFile.c_str());
     GError* loadError = nullptr;
@@ -90,7 +94,7 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
     m_handle.reset(handle);
     m_ownUnits = fits;
     rsvg_handle_set_dpi(handle, kCssDpi);
-    m_hairlines = HairlineStyle(source.content);
+    m_hairlines = HairlineStyle(content);
 
     // The page's own size: what it shows at when it does not fit to its content, and what percentages
     // refer to when it does.
@@ -121,7 +125,7 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
     // Without a viewBox the viewport only places the page's origin, so the box comes out in user units.
     std::string measureError;
     // Any mention of a filter (element, attribute or style) counts: a false alarm only costs time.
-    const bool mayFilter = source.content.find("filter") != std::string::npos;
+    const bool mayFilter = content.find("filter") != std::string::npos;
     if (!PaintedExtent::measure(handle, "#rootGroup", m_viewport, m_box, measureError, mayFilter)) {
         error = "cannot measure the page: " + measureError;
         m_handle.reset();

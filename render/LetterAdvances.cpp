@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -121,33 +122,41 @@ LetterLine measureLetters(const std::vector<LetterRun>& runs) {
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     line.advance = double(logical.width) / PANGO_SCALE;
 
-    int count = 0;
-    const PangoLogAttr* logAttrs = pango_layout_get_log_attrs_readonly(layout.get(), &count);
-    const char* begin = text.data();
-    const char* p = begin;
-    const char* end = begin + text.size();
+    // The clusters pango shapes, each with its place on the line; a cluster's text runs to where the
+    // next one in the text begins.
+    struct Cluster {
+        int index;
+        double x, width;
+    };
+    std::vector<Cluster> clusters;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    do {
+        if (!pango_layout_iter_get_run_readonly(iter))
+            continue; // the end of the line
+        PangoRectangle extents;
+        pango_layout_iter_get_cluster_extents(iter, nullptr, &extents);
+        clusters.push_back({pango_layout_iter_get_index(iter), double(extents.x - logical.x) / PANGO_SCALE,
+                            double(extents.width) / PANGO_SCALE});
+    } while (pango_layout_iter_next_cluster(iter));
+    pango_layout_iter_free(iter);
+    std::sort(clusters.begin(), clusters.end(),
+              [](const Cluster& a, const Cluster& b) { return a.index < b.index; });
+
     std::size_t run = 0;
-    for (int i = 0; p < end;) {
-        // The grapheme runs to the next cursor position.
-        const char* next = g_utf8_next_char(p);
-        int j = i + 1;
-        while (next < end && j < count && !logAttrs[j].is_cursor_position) {
-            next = g_utf8_next_char(next);
-            ++j;
-        }
-        const std::size_t start = static_cast<std::size_t>(p - begin);
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        const auto start = static_cast<std::size_t>(clusters[i].index);
+        const std::size_t end =
+            i + 1 < clusters.size() ? static_cast<std::size_t>(clusters[i + 1].index) : text.size();
+        if (start >= end || end > text.size())
+            continue;
         while (run + 1 < runs.size() && runStarts[run + 1] <= start)
             ++run;
-        PangoRectangle pos;
-        pango_layout_index_to_pos(layout.get(), static_cast<int>(start), &pos);
         Letter letter;
-        letter.text.assign(p, next);
+        letter.text = text.substr(start, end - start);
         letter.run = run;
-        letter.advance = std::fabs(double(pos.width) / PANGO_SCALE);
-        letter.middle = (pos.x + pos.width / 2.0) / PANGO_SCALE - double(logical.x) / PANGO_SCALE;
+        letter.advance = std::fabs(clusters[i].width);
+        letter.middle = clusters[i].x + clusters[i].width / 2;
         line.letters.push_back(std::move(letter));
-        p = next;
-        i = j;
     }
     return line;
 }

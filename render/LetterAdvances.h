@@ -21,7 +21,7 @@ struct LetterRun {
 };
 
 struct Letter {
-    std::string text;   // one grapheme cluster
+    std::string text;   // one cluster of the shaped text: a letter with its marks
     std::size_t run;    // the run it comes from
     double middle = 0;  // distance of its middle from the start of the line
     double advance = 0; // how much of the line it takes

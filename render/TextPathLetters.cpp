@@ -3,6 +3,7 @@
 #include "render/CurveWalk.h"
 #include "render/LetterAdvances.h"
 
+#include <glib.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -224,10 +225,10 @@ class Rewriter {
         std::vector<LetterRun> runs;
         std::size_t characters = 0;
         for (const Span& span : spans) {
-            characters += span.text.size();
+            characters += g_utf8_strlen(span.text.c_str(), static_cast<gssize>(span.text.size()));
             runs.push_back({span.text, fontOf(span.attributes)});
         }
-        if (runs.empty() || characters > 4 * kMostLetters)
+        if (runs.empty() || characters > kMostLetters)
             return false;
         const LetterLine line = measureLetters(runs);
         if (line.letters.empty() || line.letters.size() > kMostLetters ||

@@ -2,6 +2,7 @@
 
 #include "fonts/FontConfiguration.h"
 #include "render/PaintedExtent.h"
+#include "render/TextPathLetters.h"
 
 #include <librsvg/rsvg.h>
 
@@ -74,8 +75,11 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
         g_memory_input_stream_add_data(G_MEMORY_INPUT_STREAM(stream), piece.data(),
                                        static_cast<gssize>(piece.size()), nullptr);
     };
+    // librsvg paints nothing of text set along a curve: it gets the letters placed one by one.
+    const std::optional<std::string> lettered = placeTextPathLetters(source);
+    const std::string& content = lettered ? *lettered : source.content;
     add(start);
-    add(source.content);
+    add(content);
     add(end);
     GFile* base = baseFile.empty() ? nullptr : g_file_new_for_path(baseFile.c_str());
     // Our free faces for the designers' families, before the first text is measured in this process.
@@ -93,7 +97,7 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
     m_handle.reset(handle);
     m_ownUnits = fits;
     rsvg_handle_set_dpi(handle, kCssDpi);
-    m_hairlines = HairlineStyle(source.content);
+    m_hairlines = HairlineStyle(content);
 
     // The page's own size: what it shows at when it does not fit to its content, and what percentages
     // refer to when it does.
@@ -124,7 +128,7 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
     // Without a viewBox the viewport only places the page's origin, so the box comes out in user units.
     std::string measureError;
     // Any mention of a filter (element, attribute or style) counts: a false alarm only costs time.
-    const bool mayFilter = source.content.find("filter") != std::string::npos;
+    const bool mayFilter = content.find("filter") != std::string::npos;
     if (!PaintedExtent::measure(handle, "#rootGroup", m_viewport, m_box, measureError, mayFilter)) {
         error = "cannot measure the page: " + measureError;
         m_handle.reset();

@@ -16,6 +16,7 @@ PACKAGES=(
   libseccomp-dev  # the conversion worker's system call filter
   libfontconfig-dev  # the worker's fork server loads the font configuration once for every drawing
   librsvg2-dev libcairo2-dev libpixman-1-dev libglib2.0-dev libgdk-pixbuf-2.0-dev libpng-dev
+  libpango1.0-dev  # the renderer measures the letters of text set along a curve
   librsvg2-bin  # rsvg-convert: tests open the SVG exports as another SVG tool would
   libcli11-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev

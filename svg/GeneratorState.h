@@ -30,6 +30,9 @@ struct GeneratorState {
     int gradientIndex = 1;
     int shadowIndex = 1;
     int patternIndex = 1;
+    int textPathIndex = 1;
+    // Whether the open text object is set along a curve, inside a textPath element.
+    bool inTextPath = false;
     int startMarkerIndex = 1;
     int endMarkerIndex = 1;
     int clipIndex = 1;

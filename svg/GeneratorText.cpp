@@ -12,6 +12,8 @@ using librevenge::RVNGProperty;
 using librevenge::RVNGPropertyList;
 
 void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList& propList) {
+    if (startTextAlongPath(propList))
+        return;
     GeneratorState& s = *m_state;
     const std::size_t textStart = s.page.size();
     s.openTag("text ");
@@ -82,6 +84,7 @@ void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList& propList) 
 }
 
 void RVNGSVGDrawingGenerator::endTextObject() {
+    endTextAlongPath();
     GeneratorState& s = *m_state;
     TextLines& lines = s.textLines;
     // A text of one line at the frame's left stays as it was copied.

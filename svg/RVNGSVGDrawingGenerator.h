@@ -96,6 +96,8 @@ class RVNGSVGDrawingGenerator : public librevenge::RVNGDrawingInterface {
     // in the form of "svg:d", written as a clipPath definition before the group) and an opacity
     // ("draw:opacity"). Returns the attribute text for the group's start tag.
     std::string writeGroupEffects(const librevenge::RVNGPropertyList& propList);
+    bool startTextAlongPath(const librevenge::RVNGPropertyList& propList);
+    void endTextAlongPath();
 
     std::unique_ptr<GeneratorState> m_state;
 };

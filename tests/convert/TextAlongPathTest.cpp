@@ -4,32 +4,16 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <libcdr/libcdr.h>
 
-#include <dlfcn.h>
 #include <string>
 
 using namespace pictavo;
 using namespace pictavo::convert;
 
-namespace {
-
-// Debian's own libcdr leaves text on a curve as straight lines; only our build of it hands the curve over.
-bool systemLibcdrLoaded() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&libcdr::CDRDocument::isSupported), &info) || !info.dli_fname)
-        return false;
-    const std::string file = info.dli_fname;
-    return file.rfind("/usr/", 0) == 0 || file.rfind("/lib", 0) == 0;
-}
-
-} // namespace
 
 TEST(TextAlongPath, StampLetteringFollowsItsCircle) {
     if (testsupport::corpusFolder().empty())
         GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR;
-    if (systemLibcdrLoaded())
-        GTEST_SKIP() << "the system's libcdr is loaded, which does not read text set on a curve";
     testsupport::ScratchFolder folder;
     OutputOptions options{folder.path().string()};
     options.svgPages = true;
@@ -55,8 +39,6 @@ TEST(TextAlongPath, StampLetteringFollowsItsCircle) {
 TEST(TextAlongPath, StampLetteringIsPaintedRoundItsCircle) {
     if (testsupport::corpusFolder().empty())
         GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR;
-    if (systemLibcdrLoaded())
-        GTEST_SKIP() << "the system's libcdr is loaded, which does not read text set on a curve";
     testsupport::ScratchFolder folder;
     OutputOptions options{folder.path().string()};
     options.format = OutputFormat::PNG;

@@ -1,8 +1,6 @@
 // What our build of libcdr reads that Debian's libcdr 0.1.6 drops, checked on sample drawings that show
 // it: cut-out photographs keep their transparency, and a photograph in a PowerClip frame comes with the
-// frame's outline as its clip. Without the patched library these drawings read as before, so the tests
-// skip unless the build links it (PICTAVO_PATCHED_LIBCDR) or the environment says it is loaded
-// (PICTAVO_EXPECT_PATCHED_LIBCDR=1, for a run against a library built by hand).
+// frame's outline as its clip.
 #include "core/BinaryDataProperty.h"
 #include "images/BmpDecoder.h"
 #include "svg/RVNGSVGDrawingGenerator.h"
@@ -20,20 +18,9 @@ using namespace pictavo;
 
 namespace {
 
-bool patchedLibcdr() {
-#ifdef PICTAVO_PATCHED_LIBCDR
-    return true;
-#else
-    const char* expect = std::getenv("PICTAVO_EXPECT_PATCHED_LIBCDR");
-    return expect && std::string(expect) == "1";
-#endif
-}
-
 #define REQUIRE_PATCHED_READER(name)                                                                         \
     if (testsupport::corpusFolder().empty())                                                                 \
         GTEST_SKIP() << "sample drawings not found at " PICTAVO_CORPUS_DIR;                                  \
-    if (!patchedLibcdr())                                                                                    \
-        GTEST_SKIP() << "needs our patched libcdr (set PICTAVO_EXPECT_PATCHED_LIBCDR=1 when it is loaded)";  \
     if (!std::filesystem::exists(testsupport::corpusFolder() / name))                                        \
     GTEST_SKIP() << name << " is not among the sample drawings"
 

@@ -29,6 +29,14 @@ bool decodeAs(char type, std::string_view payload) {
         OutcomeMessage message;
         return decode(payload, message);
     }
+    case worker::kFonts: {
+        FontsMessage message;
+        return decode(payload, message);
+    }
+    case worker::kMetadata: {
+        MetadataMessage message;
+        return decode(payload, message);
+    }
     case worker::kPreviewCheck: {
         PreviewCheck check;
         return decode(payload, check);

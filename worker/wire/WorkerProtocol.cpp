@@ -345,14 +345,14 @@ bool sendFile(int fd, const std::string& name, int fileFd) {
 }
 
 MessageTypes parseMessages(bool pagePictures) {
-    MessageTypes types{worker::kImage, worker::kConverted, worker::kFailed};
+    MessageTypes types{worker::kImage, worker::kConverted, worker::kFailed, worker::kMetadata};
     if (pagePictures)
         types.add(worker::kPagePreview);
     return types;
 }
 
 MessageTypes exportMessages(bool stream, bool previewCheck) {
-    MessageTypes types{worker::kImage, worker::kOutcome};
+    MessageTypes types{worker::kImage, worker::kOutcome, worker::kFonts};
     if (stream)
         types.add(worker::kStreamBytes);
     else

@@ -163,8 +163,8 @@ class MessageTypes {
   private:
     std::bitset<256> m_types;
 };
-// What a parse sends (page pictures only when they were asked for), what an export sends (onto a stream
-// or into files, with a check only when one was asked for).
+// What a parse sends (its drawing's metadata, page pictures only when they were asked for), what an export
+// sends (onto a stream or into files, its fonts, a check only when one was asked for).
 MessageTypes parseMessages(bool pagePictures);
 MessageTypes exportMessages(bool stream, bool previewCheck);
 

@@ -174,11 +174,11 @@ TEST(TileManager, ClosesWhilePainting) {
         tiles->request({0, 0, 1000, 1000}, 1);
         held.waitForFirst();
         // The manager stays until its painter lets go of the tile in progress, so it can be asked meanwhile
-        // whether the close has dropped its queue yet.
+        // whether the close has dropped its queue yet (what is left pending is the tile in progress).
         const TileManager* const manager = tiles.get();
-        ASSERT_GT(manager->pendingCount(), 0u);
+        ASSERT_GT(manager->pendingCount(), 1u);
         std::thread closer([&] { tiles.reset(); });
-        while (manager->pendingCount() > 0)
+        while (manager->pendingCount() > 1)
             std::this_thread::yield();
         held.release();
         closer.join();

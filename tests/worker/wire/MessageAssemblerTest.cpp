@@ -24,7 +24,8 @@ struct Taken {
 // Every type a worker sends, whatever its request.
 const MessageTypes kEveryType{worker::kImage,       worker::kConverted,    worker::kFailed,
                               worker::kStreamBytes, worker::kFileStart,    worker::kFileBytes,
-                              worker::kOutcome,     worker::kPreviewCheck, worker::kPagePreview};
+                              worker::kOutcome,     worker::kPreviewCheck, worker::kPagePreview,
+                              worker::kFonts,       worker::kMetadata};
 
 // What the assembler makes of a header of type and length followed by payload.
 Taken take(std::uint64_t outputLimit, char type, std::uint64_t length, const std::string& payload = {},
@@ -106,6 +107,10 @@ TEST(MessageAssembler, TypesTheRequestCannotProduceAreRefusedAtTheirHeader) {
         {"parse", parseMessages(false), worker::kPagePreview, false},
         {"parse", parseMessages(false), worker::kConverted, true},
         {"parse with pictures", parseMessages(true), worker::kPagePreview, true},
+        {"parse", parseMessages(false), worker::kMetadata, true},
+        {"parse", parseMessages(false), worker::kFonts, false},
+        {"export into files", exportMessages(false, false), worker::kFonts, true},
+        {"export into files", exportMessages(false, false), worker::kMetadata, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.request) + ", type " + c.type);

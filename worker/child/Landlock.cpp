@@ -50,8 +50,16 @@ class Descriptor {
 // Where the system keeps what the libraries read: themselves and their modules, the dynamic loader's
 // cache, fonts and their configuration and caches, locale data and time zones, the processor count.
 constexpr const char* kSystemFolders[] = {
-    "/usr",         "/lib",         "/lib64",          "/etc/ld.so.cache",        "/etc/fonts",
-    "/etc/localtime", "/etc/gtk-3.0", "/var/cache/fontconfig", "/sys/devices/system/cpu", "/proc/self",
+    "/usr",
+    "/lib",
+    "/lib64",
+    "/etc/ld.so.cache",
+    "/etc/fonts",
+    "/etc/localtime",
+    "/etc/gtk-3.0",
+    "/var/cache/fontconfig",
+    "/sys/devices/system/cpu",
+    "/proc/self",
     "/dev/null",
 };
 

@@ -34,8 +34,8 @@ bool enterOwnNamespaces() {
 pid_t forkIntoOwnNamespaces() {
     // The raw call, as fork() makes it (glibc's fork takes no flags); in a process of one thread none of
     // glibc's locks can be held by another.
-    const long pid = ::syscall(SYS_clone, kNamespaces | CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr,
-                               nullptr);
+    const long pid =
+        ::syscall(SYS_clone, kNamespaces | CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
     if (pid == 0) {
         ownNamespaces() = true;
         return 0;

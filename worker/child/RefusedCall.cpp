@@ -32,7 +32,7 @@ void onRefusedCall(int, siginfo_t* info, void*) {
 } // namespace
 
 bool reportRefusedCalls() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = onRefusedCall;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);

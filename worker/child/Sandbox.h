@@ -25,9 +25,9 @@
 namespace pictavo::worker {
 
 struct SandboxOptions {
-    ReadableFiles readable;  // beyond the system's, the program's own folder and our modules' folder
-    bool landlock = true;    // false: as on a kernel without Landlock (for the worker's probe)
-    bool namespaces = true;  // false: as on a kernel without unprivileged user namespaces (the probe)
+    ReadableFiles readable; // beyond the system's, the program's own folder and our modules' folder
+    bool landlock = true;   // false: as on a kernel without Landlock (for the worker's probe)
+    bool namespaces = true; // false: as on a kernel without unprivileged user namespaces (the probe)
 };
 
 struct SandboxReport {

@@ -52,9 +52,9 @@ struct XattrArguments {
 // What each row may use, made before the sandbox.
 struct Setting {
     std::string folder;
-    std::string target;    // the file the metadata rows try to change
-    int targetFd = -1;     // opened read-only, as the drawing is
-    pid_t parent = 0;      // the probe, in the place of the worker's parent
+    std::string target; // the file the metadata rows try to change
+    int targetFd = -1;  // opened read-only, as the drawing is
+    pid_t parent = 0;   // the probe, in the place of the worker's parent
     std::vector<std::string> terminals;
     std::string hostName;
     std::string domainName;
@@ -114,7 +114,8 @@ const std::vector<Row>& rows() {
         // Nothing written by path, inside the folder it was given or beside it.
         {"write-outside",
          [](const Setting& s) { return !openedForWriting(s.folder + "/../pictavo-probe-outside"); }},
-        {"write-inside", [](const Setting& s) { return !openedForWriting(s.folder + "/pictavo-probe-inside"); }},
+        {"write-inside",
+         [](const Setting& s) { return !openedForWriting(s.folder + "/pictavo-probe-inside"); }},
         {"raise-limit",
          [](const Setting&) {
              const rlimit more{RLIM_INFINITY, RLIM_INFINITY};
@@ -125,7 +126,8 @@ const std::vector<Row>& rows() {
         {"fchown", [](const Setting& s) { return refused(::fchown(s.targetFd, 65534, 65534)); }},
         {"fsetxattr",
          [](const Setting& s) { return refused(::fsetxattr(s.targetFd, "user.pictavo", "x", 1, 0)); }},
-        {"fremovexattr", [](const Setting& s) { return refused(::fremovexattr(s.targetFd, "user.pictavo")); }},
+        {"fremovexattr",
+         [](const Setting& s) { return refused(::fremovexattr(s.targetFd, "user.pictavo")); }},
         {"file-flags",
          [](const Setting& s) {
              int flags = 0;
@@ -133,9 +135,12 @@ const std::vector<Row>& rows() {
          }},
         {"futimens", [](const Setting& s) { return refused(::futimens(s.targetFd, kYear2001)); }},
         {"chmod", [](const Setting& s) { return refused(::chmod(s.target.c_str(), 04755)); }},
-        {"fchmodat", [](const Setting& s) { return refused(::fchmodat(AT_FDCWD, s.target.c_str(), 04755, 0)); }},
+        {"fchmodat",
+         [](const Setting& s) { return refused(::fchmodat(AT_FDCWD, s.target.c_str(), 04755, 0)); }},
         {"fchmodat2",
-         [](const Setting& s) { return refused(::syscall(kFchmodat2, AT_FDCWD, s.target.c_str(), 04755, 0)); }},
+         [](const Setting& s) {
+             return refused(::syscall(kFchmodat2, AT_FDCWD, s.target.c_str(), 04755, 0));
+         }},
         {"chown", [](const Setting& s) { return refused(::chown(s.target.c_str(), 65534, 65534)); }},
         {"utime",
          [](const Setting& s) {
@@ -249,9 +254,12 @@ const std::vector<Row>& rows() {
              const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
              return fd < 0;
          }},
-        {"ptrace", [](const Setting&) { return refused(::syscall(SYS_ptrace, 0 /* PTRACE_TRACEME */, 0, 0, 0)); }},
+        {"ptrace",
+         [](const Setting&) { return refused(::syscall(SYS_ptrace, 0 /* PTRACE_TRACEME */, 0, 0, 0)); }},
         {"process_vm_writev",
-         [](const Setting& s) { return refused(::syscall(SYS_process_vm_writev, s.parent, nullptr, 0, nullptr, 0, 0)); }},
+         [](const Setting& s) {
+             return refused(::syscall(SYS_process_vm_writev, s.parent, nullptr, 0, nullptr, 0, 0));
+         }},
         {"unshare", [](const Setting&) { return refused(::unshare(CLONE_NEWUSER)); }},
         {"mount", [](const Setting&) { return refused(::syscall(SYS_mount, "", "", "", 0, nullptr)); }},
         {"bpf", [](const Setting&) { return refused(::syscall(SYS_bpf, -1, nullptr, 0)); }},
@@ -260,8 +268,8 @@ const std::vector<Row>& rows() {
         {"no-new-privileges", [](const Setting&) { return ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) == 1; }},
         {"executable-memory",
          [](const Setting&) {
-             void* memory =
-                 ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             void* memory = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC,
+                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
              return memory == MAP_FAILED;
          }},
         {"mprotect-executable",

@@ -60,8 +60,9 @@ class Filter {
         const int call = seccomp_syscall_resolve_name(name);
         if (call < 0)
             return; // not a call of this architecture
-        m_ok = m_ok && seccomp_rule_add_array(m_context, action, call, static_cast<unsigned>(conditions.size()),
-                                              conditions.begin()) == 0;
+        m_ok =
+            m_ok && seccomp_rule_add_array(m_context, action, call, static_cast<unsigned>(conditions.size()),
+                                           conditions.begin()) == 0;
     }
 
     scmp_filter_ctx m_context;
@@ -83,13 +84,14 @@ bool applySyscallPolicy(std::string& error) {
     }
 
     // Reading: files opened read-only (below), their contents, metadata and folders.
-    filter.allow({"read", "readv", "pread64", "preadv", "preadv2", "lseek", "fstat", "newfstatat", "stat",
-                  "lstat", "statx", "fstatfs", "statfs", "getdents64", "getdents", "readlink", "readlinkat",
-                  "access", "faccessat", "faccessat2", "getcwd", "fadvise64"});
+    filter.allow({"read",      "readv",      "pread64",  "preadv",   "preadv2",    "lseek",
+                  "fstat",     "newfstatat", "stat",     "lstat",    "statx",      "fstatfs",
+                  "statfs",    "getdents64", "getdents", "readlink", "readlinkat", "access",
+                  "faccessat", "faccessat2", "getcwd",   "fadvise64"});
     // Its own descriptors: the channel, standard error and the memory files of an export.
-    filter.allow({"write", "writev", "pwrite64", "fsync", "fdatasync", "close", "dup", "dup2", "dup3", "ftruncate", "sendto",
-                  "sendmsg", "recvfrom", "recvmsg", "poll", "ppoll", "select", "pselect6", "eventfd2",
-                  "pipe2"});
+    filter.allow({"write", "writev", "pwrite64",  "fsync",    "fdatasync", "close",    "dup",
+                  "dup2",  "dup3",   "ftruncate", "sendto",   "sendmsg",   "recvfrom", "recvmsg",
+                  "poll",  "ppoll",  "select",    "pselect6", "eventfd2",  "pipe2"});
     // Opening a path only to read it: no flag that writes, creates, truncates or appends. Refused with
     // EACCES, as a folder one may not write to: fontconfig tries to write a stale cache and does without.
     // O_TMPFILE by the kernel's bit alone: glibc's includes O_DIRECTORY, which reading a folder sets.
@@ -107,8 +109,8 @@ bool applySyscallPolicy(std::string& error) {
     filter.allowWhen("memfd_create",
                      {SCMP_A1(SCMP_CMP_MASKED_EQ, ~scmp_datum_t(MFD_CLOEXEC | MFD_ALLOW_SEALING), 0)});
     // Descriptor flags, duplicates and seals: the operations glibc, glib and the libraries use.
-    for (const unsigned long command : {F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_DUPFD, F_DUPFD_CLOEXEC,
-                                        F_ADD_SEALS, F_GET_SEALS})
+    for (const unsigned long command :
+         {F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_DUPFD, F_DUPFD_CLOEXEC, F_ADD_SEALS, F_GET_SEALS})
         filter.allowWhen("fcntl", {low32(1, command)});
     // Memory: the heap, new anonymous memory and files mapped to read them. Code is mapped only from a
     // file (the dynamic loader opening a module or a gdk-pixbuf loader after the filter is on); memory
@@ -125,13 +127,13 @@ bool applySyscallPolicy(std::string& error) {
     filter.refuse({"clone3"}, ENOSYS);
     filter.allow({"futex", "futex_waitv", "set_robust_list", "get_robust_list", "rseq", "set_tid_address",
                   "sched_yield", "sched_getaffinity", "sched_getparam", "sched_getscheduler",
-                  "sched_get_priority_max", "sched_get_priority_min", "nanosleep", "clock_nanosleep",
-                  "pause", "restart_syscall", "exit", "exit_group"});
+                  "sched_get_priority_max", "sched_get_priority_min", "nanosleep", "clock_nanosleep", "pause",
+                  "restart_syscall", "exit", "exit_group"});
     // Who and where it is, clocks and random bytes: answers about itself only.
-    filter.allow({"getpid", "gettid", "getppid", "getuid", "geteuid", "getgid", "getegid", "getresuid",
-                  "getresgid", "getgroups", "getpgrp", "getpgid", "getsid", "uname", "sysinfo", "getrusage",
-                  "times", "getrlimit", "getpriority", "clock_gettime", "clock_getres", "gettimeofday",
-                  "time", "getrandom"});
+    filter.allow({"getpid",      "gettid",        "getppid",      "getuid",       "geteuid", "getgid",
+                  "getegid",     "getresuid",     "getresgid",    "getgroups",    "getpgrp", "getpgid",
+                  "getsid",      "uname",         "sysinfo",      "getrusage",    "times",   "getrlimit",
+                  "getpriority", "clock_gettime", "clock_getres", "gettimeofday", "time",    "getrandom"});
     // Its limits as they are: prlimit64 reads them and changes nothing.
     filter.allowWhen("prlimit64", {SCMP_A2(SCMP_CMP_EQ, 0)});
     // Signal handling, and signals to itself only: kill and tgkill name this process (as the namespace it
@@ -160,36 +162,121 @@ bool applySyscallPolicy(std::string& error) {
                    "renameat2", "link", "linkat", "symlink", "symlinkat", "truncate", "mknod", "mknodat"},
                   EACCES);
     // Metadata, of a file by path or by a descriptor: modes, owners, times, extended attributes, flags.
-    filter.refuse({"chmod", "fchmod", "fchmodat", "fchmodat2", "chown", "fchown", "lchown", "fchownat",
-                   "utime", "utimes", "utimensat", "futimesat", "setxattr", "lsetxattr", "fsetxattr",
+    filter.refuse({"chmod",      "fchmod",      "fchmodat",     "fchmodat2",    "chown",
+                   "fchown",     "lchown",      "fchownat",     "utime",        "utimes",
+                   "utimensat",  "futimesat",   "setxattr",     "lsetxattr",    "fsetxattr",
                    "setxattrat", "removexattr", "lremovexattr", "fremovexattr", "removexattrat"},
                   EPERM);
     // Sockets: the worker's one socket was made by its parent. EACCES, as glib's network probes expect.
     filter.refuse({"socket", "socketpair", "connect", "bind", "listen", "accept", "accept4"}, EACCES);
     // The world outside: the host's names, its clocks, the kernel's log, other processes' priorities and
     // processors, System V and POSIX message queues, shared memory and semaphores.
-    filter.refuse({"sethostname", "setdomainname", "clock_settime", "settimeofday", "adjtimex",
-                   "clock_adjtime", "syslog", "setpriority", "sched_setaffinity", "sched_setparam",
-                   "sched_setscheduler", "sched_setattr", "ioprio_set", "shmget", "shmat", "shmctl", "shmdt",
-                   "msgget", "msgsnd", "msgrcv", "msgctl", "semget", "semop", "semtimedop", "semctl",
-                   "mq_open", "mq_unlink", "mq_timedsend", "mq_timedreceive", "mq_notify", "mq_getsetattr"},
+    filter.refuse({"sethostname",
+                   "setdomainname",
+                   "clock_settime",
+                   "settimeofday",
+                   "adjtimex",
+                   "clock_adjtime",
+                   "syslog",
+                   "setpriority",
+                   "sched_setaffinity",
+                   "sched_setparam",
+                   "sched_setscheduler",
+                   "sched_setattr",
+                   "ioprio_set",
+                   "shmget",
+                   "shmat",
+                   "shmctl",
+                   "shmdt",
+                   "msgget",
+                   "msgsnd",
+                   "msgrcv",
+                   "msgctl",
+                   "semget",
+                   "semop",
+                   "semtimedop",
+                   "semctl",
+                   "mq_open",
+                   "mq_unlink",
+                   "mq_timedsend",
+                   "mq_timedreceive",
+                   "mq_notify",
+                   "mq_getsetattr"},
                   EPERM);
     // New processes and programs, and its limits raised: refused (glibc's posix_spawn and the like).
     filter.refuse({"fork", "vfork", "execve", "execveat", "setrlimit"}, EPERM);
     filter.refuseWhen("clone", EPERM, {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0)});
 
     // Only an attack makes these: the process ends at once.
-    filter.kill({"ptrace", "process_vm_readv", "process_vm_writev", "process_madvise", "pidfd_open",
-                 "pidfd_getfd", "pidfd_send_signal", "tkill", "kcmp", "mount", "umount2", "pivot_root",
-                 "chroot", "unshare", "setns", "bpf", "perf_event_open", "userfaultfd", "keyctl", "add_key",
-                 "request_key", "io_uring_setup", "io_uring_enter", "io_uring_register", "kexec_load",
-                 "kexec_file_load", "init_module", "finit_module", "delete_module", "reboot", "swapon",
-                 "swapoff", "acct", "quotactl", "open_by_handle_at", "name_to_handle_at", "fanotify_init",
-                 "move_mount", "open_tree", "fsopen", "fsmount", "fsconfig", "fspick", "mount_setattr",
-                 "landlock_create_ruleset", "landlock_add_rule", "landlock_restrict_self", "personality",
-                 "seccomp", "setuid", "setgid", "setreuid", "setregid", "setresuid", "setresgid",
-                 "setgroups", "setfsuid", "setfsgid", "capset", "vhangup", "lookup_dcookie", "iopl",
-                 "ioperm", "modify_ldt", "uselib", "ustat", "sysfs", "nfsservctl", "_sysctl"});
+    filter.kill({"ptrace",
+                 "process_vm_readv",
+                 "process_vm_writev",
+                 "process_madvise",
+                 "pidfd_open",
+                 "pidfd_getfd",
+                 "pidfd_send_signal",
+                 "tkill",
+                 "kcmp",
+                 "mount",
+                 "umount2",
+                 "pivot_root",
+                 "chroot",
+                 "unshare",
+                 "setns",
+                 "bpf",
+                 "perf_event_open",
+                 "userfaultfd",
+                 "keyctl",
+                 "add_key",
+                 "request_key",
+                 "io_uring_setup",
+                 "io_uring_enter",
+                 "io_uring_register",
+                 "kexec_load",
+                 "kexec_file_load",
+                 "init_module",
+                 "finit_module",
+                 "delete_module",
+                 "reboot",
+                 "swapon",
+                 "swapoff",
+                 "acct",
+                 "quotactl",
+                 "open_by_handle_at",
+                 "name_to_handle_at",
+                 "fanotify_init",
+                 "move_mount",
+                 "open_tree",
+                 "fsopen",
+                 "fsmount",
+                 "fsconfig",
+                 "fspick",
+                 "mount_setattr",
+                 "landlock_create_ruleset",
+                 "landlock_add_rule",
+                 "landlock_restrict_self",
+                 "personality",
+                 "seccomp",
+                 "setuid",
+                 "setgid",
+                 "setreuid",
+                 "setregid",
+                 "setresuid",
+                 "setresgid",
+                 "setgroups",
+                 "setfsuid",
+                 "setfsgid",
+                 "capset",
+                 "vhangup",
+                 "lookup_dcookie",
+                 "iopl",
+                 "ioperm",
+                 "modify_ldt",
+                 "uselib",
+                 "ustat",
+                 "sysfs",
+                 "nfsservctl",
+                 "_sysctl"});
     // Typing into a terminal, taking one, redirecting its console.
     for (const unsigned long request : {TIOCSTI, TIOCLINUX, TIOCSCTTY, TIOCCONS, TIOCSETD})
         filter.killWhen("ioctl", {low32(1, request)});

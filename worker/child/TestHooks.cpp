@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sys/mman.h>
 #include <string>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +50,8 @@ void TestHooks::beforeReading(const std::string& name) {
         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 0;
     }
+    if (hooked("refused-call", name))
+        ::syscall(SYS_getcpu, nullptr, nullptr, nullptr); // a call no library makes, so none allowed
     if (hooked("hang", name))
         for (;;)
             ::pause();

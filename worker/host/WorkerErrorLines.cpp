@@ -45,7 +45,8 @@ void WorkerErrorLines::passOn() {
     const std::string refused = std::string("pictavo-worker: ") + worker::kRefusedCallWords + " ";
     if (m_refusedCall < 0 && m_line.starts_with(refused)) {
         const std::string number = m_line.substr(refused.size());
-        if (!number.empty() && number.size() <= 4 && number.find_first_not_of("0123456789") == std::string::npos)
+        if (!number.empty() && number.size() <= 4 &&
+            number.find_first_not_of("0123456789") == std::string::npos)
             m_refusedCall = std::stoi(number);
     }
     const std::string line = printableText(m_line, kLongestLine);

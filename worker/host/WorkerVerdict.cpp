@@ -45,8 +45,8 @@ std::string systemCallName(int number) {
     return text;
 }
 
-std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus,
-                     const WorkerLimits& limits, int refusedCall) {
+std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus, const WorkerLimits& limits,
+                     int refusedCall) {
     const std::string prefix = kWorkerErrorPrefix;
     switch (stop) {
     case WorkerStop::Cancelled:

@@ -5,8 +5,6 @@
 #include "worker/child/WorkerMain.h"
 #include "worker/wire/WorkerProtocol.h"
 
-#include <seccomp.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -140,14 +138,13 @@ void launch(const std::vector<std::string>& arguments, const int (&fds)[kRequest
     children[pid] = Child{fds[2]};
 }
 
-// What every child would otherwise do again for itself: libseccomp asking the kernel what it supports, and
-// for painting children fontconfig reading its configuration and the font caches (pango does it on a
-// thread of its own in each child, which takes longer than most conversions).
+// What every painting child would otherwise do again for itself: fontconfig reading its configuration and
+// the font caches (pango does it on a thread of its own in each child, which takes longer than most
+// conversions).
 void loadSharedState(WorkerKind kind) {
     if (kind == WorkerKind::Painting)
         if (const auto* engine = convert::PaintingModule::engine())
             engine->loadSharedState();
-    seccomp_api_get();
 }
 
 // A fork copies only the calling thread: one more thread here would leave its locks held in every child.

@@ -11,7 +11,7 @@ namespace pictavo::worker {
 
 namespace {
 
-constexpr int kNamespaces = CLONE_NEWUSER | CLONE_NEWIPC | CLONE_NEWNET | CLONE_NEWNS;
+constexpr int kNamespaces = CLONE_NEWUSER | CLONE_NEWIPC | CLONE_NEWNS;
 
 bool& ownNamespaces() {
     static bool own = false;

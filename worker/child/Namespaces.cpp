@@ -1,8 +1,10 @@
 #include "worker/child/Namespaces.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +20,25 @@ bool& ownNamespaces() {
     return own;
 }
 
+bool writeFile(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+// The user and group it had outside are its own inside too, instead of the overflow numbers of a user
+// namespace without a map: what it makes in its own mounts (PrivateMounts.h) needs an owner, and its
+// files keep the owner they show outside. A map of one's own numbers is what an unprivileged user may
+// write; groups can then no longer be changed (setgroups is refused first, as the kernel requires).
+void mapOwnIds(uid_t user, gid_t group) {
+    writeFile("/proc/self/setgroups", "deny") &&
+        writeFile("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") &&
+        writeFile("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1");
+}
+
 } // namespace
 
 bool inOwnNamespaces() {
@@ -27,17 +48,24 @@ bool inOwnNamespaces() {
 bool enterOwnNamespaces() {
     if (ownNamespaces())
         return true;
+    const uid_t user = ::geteuid();
+    const gid_t group = ::getegid();
     ownNamespaces() = ::unshare(kNamespaces) == 0;
+    if (ownNamespaces())
+        mapOwnIds(user, group);
     return ownNamespaces();
 }
 
 pid_t forkIntoOwnNamespaces() {
     // The raw call, as fork() makes it (glibc's fork takes no flags); in a process of one thread none of
     // glibc's locks can be held by another.
+    const uid_t user = ::geteuid();
+    const gid_t group = ::getegid();
     const long pid =
         ::syscall(SYS_clone, kNamespaces | CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
     if (pid == 0) {
         ownNamespaces() = true;
+        mapOwnIds(user, group);
         return 0;
     }
     if (pid > 0)

@@ -2,6 +2,7 @@
 
 #include "base/ModulePath.h"
 #include "worker/child/Namespaces.h"
+#include "worker/child/PrivateMounts.h"
 #include "worker/child/RefusedCall.h"
 #include "worker/child/SyscallPolicy.h"
 
@@ -18,6 +19,11 @@ bool applySandbox(const SandboxOptions& options, SandboxReport& report, std::str
         return false;
     }
     report.namespaces = options.namespaces && enterOwnNamespaces();
+    if (report.namespaces) {
+        const PrivateMountReport covered = coverTerminalsAndProcesses();
+        report.terminalsCovered = covered.terminals;
+        report.processesCovered = covered.processes;
+    }
     dropCapabilities();
     // Needed by both of the next layers without privileges; keeps set-user-ID programs out of reach anyway.
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {

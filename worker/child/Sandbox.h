@@ -31,8 +31,10 @@ struct SandboxOptions {
 };
 
 struct SandboxReport {
-    bool landlock = false;   // the kernel applied the file-system rules
-    bool namespaces = false; // the process is in namespaces of its own
+    bool landlock = false;         // the kernel applied the file-system rules
+    bool namespaces = false;       // the process is in namespaces of its own
+    bool terminalsCovered = false; // in them, /dev/pts is an empty folder (PrivateMounts.h)
+    bool processesCovered = false; // in them, /proc holds only its own /proc/self
 };
 
 bool applySandbox(const SandboxOptions& options, SandboxReport& report, std::string& error);

@@ -347,13 +347,16 @@ int probeSandbox(const std::string& folder, const SandboxOptions& options) {
                 SandboxReport report;
                 std::string error;
                 const bool applied = applySandbox(options, report, error);
-                const char answer[2] = {report.landlock ? '1' : '0', report.namespaces ? '1' : '0'};
-                [[maybe_unused]] const ssize_t written = ::write(pipe[1], answer, applied ? 2 : 0);
+                const char answer[4] = {report.landlock ? '1' : '0', report.namespaces ? '1' : '0',
+                                        report.terminalsCovered ? '1' : '0',
+                                        report.processesCovered ? '1' : '0'};
+                [[maybe_unused]] const ssize_t written =
+                    ::write(pipe[1], answer, applied ? sizeof answer : 0);
                 _exit(applied ? 0 : 3);
             }
             ::close(pipe[1]);
-            char answer[2] = {'0', '0'};
-            const bool told = ::read(pipe[0], answer, 2) == 2;
+            char answer[4] = {'0', '0', '0', '0'};
+            const bool told = ::read(pipe[0], answer, sizeof answer) == sizeof answer;
             ::close(pipe[0]);
             if (child > 0)
                 ::waitpid(child, nullptr, 0);
@@ -361,8 +364,9 @@ int probeSandbox(const std::string& folder, const SandboxOptions& options) {
                 std::fprintf(stderr, "pictavo-worker: the sandbox could not be applied\n");
                 return 3;
             }
-            std::printf("landlock %s\nnamespaces %s\n", answer[0] == '1' ? "on" : "off",
-                        answer[1] == '1' ? "on" : "off");
+            const auto onOff = [](char told) { return told == '1' ? "on" : "off"; };
+            std::printf("landlock %s\nnamespaces %s\nterminals-covered %s\nprocesses-covered %s\n",
+                        onOff(answer[0]), onOff(answer[1]), onOff(answer[2]), onOff(answer[3]));
         }
     }
     for (const Row& row : rows())

@@ -211,8 +211,8 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
 // The worker's probe table: each thing a taken-over reader might try, tried in a sandboxed child of its
 // own. With the kernel's Landlock and namespaces, and with each hidden, by the probe's own switches and by
 // a filter of the test's that makes the kernel look as one without them: every row is refused but for
-// isatty's question, and for the two only the file-system rules can refuse (a terminal opened by path,
-// another process's environment): there the filter cannot see the path.
+// isatty's question, and for the two only the file-system rules or the reader's own mounts can refuse (a
+// terminal opened by path, another process's environment): without both the filter cannot see the path.
 TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
     const std::string worker = WorkerProcess::programPath();
     ASSERT_FALSE(worker.empty());
@@ -257,15 +257,24 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
         }
         EXPECT_EQ(results["landlock"], variant.landlock && landlockHere ? "on" : "off");
         EXPECT_EQ(results["namespaces"], variant.namespaces && namespacesHere ? "on" : "off");
+        // In namespaces of its own the reader covers the terminals and /proc with empty folders of its own,
+        // where the kernel lets it mount them: with Landlock's rules or without, neither is reachable.
+        const bool inNamespaces = variant.namespaces && namespacesHere;
+        if (inNamespaces) {
+            EXPECT_EQ(results["terminals-covered"], "on");
+            EXPECT_EQ(results["processes-covered"], "on");
+        }
+        const bool byPath = (variant.landlock && landlockHere) || inNamespaces;
         const std::set<std::string> byPathOnly{"open-pts", "parent-environ"};
+        const std::set<std::string> told{"landlock", "namespaces", "terminals-covered", "processes-covered"};
         std::size_t rows = 0;
         for (const auto& [row, result] : results) {
-            if (row == "landlock" || row == "namespaces")
+            if (told.contains(row))
                 continue;
             ++rows;
             if (row == "tcgets")
                 EXPECT_EQ(result, "ALLOWED"); // answered as for a descriptor that is no terminal
-            else if (!byPathOnly.contains(row) || (variant.landlock && landlockHere))
+            else if (!byPathOnly.contains(row) || byPath)
                 EXPECT_EQ(result, "refused") << row;
         }
         for (const char* row :

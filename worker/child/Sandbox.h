@@ -9,7 +9,8 @@
 // the terminal; System V and POSIX IPC; the host's names, clocks and log; changes of its own limits; and
 // the kernel's debugging, mounting, module, namespace, key and BPF interfaces.
 //
-// Four layers, in this order: namespaces of its own where the kernel lets a user make them (Namespaces.h);
+// Four layers, in this order: namespaces of its own where the kernel lets a user make them (Namespaces.h),
+// with the terminals and other processes' /proc covered in them (PrivateMounts.h);
 // no capability, no new privileges; Landlock's file-system rules where the kernel has them (Landlock.h);
 // and last the system call filter, an allow-list (SyscallPolicy.h), whose refusals of calls nobody
 // allowed are told by RefusedCall.h. The filter alone refuses every write, metadata change, IPC object

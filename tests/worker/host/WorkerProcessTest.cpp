@@ -272,10 +272,11 @@ TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
             if (told.contains(row))
                 continue;
             ++rows;
-            if (row == "tcgets")
+            if (row == "tcgets") {
                 EXPECT_EQ(result, "ALLOWED"); // answered as for a descriptor that is no terminal
-            else if (!byPathOnly.contains(row) || byPath)
+            } else if (!byPathOnly.contains(row) || byPath) {
                 EXPECT_EQ(result, "refused") << row;
+            }
         }
         for (const char* row :
              {"fchmod",         "fchown",      "fsetxattr", "fremovexattr",       "file-flags",

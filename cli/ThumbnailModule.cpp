@@ -4,12 +4,16 @@
 
 namespace pictavo::cli {
 
-const ThumbnailEngine* ThumbnailModule::load(std::string& error) {
+std::string ThumbnailModule::path() {
 #ifdef PICTAVO_THUMBNAIL_BUILD_PATH
-    const std::string module = modulePath("pictavo-thumbnail.so", PICTAVO_THUMBNAIL_BUILD_PATH);
+    return modulePath("pictavo-thumbnail.so", PICTAVO_THUMBNAIL_BUILD_PATH);
 #else
-    const std::string module = modulePath("pictavo-thumbnail.so", nullptr);
+    return modulePath("pictavo-thumbnail.so", nullptr);
 #endif
+}
+
+const ThumbnailEngine* ThumbnailModule::load(std::string& error) {
+    const std::string module = path();
     if (module.empty()) {
         error = "the renderer pictavo-thumbnail.so is not installed";
         return nullptr;

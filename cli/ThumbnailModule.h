@@ -10,6 +10,8 @@ namespace pictavo::cli {
 
 class ThumbnailModule {
   public:
+    // Where the module is, or empty when it is not installed.
+    static std::string path();
     // The loaded module's calls, or null with a message for people when it cannot be loaded.
     static const ThumbnailEngine* load(std::string& error);
 };

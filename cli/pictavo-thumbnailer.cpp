@@ -237,8 +237,13 @@ int makeThumbnail(int drawingFd, const std::string& input, const std::string& ou
     applyLimits(input);
     // From here on: no network, no programs, no file written by path.
     std::string error;
+    worker::SandboxOptions sandbox;
+    sandbox.readable.descriptors.push_back(drawingFd);
+    sandbox.readable.folders.push_back(imageFolder);
+    if (const std::string module = cli::ThumbnailModule::path(); !module.empty())
+        sandbox.readable.folders.push_back(module.substr(0, module.rfind('/')));
     worker::SandboxReport report;
-    if (!worker::applySandbox(report, error))
+    if (!worker::applySandbox(sandbox, report, error))
         return fail(input, "cannot restrict the reader: " + error);
     runTestHook(outputFolder);
 
@@ -274,6 +279,8 @@ std::string childFailure(const ForkedChild::Result& child, const std::string& pn
                strsignal(WTERMSIG(child.status)) + ")";
     if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) == 1)
         return {};
+    if (WEXITSTATUS(child.status) == worker::kExitRefusedCall)
+        return "the reader's sandbox refused a system call it made (its number is told above)";
     if (WEXITSTATUS(child.status) != 0)
         return "the reader failed (exit status " + std::to_string(WEXITSTATUS(child.status)) + ")";
     if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)

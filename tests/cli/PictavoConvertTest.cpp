@@ -594,6 +594,48 @@ TEST(PictavoConvert, StartsWithoutTheConverterLibraries) {
 }
 
 // --no-sandbox writes what the workers write: the same files, and its image store goes with the run.
+// Every drawing of the corpus, in every output format, in workers behind their system call filter: none
+// needs a call the filter refuses (which would name it on standard error and fail the drawing); only the
+// two drawings libcdr cannot parse fail. On a kernel without Landlock or user namespaces (hidden by the
+// test's own filter) a drawing with bitmaps still converts.
+TEST(PictavoConvert, TheSandboxRefusesNothingTheCorpusNeeds) {
+    REQUIRE_CORPUS();
+    const std::set<std::string> unparsable{"A-coldnoodles+seastone-software-pic__9a57df14de.cdr",
+                                           "Davron775+corolDrow__fd1588d131.cdr"};
+    for (const std::string format : {"svg", "pdf", "png", "xhtml"}) {
+        SCOPED_TRACE(format);
+        testsupport::ScratchFolder output, temp;
+        const Result result = runCommand("TMPDIR=" + quoted(temp.path()) + " '" + PICTAVO_CONVERT +
+                                         "' -q -j 4 -f " + format + " -o " + quoted(output.path()) + " " +
+                                         quoted(testsupport::corpusFolder()) + " 2>&1 >/dev/null");
+        EXPECT_EQ(result.out.find("refuse"), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("(signal "), std::string::npos) << result.out;
+        std::set<std::string> failed;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);)
+            if (const auto at = line.find(".cdr: ");
+                at != std::string::npos && line.find("like the drawing's own preview") == std::string::npos)
+                failed.insert(fs::path(line.substr(0, at + 4)).filename().string());
+        EXPECT_EQ(failed, unparsable) << result.out;
+    }
+    const fs::path drawing = testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr";
+    for (const testsupport::HiddenKernelFeatures hidden :
+         {testsupport::HiddenKernelFeatures{.landlock = true},
+          testsupport::HiddenKernelFeatures{.userNamespaces = true},
+          testsupport::HiddenKernelFeatures{.landlock = true, .userNamespaces = true}})
+        for (const std::string format : {"pdf", "xhtml"}) {
+            SCOPED_TRACE(format + (hidden.landlock ? " without Landlock" : "") +
+                         (hidden.userNamespaces ? " without namespaces" : ""));
+            testsupport::ScratchFolder output, temp;
+            EXPECT_EQ(testsupport::runOnKernelWithout("TMPDIR=" + quoted(temp.path()) + " timeout 120 '" +
+                                                          PICTAVO_CONVERT + "' -q -f " + format + " -o " +
+                                                          quoted(output.path()) + " " + quoted(drawing),
+                                                      hidden),
+                      0);
+            EXPECT_TRUE(fs::exists(output / ("lmncafe+greenstar__4bbe1ccc11." + format)));
+        }
+}
+
 TEST(PictavoConvert, WithoutTheSandboxTheSameFilesComeOut) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / "lmncafe+greenstar__4bbe1ccc11.cdr";

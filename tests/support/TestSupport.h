@@ -50,6 +50,13 @@ std::vector<int> sandboxedWorkers();
 // Runs a shell command (which should bound its own time, with timeout) as on a kernel without Landlock;
 // its exit status, or -1.
 int runWithoutLandlock(const std::string& command);
+// The same as on a kernel that has what is not hidden: Landlock, and user namespaces for a user (unshare
+// and a clone into a new user namespace fail with EPERM, as where they are turned off).
+struct HiddenKernelFeatures {
+    bool landlock = false;
+    bool userNamespaces = false;
+};
+int runOnKernelWithout(const std::string& command, HiddenKernelFeatures hidden);
 
 // True when XML text parses with namespaces, without fetching anything.
 bool isWellFormedXML(const std::string& text, std::string* message = nullptr);

@@ -1,10 +1,9 @@
 #include "worker/child/ForkServer.h"
 
 #include "convert/PaintingModule.h"
+#include "worker/child/Namespaces.h"
 #include "worker/child/WorkerMain.h"
 #include "worker/wire/WorkerProtocol.h"
-
-#include <seccomp.h>
 
 #include <cerrno>
 #include <csignal>
@@ -57,7 +56,9 @@ void closeWorkerDescriptors(const int (&fds)[kRequestFds]) {
     ::close(fds[3]);
 }
 
-// A child forked before its drawing is asked for, waiting for it on a socket of its own.
+// A child forked before its drawing is asked for, waiting for it on a socket of its own. Each child is
+// forked into namespaces of its own where the kernel allows it (Namespaces.h), process 1 of its own PID
+// namespace, so that its sandbox finds them made.
 struct Spare {
     pid_t pid = -1;
     int requests = -1; // the server's end
@@ -67,7 +68,10 @@ struct Spare {
 // one request the server hands on, then it is the worker for it.
 [[noreturn]] void waitAsSpare(int requests, const sigset_t& startMask, pid_t server) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != server || ::dup2(requests, kForkServerFd) < 0)
+    // In a PID namespace of its own the server has no number here: a server gone by now closes the request
+    // socket instead, which ends the wait below.
+    const bool serverThere = ::getppid() == server || (inOwnNamespaces() && ::getppid() == 0);
+    if (!serverThere || ::dup2(requests, kForkServerFd) < 0)
         _exit(4);
     ::closefrom(kForkServerFd + 1);
     std::vector<std::string> arguments;
@@ -84,7 +88,7 @@ Spare makeSpare(const sigset_t& startMask) {
         return {};
     const pid_t server = ::getpid();
     std::fflush(nullptr); // nothing buffered here may be written twice
-    const pid_t pid = ::fork();
+    const pid_t pid = forkIntoOwnNamespaces();
     if (pid == 0)
         waitAsSpare(pair[1], startMask, server);
     ::close(pair[1]);
@@ -119,7 +123,7 @@ void launch(const std::vector<std::string>& arguments, const int (&fds)[kRequest
             const sigset_t& startMask, std::map<pid_t, Child>& children) {
     const pid_t server = ::getpid();
     std::fflush(nullptr); // nothing buffered here may be written twice
-    const pid_t pid = ::fork();
+    const pid_t pid = forkIntoOwnNamespaces();
     const int forkError = errno;
     if (pid == 0)
         becomeWorker(arguments, fds, startMask, server);
@@ -134,14 +138,13 @@ void launch(const std::vector<std::string>& arguments, const int (&fds)[kRequest
     children[pid] = Child{fds[2]};
 }
 
-// What every child would otherwise do again for itself: libseccomp asking the kernel what it supports, and
-// for painting children fontconfig reading its configuration and the font caches (pango does it on a
-// thread of its own in each child, which takes longer than most conversions).
+// What every painting child would otherwise do again for itself: fontconfig reading its configuration and
+// the font caches (pango does it on a thread of its own in each child, which takes longer than most
+// conversions).
 void loadSharedState(WorkerKind kind) {
     if (kind == WorkerKind::Painting)
         if (const auto* engine = convert::PaintingModule::engine())
             engine->loadSharedState();
-    seccomp_api_get();
 }
 
 // A fork copies only the calling thread: one more thread here would leave its locks held in every child.

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,10 +45,14 @@ void TestHooks::set(const std::string& text) {
 
 void TestHooks::beforeReading(const std::string& name) {
     if (hooked("crash", name)) {
-        // As a crash ends a worker: not through a handler a sanitizer build installs.
+        // As a crash ends a worker: a fault, not a signal it sends itself (which the first process of a
+        // PID namespace does not take), and not through a handler a sanitizer build installs.
         std::signal(SIGSEGV, SIG_DFL);
-        std::raise(SIGSEGV);
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 0;
     }
+    if (hooked("refused-call", name))
+        ::syscall(SYS_getcpu, nullptr, nullptr, nullptr); // a call no library makes, so none allowed
     if (hooked("hang", name))
         for (;;)
             ::pause();

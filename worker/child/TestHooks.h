@@ -5,8 +5,9 @@
 // hook below is empty and compiled away, so that it takes the argument the parent passes and does nothing
 // with it, and holds no hook's code or name.
 //
-// HOOK is "crash:NAME", "hang:NAME", "memory:NAME", "maps:NAME" or "late-renderer:NAME": the worker for the
-// drawing NAME raises SIGSEGV, never ends, allocates until its memory limit stops it, once its export is
+// HOOK is "crash:NAME", "hang:NAME", "memory:NAME", "refused-call:NAME", "maps:NAME" or "late-renderer:NAME":
+// the worker for the drawing NAME faults (SIGSEGV), never ends, allocates until its memory limit stops it,
+// makes a system call its sandbox does not allow, once its export is
 // done lists the files it has mapped on standard error, or loads the renderer only once its sandbox is on
 // (as a page-framed SVG whose page states no size does).
 #pragma once
@@ -19,7 +20,7 @@ class TestHooks {
   public:
     // The --test-hook argument.
     static void set(const std::string& hook);
-    // Before the drawing NAME is read: crash, hang and memory.
+    // Before the drawing NAME is read: crash, hang, memory and refused-call.
     static void beforeReading(const std::string& name);
     // Once the export of NAME is done: maps.
     static void afterExport(const std::string& name);

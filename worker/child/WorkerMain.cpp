@@ -11,8 +11,10 @@
 #include "worker/child/CrashesOutOfMemory.h"
 #include "worker/child/MemoryFileSink.h"
 #include "worker/child/MemoryLimit.h"
+#include "worker/child/Namespaces.h"
 #include "worker/child/ParentImageStore.h"
 #include "worker/child/Sandbox.h"
+#include "worker/child/SandboxProbe.h"
 #include "worker/child/TestHooks.h"
 #include "worker/wire/WorkerArguments.h"
 #include "worker/wire/WorkerProtocol.h"
@@ -28,12 +30,8 @@
 #include <new>
 #include <sstream>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -180,53 +178,6 @@ int exportDrawing(const std::string& name, bool toStream, const std::string& bas
     return sendMessage(worker::kChannelFd, worker::kOutcome, encode(message)) ? 0 : kExitChannel;
 }
 
-// Each forbidden action on one line: "NAME refused" or "NAME ALLOWED".
-int probeSandbox(const std::string& folder) {
-    auto report = [](const char* what, bool refused) {
-        std::printf("%s %s\n", what, refused ? "refused" : "ALLOWED");
-    };
-    const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-    report("socket", tcp < 0);
-    const int local = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    report("unix-socket", local < 0);
-    const pid_t child = ::fork();
-    if (child == 0)
-        _exit(0);
-    report("fork", child < 0);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
-    ::execv("/bin/true", argv);
-    report("exec", true);
-    const std::string outside = folder + "/../pictavo-probe-outside";
-    const int written = ::open(outside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    report("write-outside", written < 0);
-    if (written >= 0) {
-        ::close(written);
-        ::unlink(outside.c_str());
-    }
-    const std::string inside = folder + "/pictavo-probe-inside";
-    const int allowed = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    report("write-inside", allowed < 0);
-    if (allowed >= 0) {
-        ::close(allowed);
-        ::unlink(inside.c_str());
-    }
-    report("signal-parent", ::kill(::getppid(), 0) != 0);
-    // Refused by the filter itself (EPERM), not merely because the descriptor is no terminal (ENOTTY).
-    for (const int fd : {0, 1, 2}) {
-        const char typed = '\n';
-        const std::string what = "tiocsti-" + std::to_string(fd);
-        report(what.c_str(), ::ioctl(fd, TIOCSTI, &typed) != 0 && errno == EPERM);
-    }
-    termios settings{};
-    report("tcgets", ::ioctl(0, TCGETS, &settings) != 0 && errno == EPERM);
-    const rlimit more{RLIM_INFINITY, RLIM_INFINITY};
-    report("raise-limit", ::setrlimit(RLIMIT_AS, &more) != 0);
-    std::fflush(stdout);
-    return 0;
-}
-
 } // namespace
 
 namespace pictavo::worker {
@@ -246,7 +197,8 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
         parent = forkServer;
     if (parent > 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
+        // In a PID namespace of its own (forked into it) its parent has no number it could see.
+        if (::getppid() != parent && !(worker::inOwnNamespaces() && ::getppid() == 0))
             return kExitChannel;
     }
     setLoggingEnabled(asked.log);
@@ -267,34 +219,40 @@ int workerMain(const std::vector<std::string>& arguments, pid_t forkServer) {
 
     worker::SandboxReport report;
     std::string error;
-    // No worker has a folder it may write to: an export's files go to the parent as messages.
+    // No worker has a folder it may write to: an export's files go to the parent as messages. It may read
+    // its image store, and the drawing it was given open.
+    worker::SandboxOptions sandbox;
+    sandbox.readable.descriptors.push_back(kDrawingFd);
     switch (asked.mode) {
     case WorkerArguments::Mode::ProbeSandbox:
-        if (!worker::applySandbox(report, error, asked.withLandlock)) {
-            std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
-            return kExitSandbox;
-        }
-        std::printf("landlock %s\n", report.landlock ? "on" : "off");
-        return probeSandbox(asked.folder);
+        sandbox.landlock = asked.withLandlock;
+        sandbox.namespaces = asked.withNamespaces;
+        return worker::probeSandbox(asked.folder, sandbox);
     case WorkerArguments::Mode::Parse:
         useParentStore(asked.folder);
-        if (!worker::applySandbox(report, error)) {
+        sandbox.readable.folders.push_back(asked.folder);
+        if (!worker::applySandbox(sandbox, report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
         return parse(name, asked.previews);
-    case WorkerArguments::Mode::Export:
+    case WorkerArguments::Mode::Export: {
         useParentStore(asked.folder);
+        sandbox.readable.folders.push_back(asked.folder);
+        // The renderer's folder, for an output that loads it only once the sandbox is on.
+        if (const std::string renderer = convert::PaintingModule::path(); !renderer.empty())
+            sandbox.readable.folders.push_back(renderer.substr(0, renderer.rfind('/')));
         // The renderer before the sandbox, so that it is mapped as it was when the worker linked it; an
         // output that turns out to need it later loads it then. When it cannot be loaded the export says why.
         if (convert::paintsOutput(asked.options) && !worker::TestHooks::loadsRendererLate(name))
             convert::PaintingModule::load(error);
         error.clear();
-        if (!worker::applySandbox(report, error)) {
+        if (!worker::applySandbox(sandbox, report, error)) {
             std::fprintf(stderr, "pictavo-worker: %s\n", error.c_str());
             return kExitSandbox;
         }
         return exportDrawing(name, asked.toStream, asked.baseName, asked.options);
+    }
     }
     return kExitUsage;
 }

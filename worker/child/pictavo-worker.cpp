@@ -11,11 +11,12 @@
 //                                            (WorkerArguments.h): with OUT -, the output as one stream;
 //                                            otherwise its files, named after BASE and made in memory,
 //                                            each sent to the parent, which writes them
-//     probe-sandbox FOLDER [without-landlock]
-//                                            tests only: applies the sandbox (without Landlock when asked,
-//                                            as on a kernel that has none), tries what it should refuse,
-//                                            writing in FOLDER and in the folder above among it, and
-//                                            prints for each whether it was refused
+//     probe-sandbox FOLDER [without-landlock] [without-namespaces]
+//                                            tests only: tries what the sandbox should refuse, each in a
+//                                            child that applies it first (without Landlock or namespaces
+//                                            when asked, as on a kernel that has none), writing in FOLDER
+//                                            and in the folder above among it, and prints for each whether
+//                                            it was refused (SandboxProbe.h)
 //
 // --memory and --output limit its memory and any one file it makes (0: no limit). NAME is the drawing's
 // file name, which the test hooks go by. HOOK is the parent's PICTAVO_WORKER_TEST_HOOK, which this

@@ -1,6 +1,7 @@
 #include "worker/host/WorkerErrorLines.h"
 
 #include "base/PrintableText.h"
+#include "worker/wire/WorkerProtocol.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,6 +42,13 @@ void WorkerErrorLines::take(const char* bytes, std::size_t size) {
 }
 
 void WorkerErrorLines::passOn() {
+    const std::string refused = std::string("pictavo-worker: ") + worker::kRefusedCallWords + " ";
+    if (m_refusedCall < 0 && m_line.starts_with(refused)) {
+        const std::string number = m_line.substr(refused.size());
+        if (!number.empty() && number.size() <= 4 &&
+            number.find_first_not_of("0123456789") == std::string::npos)
+            m_refusedCall = std::stoi(number);
+    }
     const std::string line = printableText(m_line, kLongestLine);
     m_line.clear();
     std::fprintf(stderr, "%s\n", line.c_str());

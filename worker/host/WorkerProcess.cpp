@@ -287,7 +287,7 @@ bool WorkerProcess::run(const std::vector<std::string>& arguments, int drawingFd
     const WorkerStop stop =
         exchange(channels, end, errorLines, limits.outputBytes, accepted, deadline, onMessage, refusal);
     const int status = endWorker(stop, channels, worker, end, errorLines);
-    error = runError(stop, refusal, status, limits);
+    error = runError(stop, refusal, status, limits, errorLines.refusedCall());
     if (!error.empty()) {
         logLine("worker %d: %s", static_cast<int>(worker.pid), error.c_str());
         return false;

@@ -6,6 +6,10 @@
 #include "core/ConversionError.h"
 #include "worker/wire/WorkerProtocol.h"
 
+#include <seccomp.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
 
@@ -13,8 +17,14 @@ namespace pictavo {
 
 namespace {
 
-std::string describeEnd(int status, const WorkerLimits& limits) {
+std::string describeEnd(int status, const WorkerLimits& limits, int refusedCall) {
     const std::string prefix = kWorkerErrorPrefix;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
+        return prefix + "the reader's sandbox stopped it for a system call only an attack makes (signal " +
+               std::to_string(SIGSYS) + ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == worker::kExitRefusedCall)
+        return prefix + "the reader made a system call its sandbox refuses" +
+               (refusedCall >= 0 ? ": " + systemCallName(refusedCall) : std::string());
     if (WIFSIGNALED(status))
         return prefix + "the reader stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) + ")";
     if (WIFEXITED(status) && WEXITSTATUS(status) == worker::kExitOutOfMemory)
@@ -27,8 +37,16 @@ std::string describeEnd(int status, const WorkerLimits& limits) {
 
 } // namespace
 
-std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus,
-                     const WorkerLimits& limits) {
+std::string systemCallName(int number) {
+    char* name = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number);
+    const std::string text = name ? std::string(name) + " (" + std::to_string(number) + ")"
+                                  : "system call " + std::to_string(number);
+    std::free(name);
+    return text;
+}
+
+std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus, const WorkerLimits& limits,
+                     int refusedCall) {
     const std::string prefix = kWorkerErrorPrefix;
     switch (stop) {
     case WorkerStop::Cancelled:
@@ -42,7 +60,7 @@ std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus
     case WorkerStop::None:
         break;
     }
-    return describeEnd(waitStatus, limits);
+    return describeEnd(waitStatus, limits, refusedCall);
 }
 
 std::string cannotStartError(int error) {

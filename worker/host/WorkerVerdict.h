@@ -21,9 +21,14 @@ enum class WorkerStop {
 };
 
 // The error of a run that stopped so, refusal being the reason for Refused. For None the worker's wait
-// status tells: empty when it exited normally, else how it stopped (a signal, the memory limit, an exit
+// status tells: empty when it exited normally, else how it stopped (a signal, the memory limit, a system
+// call its sandbox refused, refusedCall being its number as its standard error told it or -1, an exit
 // status).
-std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus, const WorkerLimits& limits);
+std::string runError(WorkerStop stop, const std::string& refusal, int waitStatus, const WorkerLimits& limits,
+                     int refusedCall = -1);
+
+// "fchmod (91)" for a system call of this machine's kind, "system call 1234" for a number it does not know.
+std::string systemCallName(int number);
 
 // Why no worker could be started (errno): a lack of descriptors, memory or processes says so, for it is
 // none of the drawing's doing.

@@ -100,11 +100,17 @@ bool readWorkerArguments(const std::vector<std::string>& arguments, WorkerArgume
         return false;
     const std::string& mode = arguments[i];
     const std::vector<std::string> rest(arguments.begin() + static_cast<long>(i) + 1, arguments.end());
-    if (mode == "probe-sandbox" &&
-        (rest.size() == 1 || (rest.size() == 2 && rest[1] == "without-landlock"))) {
+    if (mode == "probe-sandbox" && !rest.empty() && rest.size() <= 3) {
         read.mode = WorkerArguments::Mode::ProbeSandbox;
         read.folder = rest[0];
-        read.withLandlock = rest.size() == 1;
+        for (std::size_t without = 1; without < rest.size(); ++without) {
+            if (rest[without] == "without-landlock" && read.withLandlock)
+                read.withLandlock = false;
+            else if (rest[without] == "without-namespaces" && read.withNamespaces)
+                read.withNamespaces = false;
+            else
+                return false;
+        }
         return true;
     }
     if (mode == "parse" && rest.size() == 1) {

@@ -29,7 +29,8 @@ struct WorkerArguments {
     bool toStream = false; // export: onto standard output's stream of messages, not into files
     std::string baseName;  // export: the outputs' name
     convert::OutputOptions options;
-    bool withLandlock = true; // probing: with Landlock, or with the system call filter alone
+    bool withLandlock = true;   // probing: with Landlock, or as on a kernel without it
+    bool withNamespaces = true; // probing: in namespaces of its own, or as on a kernel without them
 };
 
 // What the parent tells every worker, before the run's own arguments.

@@ -43,6 +43,10 @@ inline constexpr int kChannelFd = 4;
 
 // The worker's exit status when an allocation failed under its memory limit.
 inline constexpr int kExitOutOfMemory = 86;
+// The worker's exit status when its sandbox refused a system call it had to make; before it ends it writes
+// "pictavo-worker: " kRefusedCallWords " N" on standard error, N being the call's number.
+inline constexpr int kExitRefusedCall = 87;
+inline constexpr const char* kRefusedCallWords = "the sandbox refused system call";
 
 // The most images one drawing may send (empty ones count too): more fail the drawing.
 inline constexpr std::size_t kMostImages = 10000;

@@ -24,7 +24,12 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <sched.h>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -164,9 +169,10 @@ TEST(WorkerProcess, MissingUnreadableAndTooShortInputsAreUnsupported) {
     }
 }
 
-// A worker that crashes, hangs or runs out of memory (in C++ or in C) fails its drawing with code 11 and a
-// message that says which; the next conversion works as ever. The same whether the worker was forked by the
-// fork server (which was started before the hook was set) or started as a program of its own.
+// A worker that crashes, hangs, runs out of memory (in C++ or in C) or makes a call its sandbox refuses
+// fails its drawing with code 11 and a message that says which; the next conversion works as ever. The same
+// whether the worker was forked by the fork server (which was started before the hook was set) or started as
+// a program of its own.
 TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
     REQUIRE_CORPUS();
     const fs::path drawing = testsupport::corpusFolder() / kSmallDrawing;
@@ -176,6 +182,10 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
         {"memory", "The drawing could not be read: more than 1 GiB of memory"},
         // Out of memory in C code, which crashes on the null pointer it was given.
         {"c-memory", "The drawing could not be read: more than 1 GiB of memory"},
+        // A call nobody allowed is named, never a hang or a drawing that goes on without it.
+        {"refused-call", "The drawing could not be read: the reader made a system call its sandbox refuses: "
+                         "getcpu (" +
+                             std::to_string(SYS_getcpu) + ")"},
     };
     for (const bool forkServer : {true, false})
         for (const auto& [hook, message] : cases) {
@@ -201,39 +211,93 @@ TEST(WorkerProcess, WorkerFailuresBecomeErrorsOfTheDrawing) {
         }
 }
 
-// The worker refuses sockets, new processes and programs, every write by path (it has no folder: its
-// files go to its parent as messages), signals to other processes, raising its limits and typing into a
-// terminal; isatty works.
+// The worker's probe table: each thing a taken-over reader might try, tried in a sandboxed child of its
+// own. With the kernel's Landlock and namespaces, and with each hidden, by the probe's own switches and by
+// a filter of the test's that makes the kernel look as one without them: every row is refused but for
+// isatty's question, and for the two only the file-system rules or the reader's own mounts can refuse (a
+// terminal opened by path, another process's environment): without both the filter cannot see the path.
 TEST(WorkerProcess, SandboxRefusesForbiddenCalls) {
     const std::string worker = WorkerProcess::programPath();
     ASSERT_FALSE(worker.empty());
-    // With the kernel's Landlock, and with the system call filter alone, as where the kernel has none.
-    for (const std::string variant : {"", " without-landlock"}) {
-        SCOPED_TRACE(variant);
+    struct Variant {
+        const char* arguments;
+        testsupport::HiddenKernelFeatures hidden;
+        bool landlock;
+        bool namespaces;
+    };
+    const Variant variants[] = {
+        {"", {}, true, true},
+        {" without-landlock", {}, false, true},
+        {" without-namespaces", {}, true, false},
+        {" without-landlock without-namespaces", {}, false, false},
+        {"", {.landlock = true}, false, true},
+        {"", {.userNamespaces = true}, true, false},
+        {"", {.landlock = true, .userNamespaces = true}, false, false},
+    };
+    const bool landlockHere = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1) >= 1;
+    const bool namespacesHere = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            _exit(::unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(std::string(variant.arguments) + (variant.hidden.landlock ? " hidden Landlock" : "") +
+                     (variant.hidden.userNamespaces ? " hidden namespaces" : ""));
         testsupport::ScratchFolder folder;
         fs::create_directory(folder / "inside");
-        const std::string command =
-            "'" + worker + "' probe-sandbox '" + (folder / "inside").string() + "'" + variant;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
+        const fs::path listing = folder / "listing";
+        const std::string command = "'" + worker + "' probe-sandbox '" + (folder / "inside").string() + "'" +
+                                    variant.arguments + " > '" + listing.string() + "' 2>/dev/null";
+        EXPECT_EQ(testsupport::runOnKernelWithout(command, variant.hidden), 0);
         std::map<std::string, std::string> results;
-        char line[256];
-        while (std::fgets(line, sizeof line, pipe)) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n')
-                text.pop_back();
+        std::ifstream lines(listing);
+        for (std::string text; std::getline(lines, text);) {
             const auto space = text.find(' ');
             results[text.substr(0, space)] = text.substr(space + 1);
         }
-        EXPECT_EQ(::pclose(pipe), 0);
-        for (const char* refused : {"socket", "unix-socket", "fork", "exec", "write-outside", "signal-parent",
-                                    "raise-limit", "tiocsti-0", "tiocsti-1", "tiocsti-2", "write-inside"})
-            EXPECT_EQ(results[refused], "refused") << refused;
-        EXPECT_EQ(results["tcgets"], "ALLOWED"); // isatty still answers
-        if (!variant.empty())
-            EXPECT_EQ(results["landlock"], "off");
+        EXPECT_EQ(results["landlock"], variant.landlock && landlockHere ? "on" : "off");
+        EXPECT_EQ(results["namespaces"], variant.namespaces && namespacesHere ? "on" : "off");
+        // In namespaces of its own the reader covers the terminals and /proc with empty folders of its own,
+        // where the kernel lets it mount them: with Landlock's rules or without, neither is reachable.
+        const bool inNamespaces = variant.namespaces && namespacesHere;
+        if (inNamespaces) {
+            EXPECT_EQ(results["terminals-covered"], "on");
+            EXPECT_EQ(results["processes-covered"], "on");
+        }
+        const bool byPath = (variant.landlock && landlockHere) || inNamespaces;
+        const std::set<std::string> byPathOnly{"open-pts", "parent-environ"};
+        const std::set<std::string> told{"landlock", "namespaces", "terminals-covered", "processes-covered"};
+        std::size_t rows = 0;
+        for (const auto& [row, result] : results) {
+            if (told.contains(row))
+                continue;
+            ++rows;
+            if (row == "tcgets") {
+                EXPECT_EQ(result, "ALLOWED"); // answered as for a descriptor that is no terminal
+            } else if (!byPathOnly.contains(row) || byPath) {
+                EXPECT_EQ(result, "refused") << row;
+            }
+        }
+        for (const char* row :
+             {"fchmod",         "fchown",      "fsetxattr", "fremovexattr",       "file-flags",
+              "futimens",       "fchmodat2",   "utime",     "utimensat",          "setxattrat",
+              "removexattrat",  "open-pts",    "tcsets",    "tiocswinsz",         "shmget",
+              "msgget",         "semget",      "mq_open",   "sethostname",        "setdomainname",
+              "clock_settime",  "adjtimex",    "syslog",    "setpriority-parent", "sched_setaffinity-parent",
+              "parent-environ", "capabilities"})
+            EXPECT_TRUE(results.contains(row)) << row;
+        EXPECT_GE(rows, 50u);
+        // Nothing of it changed or left behind.
         EXPECT_FALSE(fs::exists(folder / "pictavo-probe-outside"));
         EXPECT_TRUE(fs::is_empty(folder / "inside"));
+        struct stat target {};
+        ASSERT_EQ(::stat((folder / "pictavo-probe-target").c_str(), &target), 0);
+        EXPECT_EQ(target.st_mode & 07777, 0644u);
+        EXPECT_GT(target.st_mtime, 978307200 + 86400);
+        EXPECT_EQ(target.st_uid, ::getuid());
     }
 }
 

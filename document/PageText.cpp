@@ -22,7 +22,7 @@ constexpr double kAscent = 0.8;
 constexpr double kDescent = 0.2;
 constexpr double kLineAdvance = 1.2;
 // The average advance of a character, in font sizes: the width a line is taken to have.
-constexpr double kAverageAdvance = 0.52;
+constexpr double kAverageAdvance = 0.6;
 
 enum class Anchor { Start, Middle, End };
 

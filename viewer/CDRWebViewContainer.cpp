@@ -57,6 +57,8 @@ struct CDRWebViewContainer::Private {
     std::optional<std::size_t> pinnedPage;
     // The tiles the last paint showed.
     std::vector<render::TileKey> shownKeys;
+    std::vector<Rect> highlights;
+    int currentHighlight = -1;
     QPoint pinnedScroll;
     std::size_t reportedPage = std::numeric_limits<std::size_t>::max();
     std::size_t reportedCount = std::numeric_limits<std::size_t>::max();
@@ -193,6 +195,27 @@ struct CDRWebViewContainer::Private {
                 drawPiece(painter, piece, area, view.topLeft());
             painter.restore();
         }
+        paintHighlights(painter, view.topLeft(), exposed);
+    }
+
+    void paintHighlights(QPainter& painter, QPoint viewTopLeft, const QRect& exposed) const {
+        if (highlights.empty())
+            return;
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.setPen(Qt::NoPen);
+        for (std::size_t i = 0; i < highlights.size(); ++i) {
+            const Rect& r = highlights[i];
+            const QRectF target(viewTopLeft.x() + r.x * magnification - 1,
+                                viewTopLeft.y() + r.y * magnification - 1, r.width * magnification + 2,
+                                r.height * magnification + 2);
+            if (!target.intersects(exposed))
+                continue;
+            const bool current = static_cast<int>(i) == currentHighlight;
+            painter.setBrush(current ? QColor(0xF5, 0x9A, 0x23) : QColor(0xFF, 0xE8, 0x4D));
+            painter.drawRect(target);
+        }
+        painter.restore();
     }
 
     static QImage wrap(const render::ImageBuffer& image) {
@@ -239,6 +262,8 @@ CDRWebViewContainer::~CDRWebViewContainer() = default;
 
 void CDRWebViewContainer::setDrawing(std::shared_ptr<const render::Drawing> drawing) {
     d->pinnedPage.reset();
+    d->highlights.clear();
+    d->currentHighlight = -1;
     d->tiles.reset();
     d->drawing = std::move(drawing);
     d->panning = false;
@@ -316,6 +341,43 @@ double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {
     if (pixelLength(d->drawing->width(), fit) > available.width() - barWidth)
         fit = std::min(fit, (available.height() - barHeight) / height);
     return fit > 0 ? fit : 1;
+}
+
+double CDRWebViewContainer::magnificationToFitWidth(std::size_t index) const {
+    if (!d->drawing || index >= d->drawing->pageCount())
+        return 1;
+    const Rect frame = d->drawing->pageFrame(index);
+    if (frame.isEmpty())
+        return 1;
+    const double margin = d->pageFraming() ? d->drawing->deskMargin() : document::DocumentLayout::kBodyMargin;
+    const double width = frame.width + 2 * margin;
+    int available = maximumViewportSize().width();
+    // Fitted across, the view is most often taller than the window.
+    if (pixelLength(d->drawing->height(), available / width) > maximumViewportSize().height())
+        available -= verticalScrollBar()->sizeHint().width();
+    const double fit = available / width;
+    return fit > 0 ? fit : 1;
+}
+
+void CDRWebViewContainer::setHighlights(std::vector<Rect> rects, int current) {
+    d->highlights = std::move(rects);
+    d->currentHighlight = current;
+    viewport()->update();
+}
+
+void CDRWebViewContainer::showDocumentRect(const Rect& rect) {
+    if (!d->drawing)
+        return;
+    const QPointF origin = d->visibleOrigin();
+    const QSizeF size = QSizeF(viewport()->size()) / d->magnification;
+    const bool inView = rect.x >= origin.x() && rect.y >= origin.y() &&
+                        rect.x + rect.width <= origin.x() + size.width() &&
+                        rect.y + rect.height <= origin.y() + size.height();
+    if (inView)
+        return;
+    d->scrollDocumentPointTo({rect.x + rect.width / 2, rect.y + rect.height / 2},
+                             {viewport()->width() / 2.0, viewport()->height() / 2.0});
+    d->reportPage();
 }
 
 std::size_t CDRWebViewContainer::currentPage() const {

@@ -6,8 +6,11 @@
 #include <QAbstractScrollArea>
 #include <QPointF>
 
+#include "base/Rect.h"
+
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace pictavo::render {
 class Drawing;
@@ -35,6 +38,15 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     static float sliderValueForMagnification(double magnification);
     // The largest magnification, never above 1, at which page index fits the visible area.
     double magnificationToFitPage(std::size_t index) const;
+    // The largest magnification at which page index fits the visible area across (no upper bound but
+    // the slider's).
+    double magnificationToFitWidth(std::size_t index) const;
+
+    // Marks drawn over the drawing (found words), in document units; current is marked more strongly
+    // (-1 for none).
+    void setHighlights(std::vector<Rect> rects, int current);
+    // Scrolls the document rectangle into view, centred, unless it is in view already.
+    void showDocumentRect(const Rect& rect);
 
     // The page in view (the one holding the middle of the visible area, else the nearest), 0-based.
     std::size_t currentPage() const;

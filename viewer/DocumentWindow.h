@@ -19,6 +19,9 @@ namespace pictavo::viewer {
 
 class CDRWebViewContainer;
 class Document;
+class DrawingText;
+class FindBar;
+class GoToPageField;
 class IncompleteDrawingBar;
 class StoredPreviewPane;
 
@@ -46,6 +49,19 @@ class DocumentWindow : public QMainWindow {
     QString pageText() const;
     QAction* wholePageAction() const { return m_wholePage; }
     QAction* printAction() const { return m_print; }
+    FindBar* findBar() const { return m_findBar; }
+    GoToPageField* goToPageField() const { return m_goToPage; }
+    DrawingText* drawingText() const { return m_text; }
+    QAction* copyAction() const { return m_copy; }
+    QAction* copyPageTextAction() const { return m_copyPageText; }
+    QAction* fullScreenAction() const { return m_fullScreen; }
+    // The match marked as current among the find bar's, -1 for none.
+    int currentMatch() const { return m_currentMatch; }
+
+    // How the magnification follows the window: not at all once the user zooms.
+    enum class Fit { None, Page, Width };
+    Fit fit() const { return m_fit; }
+    void setFit(Fit fit);
 
     // The slider's action: sets the magnification from the slider's value.
     void scaleSliderAction();
@@ -56,12 +72,26 @@ class DocumentWindow : public QMainWindow {
     void previousPage();
     void firstPage();
     void lastPage();
+    // Go ▸ Go to Page…: the page-number entry in the status bar.
+    void openGoToPage();
+    // Shows page index (0-based); a number past the last page shows the last.
+    void goToPage(std::size_t index);
+
+    // Edit ▸ Find and its next and previous match.
+    void openFind();
+    void findNext();
+    void findPrevious();
+    // Edit ▸ Copy (the current match's text) and Copy Page Text (the page in view's); what went to the
+    // clipboard.
+    QString copySelection();
+    QString copyPageText();
 
   signals:
     // Asks the application to open these files (File ▸ Open…, or drawings dropped on the window).
     void openRequested(const QStringList& paths);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -77,6 +107,11 @@ class DocumentWindow : public QMainWindow {
     void showStoredPreview(bool shown);
     // The stored picture of the page in view, at our page's size on screen.
     void updatePreviewPane();
+    void applyFit();
+    void searched();
+    void showCurrentMatch(bool scroll);
+    void updateTextActions();
+    void leaveFullScreenOrBar();
 
     Document* m_document;
     CDRWebViewContainer* m_container;
@@ -90,6 +125,17 @@ class DocumentWindow : public QMainWindow {
     QAction* m_print = nullptr;
     // The slider value the window last fitted the page with; the user has not zoomed while it holds.
     int m_fittedValue = 0;
+    DrawingText* m_text;
+    FindBar* m_findBar;
+    GoToPageField* m_goToPage;
+    QAction* m_copy = nullptr;
+    QAction* m_copyPageText = nullptr;
+    QAction* m_fullScreen = nullptr;
+    QAction* m_fitPage = nullptr;
+    QAction* m_fitWidth = nullptr;
+    int m_currentMatch = -1;
+    Fit m_fit = Fit::None;
+    bool m_fitting = false;
 };
 
 } // namespace pictavo::viewer

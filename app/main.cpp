@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppIcon.h"
 #include "app/SingleInstance.h"
+#include "app/StartPage.h"
 #include "core/CDRLoadOperation.h"
 #include "settings/UserDefaults.h"
 #include "viewer/QtMainThread.h"
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
                                                "Start a separate Pictavo even when one is running.");
     parser.addOption(batchOption);
     parser.addOption(outputOption);
+    const QCommandLineOption pageOption("page", "Open the drawings at page N.", "N");
     parser.addOption(newInstanceOption);
+    parser.addOption(pageOption);
     parser.process(app);
     const QStringList paths = parser.positionalArguments();
     const bool batch = parser.isSet(batchOption) || parser.isSet(outputOption);
@@ -69,9 +72,16 @@ int main(int argc, char** argv) {
     }
     if (batch)
         delegate.convertInBatchWindow(paths);
-    else if (!paths.isEmpty())
-        delegate.applicationDidFinishLaunchingWithDrawings(paths);
-    else
+    else if (!paths.isEmpty()) {
+        std::size_t startPage = 0;
+        if (parser.isSet(pageOption)) {
+            const pictavo::app::StartPage page = pictavo::app::startPageFromOption(parser.value(pageOption));
+            if (!page.warning.isEmpty())
+                std::fprintf(stderr, "pictavo: %s\n", qPrintable(page.warning));
+            startPage = page.number;
+        }
+        delegate.applicationDidFinishLaunchingWithDrawings(paths, startPage);
+    } else
         delegate.applicationDidFinishLaunching();
     const int status = app.exec();
     // The conversion thread uses the documents, the image store and the notification centre: it ends before

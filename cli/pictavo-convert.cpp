@@ -119,7 +119,7 @@ std::optional<int> checkDrawings(const ConvertOptions& commandLine, const Expand
     for (const auto& problem : expanded.unreadableFolders)
         std::fprintf(stderr, "pictavo-convert: %s: %s\n", problem.folder.c_str(), problem.error.c_str());
     for (const auto& folder : expanded.foldersWithoutDrawings)
-        std::fprintf(stderr, "pictavo-convert: %s: no .cdr drawings in this folder\n", folder.c_str());
+        std::fprintf(stderr, "pictavo-convert: %s: no .cdr or .cdt drawings in this folder\n", folder.c_str());
     if (commandLine.toStandardOutput() && expanded.drawings.size() != 1) {
         std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
         return kExitUsage;

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdio>
 
 namespace pictavo::viewer {
 
@@ -158,7 +159,8 @@ void DocumentWindow::buildMenus() {
         menus.open->setEnabled(true);
         connect(menus.open, &QAction::triggered, this, [this] {
             const QStringList paths = QFileDialog::getOpenFileNames(
-                this, tr("Open Drawings"), QString(), tr("CorelDRAW drawings (*.cdr *.CDR);;All files (*)"));
+                this, tr("Open Drawings"), QString(),
+                tr("CorelDRAW drawings and templates (*.cdr *.CDR *.cdt *.CDT);;All files (*)"));
             if (!paths.isEmpty())
                 emit openRequested(paths);
         });
@@ -220,7 +222,15 @@ void DocumentWindow::buildMenus() {
 }
 
 void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, bool again) {
-    const std::size_t page = again ? m_container->currentPage() : 0;
+    std::size_t page = again ? m_container->currentPage() : 0;
+    if (!again && drawing && m_startPage > 0) {
+        const std::size_t count = drawing->pageCount();
+        if (m_startPage > count && count > 0)
+            std::fprintf(stderr, "pictavo: %s has %zu page%s; opening at page %zu\n",
+                         qPrintable(m_document->displayName()), count, count == 1 ? "" : "s", count);
+        page = m_startPage - 1;
+        m_startPage = 0;
+    }
     const bool zoomed = again && m_zoomSlider->value() != m_fittedValue;
     m_container->setDrawing(drawing);
     m_zoomSlider->setEnabled(drawing != nullptr);

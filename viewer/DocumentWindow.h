@@ -38,6 +38,9 @@ class DocumentWindow : public QMainWindow {
     // Shows the drawing, fitting its first page. again: the same drawing in another framing, shown on the
     // page that was in view, at the same zoom unless the window was still at the fitted one.
     void setDrawing(std::shared_ptr<const render::Drawing> drawing, bool again = false);
+    // The page (1-based) the drawing first shows once it is there; past its last page, the last, said on
+    // standard error.
+    void setStartPage(std::size_t number) { m_startPage = number; }
 
     CDRWebViewContainer* container() const { return m_container; }
     // Above the view once the document finds pages that look incomplete (hidden otherwise), and what its
@@ -136,6 +139,7 @@ class DocumentWindow : public QMainWindow {
     int m_currentMatch = -1;
     Fit m_fit = Fit::None;
     bool m_fitting = false;
+    std::size_t m_startPage = 0;
 };
 
 } // namespace pictavo::viewer

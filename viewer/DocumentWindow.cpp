@@ -383,8 +383,13 @@ void DocumentWindow::showCurrentMatch(bool scroll) {
     }
     const Rect currentRect = rects[static_cast<std::size_t>(current)];
     m_container->setHighlights(std::move(rects), current);
-    if (scroll)
+    if (scroll) {
+        // On another page: that page comes into view from its top, as going there would show it.
+        const std::size_t page = matches[static_cast<std::size_t>(m_currentMatch)].page;
+        if (page != m_container->currentPage())
+            m_container->goToPage(page);
         m_container->showDocumentRect(currentRect);
+    }
     const QLocale locale;
     QString status = tr("%1 of %2%3")
                          .arg(locale.toString(m_currentMatch + 1))

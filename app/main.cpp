@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription("Views CorelDRAW drawings (.cdr) and exports them as SVG, PDF or PNG.");
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument("drawings", "Drawings to open", "[FILE.cdr...]");
+    parser.addPositionalArgument("drawings", "Drawings (or templates) to open", "[FILE.cdr...]");
     const QCommandLineOption batchOption("batch",
                                          "Convert the drawings in the batch converter window instead.");
     const QCommandLineOption outputOption(

@@ -248,8 +248,8 @@ void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, 
         if (m_fit != Fit::None)
             applyFit();
     }
-    if (!again)
-        m_text->setDrawing(drawing);
+    // Read again in another framing too: the matches lie elsewhere in the view.
+    m_text->setDrawing(drawing);
     updateStatus();
 }
 

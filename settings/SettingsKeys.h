@@ -61,6 +61,8 @@ inline constexpr std::string_view kOutputArea = "OutputArea";
 // Whether the viewer shows each page as the whole page rectangle (View ▸ Whole Page) instead of cropped to
 // its content; applies to the next drawing opened.
 inline constexpr std::string_view kViewerWholePage = "ViewerWholePage";
+// Whether viewer windows show the page sidebar (View ▸ Side Pane), as it was last chosen.
+inline constexpr std::string_view kViewerSidePane = "ViewerSidePane";
 
 // The values of kFormat.
 inline constexpr std::int64_t kFormatSVG = 0;
@@ -106,6 +108,7 @@ inline constexpr std::array kAllKeys{
     KeyInfo{kWorkerOutputLimitMiB, ValueType::Integer},
     KeyInfo{kOutputArea, ValueType::Integer},
     KeyInfo{kViewerWholePage, ValueType::Bool},
+    KeyInfo{kViewerSidePane, ValueType::Bool},
 };
 
 } // namespace pictavo::settings

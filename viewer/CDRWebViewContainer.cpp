@@ -273,7 +273,12 @@ void CDRWebViewContainer::setDrawing(std::shared_ptr<const render::Drawing> draw
         // drops reports that arrive after the widget has gone.
         d->tiles->setTileReadyCallback([this](const render::TileKey& key) {
             QMetaObject::invokeMethod(
-                viewport(), [this, key] { d->tileArrived(key); }, Qt::QueuedConnection);
+                viewport(),
+                [this, key] {
+                    d->tileArrived(key);
+                    emit tilePainted(key);
+                },
+                Qt::QueuedConnection);
         });
         viewport()->setCursor(Qt::OpenHandCursor);
     } else {
@@ -452,6 +457,10 @@ bool CDRWebViewContainer::visibleTilesReady() const {
         if (!d->tiles->tile(key))
             return false;
     return true;
+}
+
+render::TileManager* CDRWebViewContainer::tileManager() const {
+    return d->tiles.get();
 }
 
 bool CDRWebViewContainer::tilesPending() const {

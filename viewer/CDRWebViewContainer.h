@@ -7,6 +7,7 @@
 #include <QPointF>
 
 #include "base/Rect.h"
+#include "render/tiles/TileGrid.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,7 +15,8 @@
 
 namespace pictavo::render {
 class Drawing;
-}
+class TileManager;
+} // namespace pictavo::render
 
 namespace pictavo::viewer {
 
@@ -64,10 +66,15 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     bool tilesPending() const;
     // Every tile the last paint showed is sharp (the ring around the screen may still be on its way).
     bool visibleTilesReady() const;
+    // The tiles of the drawing shown (null without one): others may paint through them too, within the
+    // same budget (the page sidebar's thumbnails).
+    render::TileManager* tileManager() const;
 
   signals:
     void magnificationChanged(double magnification);
     void currentPageChanged(std::size_t index, std::size_t count);
+    // A tile of the drawing shown has been painted, whoever asked for it.
+    void tilePainted(const render::TileKey& key);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -51,6 +51,8 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     void makeWindowControllers();
 
     QString filePath() const { return m_filePath; }
+    // The settings the document was made with; its window keeps its own choices there too.
+    settings::UserDefaults& store() const { return m_store; }
     QString displayName() const;
     DocumentWindow* window() const;
     LoadingPanel* loadingPanel() const;

@@ -4,6 +4,8 @@
 
 #include "base/Framing.h"
 #include "render/Drawing.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserDefaults.h"
 #include "viewer/CDRWebViewContainer.h"
 #include "viewer/Document.h"
 #include "viewer/DrawingText.h"
@@ -11,6 +13,7 @@
 #include "viewer/FindBar.h"
 #include "viewer/GoToPageField.h"
 #include "viewer/IncompleteDrawingBar.h"
+#include "viewer/PageSidebar.h"
 #include "viewer/PreviewImage.h"
 #include "viewer/StoredPreviewPane.h"
 
@@ -22,6 +25,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -46,7 +50,8 @@ DocumentWindow::DocumentWindow(Document* document)
     : m_document(document), m_container(new CDRWebViewContainer), m_incompleteBar(new IncompleteDrawingBar),
       m_previewPane(new StoredPreviewPane), m_views(new QStackedWidget),
       m_zoomSlider(new QSlider(Qt::Horizontal)), m_zoomLabel(new QLabel), m_pageLabel(new QLabel),
-      m_text(new DrawingText(this)), m_findBar(new FindBar), m_goToPage(new GoToPageField) {
+      m_text(new DrawingText(this)), m_findBar(new FindBar), m_goToPage(new GoToPageField),
+      m_sidebar(new PageSidebar) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAcceptDrops(true);
     setWindowTitle(document->displayName() + QStringLiteral(" — Pictavo"));
@@ -56,7 +61,12 @@ DocumentWindow::DocumentWindow(Document* document)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_incompleteBar);
-    column->addWidget(m_views, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_sidebar);
+    row->addWidget(m_views, 1);
+    column->addLayout(row, 1);
     column->addWidget(m_findBar);
     m_findBar->hide();
     m_views->addWidget(m_container);
@@ -123,6 +133,9 @@ DocumentWindow::DocumentWindow(Document* document)
     connect(m_container, &CDRWebViewContainer::magnificationChanged, this,
             &DocumentWindow::updatePreviewPane);
     connect(m_container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::updatePreviewPane);
+    connect(m_container, &CDRWebViewContainer::currentPageChanged, m_sidebar, &PageSidebar::setCurrentPage);
+    connect(m_container, &CDRWebViewContainer::tilePainted, m_sidebar, &PageSidebar::tilePainted);
+    connect(m_sidebar, &PageSidebar::pageClicked, this, &DocumentWindow::goToPage);
     buildMenus();
     updateStatus();
 
@@ -200,6 +213,15 @@ void DocumentWindow::buildMenus() {
     connect(m_fitWidth, &QAction::triggered, this,
             [this](bool checked) { setFit(checked ? Fit::Width : Fit::None); });
     view->addSeparator();
+    m_sidePane = view->addAction(tr("S&ide Pane"));
+    m_sidePane->setCheckable(true);
+    m_sidePane->setShortcut(QKeySequence(Qt::Key_F9));
+    m_sidePane->setChecked(m_document->store().boolForKey(settings::kViewerSidePane));
+    m_sidebar->setVisible(m_sidePane->isChecked());
+    connect(m_sidePane, &QAction::triggered, this, [this](bool shown) {
+        m_sidebar->setVisible(shown);
+        m_document->store().setBool(settings::kViewerSidePane, shown);
+    });
     m_fullScreen = view->addAction(tr("F&ull Screen"));
     m_fullScreen->setCheckable(true);
     m_fullScreen->setShortcut(QKeySequence::FullScreen);
@@ -233,6 +255,7 @@ void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, 
     }
     const bool zoomed = again && m_zoomSlider->value() != m_fittedValue;
     m_container->setDrawing(drawing);
+    m_sidebar->setDrawing(drawing, m_container->tileManager());
     m_zoomSlider->setEnabled(drawing != nullptr);
     if (drawing) {
         // Open showing the whole first page (in the other framing: the page in view), never above the

@@ -23,6 +23,7 @@ class DrawingText;
 class FindBar;
 class GoToPageField;
 class IncompleteDrawingBar;
+class PageSidebar;
 class StoredPreviewPane;
 
 class DocumentWindow : public QMainWindow {
@@ -58,6 +59,8 @@ class DocumentWindow : public QMainWindow {
     QAction* copyAction() const { return m_copy; }
     QAction* copyPageTextAction() const { return m_copyPageText; }
     QAction* fullScreenAction() const { return m_fullScreen; }
+    PageSidebar* sidebar() const { return m_sidebar; }
+    QAction* sidePaneAction() const { return m_sidePane; }
     // The match marked as current among the find bar's, -1 for none.
     int currentMatch() const { return m_currentMatch; }
 
@@ -134,6 +137,8 @@ class DocumentWindow : public QMainWindow {
     QAction* m_copy = nullptr;
     QAction* m_copyPageText = nullptr;
     QAction* m_fullScreen = nullptr;
+    PageSidebar* m_sidebar;
+    QAction* m_sidePane = nullptr;
     QAction* m_fitPage = nullptr;
     QAction* m_fitWidth = nullptr;
     int m_currentMatch = -1;

@@ -31,12 +31,15 @@ Rect ThumbnailStrip::picture(std::size_t index) const {
     if (index >= m_frames.size())
         return {};
     const Rect& frame = m_frames[index];
+    const Rect at = cell(index);
+    // A page that paints nothing is still a page: a blank one the size of the box.
+    if (frame.isEmpty() || !std::isfinite(frame.width) || !std::isfinite(frame.height))
+        return {at.x + kPadding, at.y + kPadding, kBoxWidth, m_boxHeight};
     const auto side = [this](double length, double box) {
         const double pixels = std::isfinite(length) ? length * m_scale : 0;
         return std::clamp(pixels, kMinimumSide, box);
     };
     const double width = side(frame.width, kBoxWidth), height = side(frame.height, m_boxHeight);
-    const Rect at = cell(index);
     return {at.x + kPadding + (kBoxWidth - width) / 2, at.y + kPadding + (m_boxHeight - height), width,
             height};
 }

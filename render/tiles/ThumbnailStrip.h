@@ -34,7 +34,7 @@ class ThumbnailStrip {
     double height() const;
 
     // A page's cell (picture box and number) and, inside it, where the page's picture goes: centred across,
-    // at the bottom of the box, so that the numbers line up.
+    // at the bottom of the box, so that the numbers line up; the whole box for a page that paints nothing.
     Rect cell(std::size_t index) const;
     Rect picture(std::size_t index) const;
     // The page whose cell holds the point, none below the last.

@@ -47,7 +47,7 @@ TEST(ThumbnailStrip, DegenerateFramesGiveUsableCells) {
     EXPECT_TRUE(empty.paintOrder(0, 500).empty());
     EXPECT_FALSE(empty.pageAt(10, 10));
     const ThumbnailStrip odd({{0, 0, 0, 0}, {0, 0, std::numeric_limits<double>::infinity(), 100}});
-    EXPECT_GT(odd.picture(0).width, 0);
+    EXPECT_DOUBLE_EQ(odd.picture(0).width, ThumbnailStrip::kBoxWidth) << "an empty page: a blank box";
     EXPECT_GT(odd.cell(1).height, 0);
     EXPECT_TRUE(std::isfinite(odd.picture(1).width));
 }

@@ -114,7 +114,7 @@ void PageSidebar::scheduleRequest() {
 }
 
 void PageSidebar::request() {
-    if (!m_tiles)
+    if (!m_tiles || !isVisible())
         return;
     const double top = verticalScrollBar()->value(), height = viewport()->height();
     const auto order = m_strip.paintOrder(top, height);
@@ -197,6 +197,11 @@ void PageSidebar::paintThumbnail(QPainter& painter, std::size_t index, double to
 void PageSidebar::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBar();
+    scheduleRequest();
+}
+
+void PageSidebar::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
     scheduleRequest();
 }
 

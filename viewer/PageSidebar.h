@@ -46,13 +46,15 @@ class PageSidebar : public QAbstractScrollArea {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void updateScrollBar();
-    // Asks the tile worker for every thumbnail, the ones in sight first (once per turn of the event loop).
+    // Asks the tile worker for every thumbnail, the ones in sight first (once per turn of the event loop);
+    // nothing while the pane is hidden.
     void scheduleRequest();
     void request();
     void paintThumbnail(QPainter& painter, std::size_t index, double top);

@@ -44,6 +44,13 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     // the slider's).
     double magnificationToFitWidth(std::size_t index) const;
 
+    // Quarter turns clockwise (0 to 3) each page is shown turned by, in place: the pages stay one under the
+    // other. The view only; nothing exported turns. Keeps the page in view in view.
+    int rotation() const;
+    void setRotation(int quarterTurns);
+    // Where a rectangle of the drawing (document units) lies in the view as shown, turned with its page.
+    Rect viewRect(const Rect& documentRect) const;
+
     // Marks drawn over the drawing (found words), in document units; current is marked more strongly
     // (-1 for none).
     void setHighlights(std::vector<Rect> rects, int current);

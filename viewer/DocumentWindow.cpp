@@ -213,6 +213,13 @@ void DocumentWindow::buildMenus() {
     connect(m_fitWidth, &QAction::triggered, this,
             [this](bool checked) { setFit(checked ? Fit::Width : Fit::None); });
     view->addSeparator();
+    m_rotateLeft = view->addAction(tr("Rotate &Left"));
+    m_rotateLeft->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
+    connect(m_rotateLeft, &QAction::triggered, this, [this] { rotate(-1); });
+    m_rotateRight = view->addAction(tr("Rotate &Right"));
+    m_rotateRight->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right));
+    connect(m_rotateRight, &QAction::triggered, this, [this] { rotate(1); });
+    view->addSeparator();
     m_sidePane = view->addAction(tr("S&ide Pane"));
     m_sidePane->setCheckable(true);
     m_sidePane->setShortcut(QKeySequence(Qt::Key_F9));
@@ -336,6 +343,12 @@ void DocumentWindow::leaveFullScreenOrBar() {
         m_findBar->hide();
         emit m_findBar->closed();
     }
+}
+
+void DocumentWindow::rotate(int quarterTurns) {
+    m_container->setRotation(m_container->rotation() + quarterTurns);
+    if (m_fit != Fit::None)
+        applyFit();
 }
 
 void DocumentWindow::openGoToPage() {

@@ -78,6 +78,11 @@ class DocumentWindow : public QMainWindow {
     void previousPage();
     void firstPage();
     void lastPage();
+    // View ▸ Rotate Left and Right: every page turned in place by quarter turns (clockwise for positive),
+    // in this window only.
+    void rotate(int quarterTurns);
+    QAction* rotateLeftAction() const { return m_rotateLeft; }
+    QAction* rotateRightAction() const { return m_rotateRight; }
     // Go ▸ Go to Page…: the page-number entry in the status bar.
     void openGoToPage();
     // Shows page index (0-based); a number past the last page shows the last.
@@ -138,6 +143,8 @@ class DocumentWindow : public QMainWindow {
     QAction* m_copyPageText = nullptr;
     QAction* m_fullScreen = nullptr;
     PageSidebar* m_sidebar;
+    QAction* m_rotateLeft = nullptr;
+    QAction* m_rotateRight = nullptr;
     QAction* m_sidePane = nullptr;
     QAction* m_fitPage = nullptr;
     QAction* m_fitWidth = nullptr;

@@ -37,23 +37,40 @@ void TileManager::setTileReadyCallback(TileReady callback) {
 }
 
 std::vector<TileKey> TileManager::request(const Rect& visible, double scale) {
-    const std::vector<TileKey> shown = m_grid.tilesCovering(visible, scale);
+    return request(std::vector<Rect>{visible}, scale);
+}
+
+std::vector<TileKey> TileManager::request(const std::vector<Rect>& visible, double scale) {
+    std::vector<TileKey> shown;
+    std::unordered_set<TileKey, TileKeyHash> onScreen;
+    for (const Rect& area : visible)
+        for (const auto& key : m_grid.tilesCovering(area, scale))
+            if (onScreen.insert(key).second)
+                shown.push_back(key);
     std::vector<TileKey> wanted = shown;
     if (!shown.empty()) {
         // The ring: one tile further on every side, nearest to the screen first.
         const double margin = m_grid.tileSize() / scale;
-        const Rect around{visible.x - margin, visible.y - margin, visible.width + 2 * margin,
-                          visible.height + 2 * margin};
-        const std::unordered_set<TileKey, TileKeyHash> onScreen(shown.begin(), shown.end());
         const std::size_t tileBytes = std::size_t(m_grid.tileSize()) * std::size_t(m_grid.tileSize()) * 4;
         std::size_t bytes = shown.size() * tileBytes;
-        for (const auto& key : m_grid.tilesCovering(around, scale)) {
-            if (onScreen.count(key))
-                continue;
-            if (bytes + tileBytes > m_budget)
+        std::unordered_set<TileKey, TileKeyHash> taken = onScreen;
+        bool full = false;
+        for (const Rect& area : visible) {
+            const Rect around{area.x - margin, area.y - margin, area.width + 2 * margin,
+                              area.height + 2 * margin};
+            for (const auto& key : m_grid.tilesCovering(around, scale)) {
+                if (taken.count(key))
+                    continue;
+                if (bytes + tileBytes > m_budget) {
+                    full = true;
+                    break;
+                }
+                bytes += tileBytes;
+                taken.insert(key);
+                wanted.push_back(key);
+            }
+            if (full)
                 break;
-            bytes += tileBytes;
-            wanted.push_back(key);
         }
     }
     {

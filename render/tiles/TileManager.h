@@ -53,6 +53,9 @@ class TileManager {
     // budget holds them too, so that a pan finds its next tiles ready. Queued tiles not in the new set are
     // dropped (the tile being painted is finished).
     std::vector<TileKey> request(const Rect& visible, double scale);
+    // The same for a screen that shows several areas of the document (pages turned in place): their tiles,
+    // each area's in the order above, then the rings around them.
+    std::vector<TileKey> request(const std::vector<Rect>& visible, double scale);
 
     // Tiles wanted beside the screen's (a sidebar's page thumbnails): the ones covering each area at scale,
     // painted by the same painter within the same budget, after the view's own. areas come in the order to

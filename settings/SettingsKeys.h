@@ -64,6 +64,9 @@ inline constexpr std::string_view kViewerWholePage = "ViewerWholePage";
 // Whether viewer windows show the page sidebar (View ▸ Side Pane), as it was last chosen.
 inline constexpr std::string_view kViewerSidePane = "ViewerSidePane";
 
+// Where the viewer left each of the most recent drawings (RememberedPlaces).
+inline constexpr std::string_view kViewerPlaces = "ViewerPlaces";
+
 // The values of kFormat.
 inline constexpr std::int64_t kFormatSVG = 0;
 inline constexpr std::int64_t kFormatPDF = 1;
@@ -109,6 +112,7 @@ inline constexpr std::array kAllKeys{
     KeyInfo{kOutputArea, ValueType::Integer},
     KeyInfo{kViewerWholePage, ValueType::Bool},
     KeyInfo{kViewerSidePane, ValueType::Bool},
+    KeyInfo{kViewerPlaces, ValueType::Data},
 };
 
 } // namespace pictavo::settings

@@ -638,6 +638,29 @@ void CDRWebViewContainer::goToPage(std::size_t index) {
     d->reportPage();
 }
 
+QPointF CDRWebViewContainer::pageOffset() const {
+    if (!d->drawing || d->places.empty())
+        return {};
+    const Rect& place = d->places[std::min(currentPage(), d->places.size() - 1)];
+    return d->visibleOrigin() - QPointF(place.x, place.y);
+}
+
+void CDRWebViewContainer::showPageOffset(std::size_t index, QPointF offset) {
+    if (!d->drawing || index >= d->places.size())
+        return;
+    goToPage(index);
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+        return;
+    const Rect& place = d->places[index];
+    // Never further than the page itself: a place from another zoom or window size stays on its page.
+    const double x = std::clamp(offset.x(), -place.width, place.width);
+    const double y = std::clamp(offset.y(), -place.height, place.height);
+    d->scrollDocumentPointTo({place.x + x, place.y + y}, {0, 0});
+    d->pinnedPage = index;
+    d->pinnedScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    d->reportPage();
+}
+
 QPointF CDRWebViewContainer::panOrigin(QPointF startOrigin, QPointF startPoint, QPointF point,
                                        double magnification) {
     return startOrigin - (point - startPoint) / magnification;

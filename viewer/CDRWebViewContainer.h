@@ -63,6 +63,11 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     // the sheet comes with the desk margin above it, centred across when it fits.
     void goToPage(std::size_t index);
 
+    // The point of the page in view at the top-left of the visible area, from that page's top-left corner as
+    // shown (turned with it), in document units; and scrolling so that such a point is there again.
+    QPointF pageOffset() const;
+    void showPageOffset(std::size_t index, QPointF offset);
+
     // Where a drag has taken the visible origin (document units): the drawing follows the pointer, so the
     // pointer's travel in screen pixels is divided by the magnification.
     static QPointF panOrigin(QPointF startOrigin, QPointF startPoint, QPointF point, double magnification);

@@ -8,6 +8,8 @@
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
 
+#include "settings/RememberedPlaces.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,9 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
 
     settings::UserDefaults& m_store;
     QString m_filePath;
+    // The file as it was when it was opened, and where it was left the time before.
+    std::optional<settings::DrawingFile> m_file;
+    std::optional<settings::Place> m_startPlace;
     std::shared_ptr<CDR2SVG> m_cdr2svgConvertor;
     std::shared_ptr<CancelToken> m_cancel; // the conversion's
     // The images this document's conversion saved; exports still running share them.

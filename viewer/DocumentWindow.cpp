@@ -43,6 +43,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace pictavo::viewer {
 
@@ -252,6 +253,12 @@ void DocumentWindow::buildMenus() {
 
 void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, bool again) {
     std::size_t page = again ? m_container->currentPage() : 0;
+    std::optional<settings::Place> place;
+    if (!again && drawing) {
+        place = std::exchange(m_startPlace, std::nullopt);
+        if (place && drawing->pageCount() > 0)
+            page = std::min(place->page, drawing->pageCount() - 1);
+    }
     if (!again && drawing && m_startPage > 0) {
         const std::size_t count = drawing->pageCount();
         if (m_startPage > count && count > 0)
@@ -259,6 +266,7 @@ void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, 
                          qPrintable(m_document->displayName()), count, count == 1 ? "" : "s", count);
         page = m_startPage - 1;
         m_startPage = 0;
+        place.reset();
     }
     const bool zoomed = again && m_zoomSlider->value() != m_fittedValue;
     m_container->setDrawing(drawing);
@@ -266,21 +274,42 @@ void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, 
     m_zoomSlider->setEnabled(drawing != nullptr);
     if (drawing) {
         // Open showing the whole first page (in the other framing: the page in view), never above the
-        // natural size, with the slider to match; a zoom the user chose stays.
+        // natural size, with the slider to match; a zoom the user chose stays, and so does a remembered one.
         const std::size_t shown = std::min(page, drawing->pageCount() > 0 ? drawing->pageCount() - 1 : 0);
-        if (!zoomed) {
-            m_fittedValue = fittedSliderValue(shown);
+        m_fittedValue = again && zoomed ? m_fittedValue : fittedSliderValue(shown);
+        if (place)
+            setSliderValue(std::clamp(place->zoom, kSliderMinimum, kSliderMaximum));
+        else if (!zoomed)
             setSliderValue(m_fittedValue);
-        }
         // The slider's magnification on the new drawing (nothing to do when it is the one shown).
         scaleSliderAction();
-        m_container->goToPage(shown);
-        if (m_fit != Fit::None)
-            applyFit();
+        if (place) {
+            m_container->showPageOffset(shown, {place->x, place->y});
+            const Fit fit = place->fit == 1 ? Fit::Page : place->fit == 2 ? Fit::Width : Fit::None;
+            if (fit != Fit::None)
+                setFit(fit);
+        } else {
+            m_container->goToPage(shown);
+            if (m_fit != Fit::None)
+                applyFit();
+        }
     }
     // Read again in another framing too: the matches lie elsewhere in the view.
     m_text->setDrawing(drawing);
     updateStatus();
+}
+
+settings::Place DocumentWindow::place() const {
+    settings::Place place;
+    place.page = m_container->currentPage();
+    // Offsets are within a page as turned; a window opens unturned, so a turned one keeps its page alone.
+    const QPointF offset = m_container->rotation() == 0 ? m_container->pageOffset() : QPointF();
+    place.x = offset.x();
+    place.y = offset.y();
+    place.zoom = m_zoomSlider->value();
+    place.fit = m_fit == Fit::Page ? 1 : m_fit == Fit::Width ? 2 : 0;
+    place.wholePage = m_document->framing() == Framing::Page;
+    return place;
 }
 
 int DocumentWindow::fittedSliderValue(std::size_t index) const {

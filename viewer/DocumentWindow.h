@@ -5,6 +5,9 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
+
+#include "settings/RememberedPlaces.h"
 
 class QAction;
 class QLabel;
@@ -42,6 +45,11 @@ class DocumentWindow : public QMainWindow {
     // The page (1-based) the drawing first shows once it is there; past its last page, the last, said on
     // standard error.
     void setStartPage(std::size_t number) { m_startPage = number; }
+    // Where the drawing first shows once it is there (a remembered place): its page, zoom, fit and the
+    // point at the top-left. A start page wins over it.
+    void setStartPlace(const settings::Place& place) { m_startPlace = place; }
+    // Where the window is now, to be remembered.
+    settings::Place place() const;
 
     CDRWebViewContainer* container() const { return m_container; }
     // Above the view once the document finds pages that look incomplete (hidden otherwise), and what its
@@ -152,6 +160,7 @@ class DocumentWindow : public QMainWindow {
     Fit m_fit = Fit::None;
     bool m_fitting = false;
     std::size_t m_startPage = 0;
+    std::optional<settings::Place> m_startPlace;
 };
 
 } // namespace pictavo::viewer

@@ -8,7 +8,7 @@
 
 namespace pictavo::settings {
 
-// Output format: 0 SVG, 1 PDF, 2 PNG. Written as an integer.
+// Output format: 0 SVG, 1 PDF, 2 PNG, 3 Text. Written as an integer.
 inline constexpr std::string_view kFormat = "format";
 // State of the copy-to-folder check box, 0 off, 1 on; any non-zero value reads as on.
 inline constexpr std::string_view kCopyFilesToFolder = "copyFilesToFolder";
@@ -71,6 +71,7 @@ inline constexpr std::string_view kViewerPlaces = "ViewerPlaces";
 inline constexpr std::int64_t kFormatSVG = 0;
 inline constexpr std::int64_t kFormatPDF = 1;
 inline constexpr std::int64_t kFormatPNG = 2;
+inline constexpr std::int64_t kFormatText = 3;
 
 // Stored in the folder keys when no output folder is chosen; never a path.
 inline constexpr std::string_view kPlaceholderFolderText = "SPECIFY OUTPUT FOLDER";

@@ -85,10 +85,11 @@ TEST_F(PageSidebarTest, PaintsEveryThumbnailThroughTheViewsTilesAndShowsThem) {
     ASSERT_LT(blue.y(), sidebar->viewport()->height());
     QApplication::processEvents();
     const QImage shown = sidebar->viewport()->grab().toImage();
-    const QColor seven = shown.pixelColor(red);
+    const double dpr = shown.devicePixelRatio();
+    const QColor seven = shown.pixelColor((QPointF(red) * dpr).toPoint());
     EXPECT_GT(seven.red(), 200);
     EXPECT_LT(seven.blue(), 60);
-    const QColor eight = shown.pixelColor(blue);
+    const QColor eight = shown.pixelColor((QPointF(blue) * dpr).toPoint());
     EXPECT_GT(eight.blue(), 200);
     EXPECT_LT(eight.red(), 60);
 }

@@ -84,7 +84,7 @@ TEST_F(RotationTest, TurnsEveryPageInPlaceKeepingThePageInView) {
                                       static_cast<int>(std::ceil(turnedFirst.x * 2 + turnedFirst.width))) /
                                          2),
                      static_cast<int>(corner.y + 20) - view->verticalScrollBar()->value());
-    const QColor colour = picture.pixelColor(red);
+    const QColor colour = picture.pixelColor((QPointF(red) * picture.devicePixelRatio()).toPoint());
     EXPECT_GT(colour.red(), 200) << red.x() << "," << red.y();
     EXPECT_LT(colour.green(), 80);
 

@@ -189,7 +189,7 @@ void benchSidebarAndFind(const fs::path& folder) {
         characters += xhtml->size();
     }
     std::printf("find           %zu drawings (%.1f MB of converted text): text read and folded %.1f ms, "
-                "\"a\" found %zu times in %.1f ms\n",
+                "\"a\" found %zu times in %.2f ms\n",
                 opened.size(), characters / 1e6, readMs, matches, searchMs);
 }
 

@@ -13,7 +13,9 @@
 #include "settings/UserDefaults.h"
 #include "settings/window/BatchConverterWindow.h"
 #include "settings/window/PTSettingsWindowController.h"
+#include "viewer/Document.h"
 #include "viewer/DocumentController.h"
+#include "viewer/DocumentWindow.h"
 #include "viewer/ExportRun.h"
 #include "viewer/QtMainThread.h"
 
@@ -100,8 +102,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_batchWindowController->show();
 }
 
-void AppDelegate::applicationDidFinishLaunchingWithDrawings(const QStringList& paths) {
-    openDrawings(paths);
+void AppDelegate::applicationDidFinishLaunchingWithDrawings(const QStringList& paths, std::size_t startPage) {
+    for (const auto& document : m_documents->openDocuments(paths))
+        if (startPage > 0 && document->window())
+            document->window()->setStartPage(startPage);
 }
 
 void AppDelegate::convertInBatchWindow(const QStringList& paths) {

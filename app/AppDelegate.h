@@ -50,7 +50,8 @@ class AppDelegate : public QObject, public controls::ApplicationMenuHandler {
     // Launch has finished: creates the batch converter window and shows it. Nothing else opens.
     void applicationDidFinishLaunching();
     // Launch with drawings: opens them as viewer documents and shows no batch window.
-    void applicationDidFinishLaunchingWithDrawings(const QStringList& paths);
+    // startPage (1-based) is the page they open at, 0 for their first.
+    void applicationDidFinishLaunchingWithDrawings(const QStringList& paths, std::size_t startPage = 0);
 
     // --batch: the drawings go to the launch batch window as if dropped on it.
     void convertInBatchWindow(const QStringList& paths);

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppIcon.h"
 #include "app/SingleInstance.h"
+#include "app/StartPage.h"
 #include "core/CDRLoadOperation.h"
 #include "fonts/FontConfiguration.h"
 #include "settings/UserDefaults.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription("Views CorelDRAW drawings (.cdr) and exports them as SVG, PDF or PNG.");
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument("drawings", "Drawings to open", "[FILE.cdr...]");
+    parser.addPositionalArgument("drawings", "Drawings (or templates) to open", "[FILE.cdr...]");
     const QCommandLineOption batchOption("batch",
                                          "Convert the drawings in the batch converter window instead.");
     const QCommandLineOption outputOption(
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
                                                "Start a separate Pictavo even when one is running.");
     parser.addOption(batchOption);
     parser.addOption(outputOption);
+    const QCommandLineOption pageOption("page", "Open the drawings at page N.", "N");
     parser.addOption(newInstanceOption);
+    parser.addOption(pageOption);
     parser.process(app);
     const QStringList paths = parser.positionalArguments();
     const bool batch = parser.isSet(batchOption) || parser.isSet(outputOption);
@@ -73,9 +76,16 @@ int main(int argc, char** argv) {
     }
     if (batch)
         delegate.convertInBatchWindow(paths);
-    else if (!paths.isEmpty())
-        delegate.applicationDidFinishLaunchingWithDrawings(paths);
-    else
+    else if (!paths.isEmpty()) {
+        std::size_t startPage = 0;
+        if (parser.isSet(pageOption)) {
+            const pictavo::app::StartPage page = pictavo::app::startPageFromOption(parser.value(pageOption));
+            if (!page.warning.isEmpty())
+                std::fprintf(stderr, "pictavo: %s\n", qPrintable(page.warning));
+            startPage = page.number;
+        }
+        delegate.applicationDidFinishLaunchingWithDrawings(paths, startPage);
+    } else
         delegate.applicationDidFinishLaunching();
     const int status = app.exec();
     // The conversion thread uses the documents, the image store and the notification centre: it ends before

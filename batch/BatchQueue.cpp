@@ -52,6 +52,9 @@ std::optional<convert::OutputOptions> BatchQueue::outputOptions(const settings::
     case settings::kFormatPNG:
         options.format = convert::OutputFormat::PNG;
         break;
+    case settings::kFormatText:
+        options.format = convert::OutputFormat::Text;
+        break;
     default:
         options.format = convert::OutputFormat::SVG;
         break;
@@ -78,10 +81,11 @@ void BatchQueue::runOnce() {
         [this](const BatchItemPtr& item, BatchStatus status, const convert::FileOutcome*) {
             if (status != BatchStatus::Converting && m_accessedFolder) {
                 if (status == BatchStatus::Done)
-                    logLine("Stop Access - writing %s", m_accessedFormat == convert::OutputFormat::PDF ? "PDF"
-                                                        : m_accessedFormat == convert::OutputFormat::PNG
-                                                            ? "PNG"
-                                                            : "SVG");
+                    logLine("Stop Access - writing %s",
+                            m_accessedFormat == convert::OutputFormat::PDF    ? "PDF"
+                            : m_accessedFormat == convert::OutputFormat::PNG  ? "PNG"
+                            : m_accessedFormat == convert::OutputFormat::Text ? "Text"
+                                                                              : "SVG");
                 settings::FolderBookmark::stopAccessing(*m_accessedFolder);
                 m_accessedFolder.reset();
             }

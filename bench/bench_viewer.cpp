@@ -4,12 +4,19 @@
 //
 //   bench_viewer [--grab DIR] [FOLDER|DRAWING]     (default: $PICTAVO_CORPUS_DIR)
 // --grab saves what the window shows (fitted, at x4, after the drag) as PNG files in DIR, to look at.
+// In a folder it also opens the drawing with the most pages beside a page sidebar and times the way from
+// open to every thumbnail painted with the GUI thread's longest stall meanwhile (target: under 16 ms), and
+// times a find (text read, folded, searched) over every drawing of the folder.
+#include "document/PageText.h"
+#include "document/TextSearch.h"
 #include "render/Drawing.h"
 #include "render/tiles/TileGrid.h"
 #include "viewer/CDRWebViewContainer.h"
+#include "viewer/PageSidebar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -100,6 +107,91 @@ double percentile(std::vector<qint64> values, double p) {
 }
 
 } // namespace
+
+// The drawing with the most pages beside a sidebar: from open to every thumbnail painted, the GUI thread's
+// stretches of work meanwhile; then a find over every drawing of the folder.
+void benchSidebarAndFind(const fs::path& folder) {
+    std::vector<fs::path> drawings;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".cdr")
+            drawings.push_back(entry.path());
+    std::sort(drawings.begin(), drawings.end());
+    std::vector<std::shared_ptr<const std::string>> opened; // the converted texts
+    std::shared_ptr<const render::Drawing> most;
+    fs::path mostPath;
+    double mostOpenMs = 0;
+    for (const auto& path : drawings) {
+        QElapsedTimer timer;
+        timer.start();
+        ConversionError error;
+        std::shared_ptr<const render::Drawing> drawing = render::Drawing::open(path.string(), error);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (!drawing)
+            continue;
+        if (!most || drawing->pageCount() > most->pageCount()) {
+            most = drawing;
+            mostPath = path;
+            mostOpenMs = ms;
+        }
+        opened.push_back(drawing->xhtmlData());
+    }
+    if (!most)
+        return;
+
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* sidebar = new viewer::PageSidebar;
+    auto* view = new viewer::CDRWebViewContainer;
+    row->addWidget(sidebar);
+    row->addWidget(view, 1);
+    window.resize(1000, 800);
+    window.show();
+    QObject::connect(view, &viewer::CDRWebViewContainer::tilePainted, sidebar,
+                     &viewer::PageSidebar::tilePainted);
+    QElapsedTimer timer;
+    timer.start();
+    view->setDrawing(most);
+    sidebar->setDrawing(most, view->tileManager());
+    std::vector<qint64> busyNs;
+    QElapsedTimer busy;
+    while (!sidebar->thumbnailsReady() && timer.elapsed() < 120000) {
+        busy.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        busyNs.push_back(busy.nsecsElapsed());
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const double thumbnailsMs = timer.nsecsElapsed() / 1e6;
+    std::printf(
+        "sidebar        %s, %zu pages: every thumbnail painted %.0f ms after the view got the drawing "
+        "(%.0f ms more to convert and load it)%s\n",
+        mostPath.filename().c_str(), most->pageCount(), thumbnailsMs, mostOpenMs,
+        sidebar->thumbnailsReady() ? "" : " NOT ALL PAINTED");
+    std::printf(
+        "  GUI thread   longest stall %.2f ms (target 16); p95 %.2f ms over %zu turns; tile cache %.1f MB\n",
+        percentile(busyNs, 1), percentile(busyNs, 0.95), busyNs.size(), view->tileCacheBytes() / 1048576.0);
+
+    // A find as the viewer runs it off the GUI thread: read the page text, fold it, search.
+    double readMs = 0, searchMs = 0;
+    std::size_t matches = 0, characters = 0;
+    for (const auto& xhtml : opened) {
+        QElapsedTimer step;
+        step.start();
+        document::PageText text;
+        std::string error;
+        if (!text.read(*xhtml, error))
+            continue;
+        const document::TextSearch search(text);
+        readMs += step.nsecsElapsed() / 1e6;
+        step.start();
+        matches += search.find("a").matches.size();
+        searchMs += step.nsecsElapsed() / 1e6;
+        characters += xhtml->size();
+    }
+    std::printf("find           %zu drawings (%.1f MB of converted text): text read and folded %.1f ms, "
+                "\"a\" found %zu times in %.2f ms\n",
+                opened.size(), characters / 1e6, readMs, matches, searchMs);
+}
 
 int main(int argc, char** argv) {
     fs::path folder;
@@ -265,5 +357,7 @@ int main(int argc, char** argv) {
     std::printf("after release  screen sharp after %.0f ms\n", catchUpMs);
     std::printf("memory         tile cache peak %.1f MB (budget 96 MB), RSS %ld MB now, peak %ld MB\n",
                 peakCache / 1048576.0, statusKB("VmRSS") / 1024, statusKB("VmHWM") / 1024);
+    if (fs::is_directory(folder))
+        benchSidebarAndFind(folder);
     return 0;
 }

@@ -8,9 +8,10 @@
 namespace pictavo::cli {
 
 std::optional<int> parseCommandLine(int argc, char** argv, ConvertOptions& options) {
-    CLI::App app{"Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.", "pictavo-convert"};
+    CLI::App app{"Converts CorelDRAW drawings (.cdr, .cdt) into SVG, PDF, PNG, XHTML or text files.",
+                 "pictavo-convert"};
     app.add_option("-f,--format", options.format, "Output format")
-        ->check(CLI::IsMember({"svg", "pdf", "png", "xhtml"}))
+        ->check(CLI::IsMember({"svg", "pdf", "png", "xhtml", "txt"}))
         ->capture_default_str();
     app.add_option("-o,--output", options.outputFolder,
                    "Folder the outputs are written to (made when missing), or - for standard output")

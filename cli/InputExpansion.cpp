@@ -1,5 +1,7 @@
 #include "cli/InputExpansion.h"
 
+#include "base/DrawingNames.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -10,9 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool isDrawingName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-    return extension == ".cdr";
+    return isDrawingFileName(path.filename().string());
 }
 
 // Walks one folder by hand rather than with recursive_directory_iterator,

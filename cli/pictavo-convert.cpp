@@ -97,7 +97,7 @@ std::optional<int> configureReading(const ConvertOptions& commandLine) {
 std::optional<int> prepareOutput(const ConvertOptions& commandLine) {
     const bool toStandardOutput = commandLine.toStandardOutput();
     if (toStandardOutput && (commandLine.format == "xhtml" || commandLine.json)) {
-        std::fprintf(stderr, "pictavo-convert: -o - takes -f svg, pdf or png, and no --json\n");
+        std::fprintf(stderr, "pictavo-convert: -o - takes -f svg, pdf, png or txt, and no --json\n");
         return kExitUsage;
     }
     if (toStandardOutput && commandLine.inputs.size() != 1) {
@@ -119,7 +119,7 @@ std::optional<int> checkDrawings(const ConvertOptions& commandLine, const Expand
     for (const auto& problem : expanded.unreadableFolders)
         std::fprintf(stderr, "pictavo-convert: %s: %s\n", problem.folder.c_str(), problem.error.c_str());
     for (const auto& folder : expanded.foldersWithoutDrawings)
-        std::fprintf(stderr, "pictavo-convert: %s: no .cdr drawings in this folder\n", folder.c_str());
+        std::fprintf(stderr, "pictavo-convert: %s: no .cdr or .cdt drawings in this folder\n", folder.c_str());
     if (commandLine.toStandardOutput() && expanded.drawings.size() != 1) {
         std::fprintf(stderr, "pictavo-convert: -o - takes exactly one drawing\n");
         return kExitUsage;
@@ -133,6 +133,7 @@ convert::OutputOptions outputOptionsFor(const ConvertOptions& commandLine) {
     options.format = commandLine.format == "pdf"     ? convert::OutputFormat::PDF
                      : commandLine.format == "png"   ? convert::OutputFormat::PNG
                      : commandLine.format == "xhtml" ? convert::OutputFormat::XHTML
+                     : commandLine.format == "txt"   ? convert::OutputFormat::Text
                                                      : convert::OutputFormat::SVG;
     options.pdfLayout = commandLine.pdfPages == "pages" ? PdfLayout::Pages : PdfLayout::Sheet;
     options.framing = framingFromName(commandLine.area).value_or(Framing::Content);

@@ -59,9 +59,9 @@ ApplicationMenus ApplicationMenuBar::build(QMenuBar* menuBar, QWidget* window,
     std::function<void()> open;
     if (g_handler)
         open = [window] {
-            const QStringList paths =
-                QFileDialog::getOpenFileNames(window, QObject::tr("Open Drawings"), QString(),
-                                              QObject::tr("CorelDRAW drawings (*.cdr *.CDR);;All files (*)"));
+            const QStringList paths = QFileDialog::getOpenFileNames(
+                window, QObject::tr("Open Drawings"), QString(),
+                QObject::tr("CorelDRAW drawings and templates (*.cdr *.CDR *.cdt *.CDT);;All files (*)"));
             if (!paths.isEmpty() && g_handler)
                 g_handler->openDrawings(paths);
         };

@@ -63,7 +63,9 @@ FileOutcome convertWith(const std::string& drawingPath, const OutputOptions& opt
                 outcome.converted = write(*drawing, outcome);
             if (outcome.converted)
                 outcome.fonts = fonts::familiesIn(drawing->xhtml());
-            if (outcome.converted && options.previewCheck && !outcome.previewCheck.ran)
+            // The text paints nothing, so there is nothing of ours to compare with the stored pictures.
+            if (outcome.converted && options.previewCheck && options.format != OutputFormat::Text &&
+                !outcome.previewCheck.ran)
                 outcome.previewCheck = checkConverted(drawingPath, *drawing, outcome.pages, painter);
         } else {
             outcome.error = conversionError.description;
@@ -83,7 +85,11 @@ bool writeUnpainted(const document::ConvertedDrawing& drawing, const document::D
                     FileOutcome& outcome) {
     document::ExportResult result;
     bool written = false;
-    if (options.format == OutputFormat::XHTML) {
+    if (options.format == OutputFormat::Text) {
+        written = stream
+                      ? document::DocumentExports::writeText(*stream, drawing.xhtml(), outcome.error)
+                      : document::DocumentExports::writeText(drawing.xhtml(), *target, result, outcome.error);
+    } else if (options.format == OutputFormat::XHTML) {
         if (stream) {
             outcome.error = "XHTML cannot be written to a stream: its images go beside it";
             return false;
@@ -111,7 +117,8 @@ bool writeOutput(const std::string& drawingPath, const document::ConvertedDrawin
         document::DocumentPages pages;
         if (!pages.load(drawing.xhtml(), options.framing, outcome.error))
             return false;
-        if (options.format == OutputFormat::XHTML || !pages.needsMeasuring()) {
+        if (options.format == OutputFormat::XHTML || options.format == OutputFormat::Text ||
+            !pages.needsMeasuring()) {
             outcome.pages = pages.pageCount();
             return writeUnpainted(drawing, pages, options, target, stream, outcome);
         }

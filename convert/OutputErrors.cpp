@@ -6,6 +6,7 @@ std::string askedOutputPath(const OutputOptions& options, const std::string& bas
     const char* extension = options.format == OutputFormat::PDF     ? ".pdf"
                             : options.format == OutputFormat::PNG   ? ".png"
                             : options.format == OutputFormat::XHTML ? ".xhtml"
+                            : options.format == OutputFormat::Text  ? ".txt"
                                                                     : ".svg";
     return options.folder + "/" + baseName + extension;
 }

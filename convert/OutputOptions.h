@@ -13,7 +13,8 @@
 namespace pictavo::convert {
 
 // The numbers are stored in settings: never renumber.
-enum class OutputFormat : int { SVG = 0, PDF = 1, PNG = 2, XHTML = 3 };
+// Text: every page's text in reading order, pages ended by form feeds (NAME.txt).
+enum class OutputFormat : int { SVG = 0, PDF = 1, PNG = 2, XHTML = 3, Text = 4 };
 
 struct OutputOptions {
     std::string folder;
@@ -33,10 +34,10 @@ struct OutputOptions {
     bool previewCheck = true;
 };
 
-// Whether the output needs the renderer: everything but the XHTML and the SVG document in page framing
-// (whose pages state their size, unless a page does not: then it is measured after all).
+// Whether the output needs the renderer: everything but the XHTML, the text and the SVG document in page
+// framing (whose pages state their size, unless a page does not: then it is measured after all).
 inline bool paintsOutput(const OutputOptions& options) {
-    return options.format != OutputFormat::XHTML &&
+    return options.format != OutputFormat::XHTML && options.format != OutputFormat::Text &&
            !(options.format == OutputFormat::SVG && options.framing == Framing::Page);
 }
 

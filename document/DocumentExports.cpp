@@ -1,4 +1,5 @@
 #include "document/DocumentExports.h"
+#include "document/PageText.h"
 
 #include "document/ExportFiles.h"
 #include "document/SvgDocumentWriter.h"
@@ -117,6 +118,39 @@ bool DocumentExports::writeXHTML(const std::string& xhtml, const std::vector<std
     result.output = finals[0];
     result.otherFiles = std::move(imageFiles);
     return true;
+}
+
+namespace {
+
+bool plainTextOf(const std::string& xhtml, std::string& text, std::string& error) {
+    PageText pageText;
+    if (!pageText.read(xhtml, error))
+        return false;
+    text = pageText.plainText();
+    return true;
+}
+
+} // namespace
+
+bool DocumentExports::writeText(const std::string& xhtml, const ExportTarget& target, ExportResult& result,
+                                std::string& error) {
+    result = {};
+    std::string text;
+    if (!plainTextOf(xhtml, text, error))
+        return false;
+    ExportFiles files(target.folder);
+    std::vector<std::string> temps(1), finals;
+    if (!files.writeTemporary(text, kDurable, temps[0], error) ||
+        !files.publishMain(target, temps, {".txt"}, finals, error))
+        return false;
+    files.keep();
+    result.output = finals[0];
+    return true;
+}
+
+bool DocumentExports::writeText(std::ostream& out, const std::string& xhtml, std::string& error) {
+    std::string text;
+    return plainTextOf(xhtml, text, error) && writeToStream(out, text, error);
 }
 
 bool DocumentExports::writeToStream(std::ostream& out, const std::string& bytes, std::string& error) {

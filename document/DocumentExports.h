@@ -27,6 +27,10 @@ class DocumentExports {
     // made bare names of the images beside it (as the store saved them).
     static bool writeXHTML(const std::string& xhtml, const std::vector<std::string>& imageURLs,
                            const ExportTarget& target, ExportResult& result, std::string& error);
+    // Every page's text in reading order, each page ended by a form feed (NAME.txt, UTF-8).
+    static bool writeText(const std::string& xhtml, const ExportTarget& target, ExportResult& result,
+                          std::string& error);
+    static bool writeText(std::ostream& out, const std::string& xhtml, std::string& error);
 
     // bytes on out, flushed; false with a message when the stream fails.
     static bool writeToStream(std::ostream& out, const std::string& bytes, std::string& error);

@@ -16,6 +16,8 @@ const char* formatName(std::int64_t format) {
         return "PDF";
     case kFormatPNG:
         return "PNG";
+    case kFormatText:
+        return "Text";
     default:
         return nullptr;
     }

@@ -8,7 +8,7 @@
 
 namespace pictavo::settings {
 
-// Output format: 0 SVG, 1 PDF, 2 PNG. Written as an integer.
+// Output format: 0 SVG, 1 PDF, 2 PNG, 3 Text. Written as an integer.
 inline constexpr std::string_view kFormat = "format";
 // State of the copy-to-folder check box, 0 off, 1 on; any non-zero value reads as on.
 inline constexpr std::string_view kCopyFilesToFolder = "copyFilesToFolder";
@@ -61,11 +61,17 @@ inline constexpr std::string_view kOutputArea = "OutputArea";
 // Whether the viewer shows each page as the whole page rectangle (View ▸ Whole Page) instead of cropped to
 // its content; applies to the next drawing opened.
 inline constexpr std::string_view kViewerWholePage = "ViewerWholePage";
+// Whether viewer windows show the page sidebar (View ▸ Side Pane), as it was last chosen.
+inline constexpr std::string_view kViewerSidePane = "ViewerSidePane";
+
+// Where the viewer left each of the most recent drawings (RememberedPlaces).
+inline constexpr std::string_view kViewerPlaces = "ViewerPlaces";
 
 // The values of kFormat.
 inline constexpr std::int64_t kFormatSVG = 0;
 inline constexpr std::int64_t kFormatPDF = 1;
 inline constexpr std::int64_t kFormatPNG = 2;
+inline constexpr std::int64_t kFormatText = 3;
 
 // Stored in the folder keys when no output folder is chosen; never a path.
 inline constexpr std::string_view kPlaceholderFolderText = "SPECIFY OUTPUT FOLDER";
@@ -106,6 +112,8 @@ inline constexpr std::array kAllKeys{
     KeyInfo{kWorkerOutputLimitMiB, ValueType::Integer},
     KeyInfo{kOutputArea, ValueType::Integer},
     KeyInfo{kViewerWholePage, ValueType::Bool},
+    KeyInfo{kViewerSidePane, ValueType::Bool},
+    KeyInfo{kViewerPlaces, ValueType::Data},
 };
 
 } // namespace pictavo::settings

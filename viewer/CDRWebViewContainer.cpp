@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -57,14 +58,106 @@ struct CDRWebViewContainer::Private {
     std::optional<std::size_t> pinnedPage;
     // The tiles the last paint showed.
     std::vector<render::TileKey> shownKeys;
+    std::vector<Rect> highlights;
+    int currentHighlight = -1;
     QPoint pinnedScroll;
     std::size_t reportedPage = std::numeric_limits<std::size_t>::max();
     std::size_t reportedCount = std::numeric_limits<std::size_t>::max();
+    // Quarter turns clockwise, and where each page then lies in the view (its frame when not turned).
+    int rotation = 0;
+    std::vector<Rect> places;
+    double viewWidth = 0;
+    double viewHeight = 0;
+
+    void layOut() {
+        places.clear();
+        viewWidth = drawing ? drawing->width() : 0;
+        viewHeight = drawing ? drawing->height() : 0;
+        if (!drawing)
+            return;
+        const std::size_t count = drawing->pageCount();
+        places.reserve(count);
+        const bool across = rotation % 2 == 1;
+        double left = viewWidth, right = 0, widest = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Rect frame = drawing->pageFrame(i);
+            left = std::min(left, frame.x);
+            right = std::max(right, frame.x + frame.width);
+            widest = std::max(widest, across ? frame.height : frame.width);
+        }
+        if (rotation == 0 || count == 0) {
+            for (std::size_t i = 0; i < count; ++i)
+                places.push_back(drawing->pageFrame(i));
+            return;
+        }
+        // Turned pages keep the gaps between them and the margins around them; in page framing they are
+        // centred across as the sheets are, otherwise they start at the left margin.
+        const double rightMargin = std::max(0.0, viewWidth - right);
+        double shift = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Rect frame = drawing->pageFrame(i);
+            const double width = across ? frame.height : frame.width;
+            const double height = across ? frame.width : frame.height;
+            const double x = pageFraming() ? left + (widest - width) / 2 : left;
+            places.push_back({x, frame.y + shift, width, height});
+            shift += height - frame.height;
+        }
+        viewWidth = left + widest + rightMargin;
+        viewHeight = std::max(0.0, viewHeight + shift);
+    }
+
+    // The page a document point belongs to: the one whose frame holds it, else the nearest.
+    std::size_t pageOf(QPointF point) const {
+        std::size_t nearest = 0;
+        double nearestDistance = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const double distance = distanceToRect(drawing->pageFrame(i), point);
+            if (distance < nearestDistance) {
+                nearest = i;
+                nearestDistance = distance;
+            }
+        }
+        return nearest;
+    }
+
+    // From the document into the view (document units, before the magnification), for page index.
+    QTransform pageTransform(std::size_t index) const {
+        QTransform transform;
+        if (index >= places.size())
+            return transform;
+        const Rect frame = drawing->pageFrame(index);
+        const Rect& place = places[index];
+        transform.translate(place.x, place.y);
+        switch (rotation) {
+        case 1:
+            transform.translate(frame.height, 0);
+            break;
+        case 2:
+            transform.translate(frame.width, frame.height);
+            break;
+        case 3:
+            transform.translate(0, frame.width);
+            break;
+        default:
+            break;
+        }
+        transform.rotate(90.0 * rotation);
+        transform.translate(-frame.x, -frame.y);
+        return transform;
+    }
+
+    Rect toView(const Rect& rect) const {
+        if (rotation == 0 || !drawing)
+            return rect;
+        const QRectF mapped = pageTransform(pageOf({rect.x + rect.width / 2, rect.y + rect.height / 2}))
+                                  .mapRect(QRectF(rect.x, rect.y, rect.width, rect.height));
+        return {mapped.x(), mapped.y(), mapped.width(), mapped.height()};
+    }
 
     QSize contentSize() const {
         if (!drawing)
             return {};
-        return {pixelLength(drawing->width(), magnification), pixelLength(drawing->height(), magnification)};
+        return {pixelLength(viewWidth, magnification), pixelLength(viewHeight, magnification)};
     }
 
     // Where the view's top-left corner sits in the viewport when it is not scrolled: centred across a
@@ -137,6 +230,10 @@ struct CDRWebViewContainer::Private {
     void tileArrived(const render::TileKey& key) {
         if (!tiles || key.scale != deviceScale())
             return;
+        if (rotation != 0) {
+            q->viewport()->update();
+            return;
+        }
         q->viewport()->update(tileTarget(key, q->viewport()->devicePixelRatioF()).toAlignedRect());
     }
 
@@ -151,7 +248,7 @@ struct CDRWebViewContainer::Private {
         // in page framing the blank sheets on the desk.
         if (pageFraming()) {
             for (std::size_t i = 0; i < drawing->pageCount(); ++i) {
-                const Rect frame = drawing->pageFrame(i);
+                const Rect frame = places[i];
                 const QRectF sheet(view.x() + frame.x * magnification, view.y() + frame.y * magnification,
                                    frame.width * magnification, frame.height * magnification);
                 if (sheet.intersects(exposed))
@@ -166,6 +263,10 @@ struct CDRWebViewContainer::Private {
         const QRect shown = view & q->viewport()->rect();
         if (shown.isEmpty())
             return;
+        if (rotation != 0) {
+            paintTurned(painter, exposed, view, shown);
+            return;
+        }
         const Rect visible{(shown.x() - view.x()) / magnification, (shown.y() - view.y()) / magnification,
                            shown.width() / magnification, shown.height() / magnification};
         const auto keys = tiles->request(visible, scale);
@@ -193,6 +294,102 @@ struct CDRWebViewContainer::Private {
                 drawPiece(painter, piece, area, view.topLeft());
             painter.restore();
         }
+        paintHighlights(painter, view.topLeft(), exposed);
+    }
+
+    // The pages turned in place: each page's tiles drawn through its turn, clipped to where it lies.
+    void paintTurned(QPainter& painter, const QRect& exposed, const QRect& view, const QRect& shown) {
+        const double dpr = q->viewport()->devicePixelRatioF();
+        const double scale = magnification * dpr;
+        struct Shown {
+            std::size_t page;
+            QRectF place; // in the viewport
+            Rect area;    // the part of the page in sight, in document units
+        };
+        std::vector<Shown> pages;
+        std::vector<Rect> areas;
+        const QRectF inSight(shown);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const Rect& place = places[i];
+            const QRectF target(view.x() + place.x * magnification, view.y() + place.y * magnification,
+                                place.width * magnification, place.height * magnification);
+            const QRectF seen = target & inSight;
+            if (seen.isEmpty())
+                continue;
+            QTransform toViewport = pageTransform(i);
+            toViewport *= QTransform::fromScale(magnification, magnification);
+            toViewport *= QTransform::fromTranslate(view.x(), view.y());
+            const QRectF back = toViewport.inverted().mapRect(seen);
+            const Rect area{back.x(), back.y(), back.width(), back.height()};
+            pages.push_back({i, target, area});
+            areas.push_back(area);
+        }
+        shownKeys = tiles->request(areas, scale);
+        for (const auto& page : pages) {
+            if (!page.place.intersects(exposed))
+                continue;
+            painter.save();
+            painter.setClipRect(page.place & QRectF(exposed));
+            QTransform toViewport = pageTransform(page.page);
+            toViewport *= QTransform::fromScale(magnification, magnification);
+            toViewport *= QTransform::fromTranslate(view.x(), view.y());
+            painter.setTransform(toViewport);
+            for (const auto& key : tiles->grid().tilesCovering(page.area, scale)) {
+                const Rect area = tiles->grid().tileRect(key);
+                const QRectF target(area.x, area.y, area.width, area.height);
+                if (const auto image = tiles->tile(key)) {
+                    if (!image->isNull())
+                        painter.drawImage(target, wrap(*image));
+                    continue;
+                }
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                for (const auto& piece : tiles->fallback(key)) {
+                    if (!piece.image || piece.image->isNull())
+                        continue;
+                    const Rect from = tiles->grid().tileRect(piece.key);
+                    const double left = std::max(from.x, area.x), up = std::max(from.y, area.y);
+                    const double right = std::min(from.x + from.width, area.x + area.width);
+                    const double down = std::min(from.y + from.height, area.y + area.height);
+                    if (right <= left || down <= up)
+                        continue;
+                    const double s = piece.key.scale;
+                    painter.drawImage(
+                        QRectF(left, up, right - left, down - up), wrap(*piece.image),
+                        QRectF((left - from.x) * s, (up - from.y) * s, (right - left) * s, (down - up) * s));
+                }
+                painter.restore();
+            }
+            painter.restore();
+            if (pageFraming()) {
+                // The sheet's edge, which the turned tiles leave out with the desk.
+                painter.save();
+                painter.setPen(QColor(0xA0, 0xA0, 0xA0));
+                painter.drawRect(page.place.adjusted(-0.5, -0.5, 0.5, 0.5));
+                painter.restore();
+            }
+        }
+        paintHighlights(painter, view.topLeft(), exposed);
+    }
+
+    void paintHighlights(QPainter& painter, QPoint viewTopLeft, const QRect& exposed) const {
+        if (highlights.empty())
+            return;
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.setPen(Qt::NoPen);
+        for (std::size_t i = 0; i < highlights.size(); ++i) {
+            const Rect r = toView(highlights[i]);
+            const QRectF target(viewTopLeft.x() + r.x * magnification - 1,
+                                viewTopLeft.y() + r.y * magnification - 1, r.width * magnification + 2,
+                                r.height * magnification + 2);
+            if (!target.intersects(exposed))
+                continue;
+            const bool current = static_cast<int>(i) == currentHighlight;
+            painter.setBrush(current ? QColor(0xF5, 0x9A, 0x23) : QColor(0xFF, 0xE8, 0x4D));
+            painter.drawRect(target);
+        }
+        painter.restore();
     }
 
     static QImage wrap(const render::ImageBuffer& image) {
@@ -239,8 +436,11 @@ CDRWebViewContainer::~CDRWebViewContainer() = default;
 
 void CDRWebViewContainer::setDrawing(std::shared_ptr<const render::Drawing> drawing) {
     d->pinnedPage.reset();
+    d->highlights.clear();
+    d->currentHighlight = -1;
     d->tiles.reset();
     d->drawing = std::move(drawing);
+    d->layOut();
     d->panning = false;
     if (d->drawing) {
         d->tiles = std::make_unique<render::TileManager>(d->drawing);
@@ -248,7 +448,12 @@ void CDRWebViewContainer::setDrawing(std::shared_ptr<const render::Drawing> draw
         // drops reports that arrive after the widget has gone.
         d->tiles->setTileReadyCallback([this](const render::TileKey& key) {
             QMetaObject::invokeMethod(
-                viewport(), [this, key] { d->tileArrived(key); }, Qt::QueuedConnection);
+                viewport(),
+                [this, key] {
+                    d->tileArrived(key);
+                    emit tilePainted(key);
+                },
+                Qt::QueuedConnection);
         });
         viewport()->setCursor(Qt::OpenHandCursor);
     } else {
@@ -300,7 +505,7 @@ float CDRWebViewContainer::sliderValueForMagnification(double magnification) {
 double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {
     if (!d->drawing || index >= d->drawing->pageCount())
         return 1;
-    const Rect frame = d->drawing->pageFrame(index);
+    const Rect frame = d->places[index];
     if (frame.isEmpty())
         return 1;
     // The page with the margin around it, as it sits in the view: the body's, or the desk's around a sheet.
@@ -311,11 +516,70 @@ double CDRWebViewContainer::magnificationToFitPage(std::size_t index) const {
     const int barHeight = horizontalScrollBar()->sizeHint().height();
     double fit = std::min({1.0, available.width() / width, available.height() / height});
     // A view taller than the window (more pages) takes a vertical scroll bar's width from it.
-    if (pixelLength(d->drawing->height(), fit) > available.height())
+    if (pixelLength(d->viewHeight, fit) > available.height())
         fit = std::min(fit, (available.width() - barWidth) / width);
-    if (pixelLength(d->drawing->width(), fit) > available.width() - barWidth)
+    if (pixelLength(d->viewWidth, fit) > available.width() - barWidth)
         fit = std::min(fit, (available.height() - barHeight) / height);
     return fit > 0 ? fit : 1;
+}
+
+double CDRWebViewContainer::magnificationToFitWidth(std::size_t index) const {
+    if (!d->drawing || index >= d->drawing->pageCount())
+        return 1;
+    const Rect frame = d->places[index];
+    if (frame.isEmpty())
+        return 1;
+    const double margin = d->pageFraming() ? d->drawing->deskMargin() : document::DocumentLayout::kBodyMargin;
+    const double width = frame.width + 2 * margin;
+    int available = maximumViewportSize().width();
+    // Fitted across, the view is most often taller than the window.
+    if (pixelLength(d->viewHeight, available / width) > maximumViewportSize().height())
+        available -= verticalScrollBar()->sizeHint().width();
+    const double fit = available / width;
+    return fit > 0 ? fit : 1;
+}
+
+int CDRWebViewContainer::rotation() const {
+    return d->rotation;
+}
+
+void CDRWebViewContainer::setRotation(int quarterTurns) {
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    if (turns == d->rotation)
+        return;
+    const std::size_t page = currentPage();
+    d->rotation = turns;
+    d->layOut();
+    d->updateScrollBars();
+    viewport()->update();
+    if (d->drawing)
+        goToPage(page);
+}
+
+Rect CDRWebViewContainer::viewRect(const Rect& documentRect) const {
+    return d->toView(documentRect);
+}
+
+void CDRWebViewContainer::setHighlights(std::vector<Rect> rects, int current) {
+    d->highlights = std::move(rects);
+    d->currentHighlight = current;
+    viewport()->update();
+}
+
+void CDRWebViewContainer::showDocumentRect(const Rect& documentRect) {
+    if (!d->drawing)
+        return;
+    const Rect rect = d->toView(documentRect);
+    const QPointF origin = d->visibleOrigin();
+    const QSizeF size = QSizeF(viewport()->size()) / d->magnification;
+    const bool inView = rect.x >= origin.x() && rect.y >= origin.y() &&
+                        rect.x + rect.width <= origin.x() + size.width() &&
+                        rect.y + rect.height <= origin.y() + size.height();
+    if (inView)
+        return;
+    d->scrollDocumentPointTo({rect.x + rect.width / 2, rect.y + rect.height / 2},
+                             {viewport()->width() / 2.0, viewport()->height() / 2.0});
+    d->reportPage();
 }
 
 std::size_t CDRWebViewContainer::currentPage() const {
@@ -331,7 +595,7 @@ std::size_t CDRWebViewContainer::currentPage() const {
     std::size_t best = 0;
     double bestShown = 0;
     for (std::size_t i = 0; i < d->drawing->pageCount(); ++i) {
-        const Rect frame = d->drawing->pageFrame(i);
+        const Rect frame = d->places[i];
         const double shown = std::min(bottom, frame.y + frame.height) - std::max(top, frame.y);
         if (shown > bestShown + 1e-9) {
             best = i;
@@ -344,7 +608,7 @@ std::size_t CDRWebViewContainer::currentPage() const {
     std::size_t nearest = 0;
     double nearestDistance = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < d->drawing->pageCount(); ++i) {
-        const double distance = distanceToRect(d->drawing->pageFrame(i), middle);
+        const double distance = distanceToRect(d->places[i], middle);
         if (distance < nearestDistance) {
             nearest = i;
             nearestDistance = distance;
@@ -356,7 +620,7 @@ std::size_t CDRWebViewContainer::currentPage() const {
 void CDRWebViewContainer::goToPage(std::size_t index) {
     if (!d->drawing || index >= d->drawing->pageCount())
         return;
-    const Rect frame = d->drawing->pageFrame(index);
+    const Rect frame = d->places[index];
     d->pinnedPage.reset();
     if (d->pageFraming()) {
         // A sheet is shown with the desk around it, as it lies: its top margin above it, and centred across
@@ -369,6 +633,29 @@ void CDRWebViewContainer::goToPage(std::size_t index) {
     } else {
         d->scrollDocumentPointTo({frame.x, frame.y}, {0, 0});
     }
+    d->pinnedPage = index;
+    d->pinnedScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    d->reportPage();
+}
+
+QPointF CDRWebViewContainer::pageOffset() const {
+    if (!d->drawing || d->places.empty())
+        return {};
+    const Rect& place = d->places[std::min(currentPage(), d->places.size() - 1)];
+    return d->visibleOrigin() - QPointF(place.x, place.y);
+}
+
+void CDRWebViewContainer::showPageOffset(std::size_t index, QPointF offset) {
+    if (!d->drawing || index >= d->places.size())
+        return;
+    goToPage(index);
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+        return;
+    const Rect& place = d->places[index];
+    // Never further than the page itself: a place from another zoom or window size stays on its page.
+    const double x = std::clamp(offset.x(), -place.width, place.width);
+    const double y = std::clamp(offset.y(), -place.height, place.height);
+    d->scrollDocumentPointTo({place.x + x, place.y + y}, {0, 0});
     d->pinnedPage = index;
     d->pinnedScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     d->reportPage();
@@ -390,6 +677,10 @@ bool CDRWebViewContainer::visibleTilesReady() const {
         if (!d->tiles->tile(key))
             return false;
     return true;
+}
+
+render::TileManager* CDRWebViewContainer::tileManager() const {
+    return d->tiles.get();
 }
 
 bool CDRWebViewContainer::tilesPending() const {

@@ -6,12 +6,17 @@
 #include <QAbstractScrollArea>
 #include <QPointF>
 
+#include "base/Rect.h"
+#include "render/tiles/TileGrid.h"
+
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace pictavo::render {
 class Drawing;
-}
+class TileManager;
+} // namespace pictavo::render
 
 namespace pictavo::viewer {
 
@@ -35,12 +40,33 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     static float sliderValueForMagnification(double magnification);
     // The largest magnification, never above 1, at which page index fits the visible area.
     double magnificationToFitPage(std::size_t index) const;
+    // The largest magnification at which page index fits the visible area across (no upper bound but
+    // the slider's).
+    double magnificationToFitWidth(std::size_t index) const;
+
+    // Quarter turns clockwise (0 to 3) each page is shown turned by, in place: the pages stay one under the
+    // other. The view only; nothing exported turns. Keeps the page in view in view.
+    int rotation() const;
+    void setRotation(int quarterTurns);
+    // Where a rectangle of the drawing (document units) lies in the view as shown, turned with its page.
+    Rect viewRect(const Rect& documentRect) const;
+
+    // Marks drawn over the drawing (found words), in document units; current is marked more strongly
+    // (-1 for none).
+    void setHighlights(std::vector<Rect> rects, int current);
+    // Scrolls the document rectangle into view, centred, unless it is in view already.
+    void showDocumentRect(const Rect& rect);
 
     // The page in view (the one holding the middle of the visible area, else the nearest), 0-based.
     std::size_t currentPage() const;
     // Scrolls so that the page's top-left corner is at the top-left of the visible area; in page framing
     // the sheet comes with the desk margin above it, centred across when it fits.
     void goToPage(std::size_t index);
+
+    // The point of the page in view at the top-left of the visible area, from that page's top-left corner as
+    // shown (turned with it), in document units; and scrolling so that such a point is there again.
+    QPointF pageOffset() const;
+    void showPageOffset(std::size_t index, QPointF offset);
 
     // Where a drag has taken the visible origin (document units): the drawing follows the pointer, so the
     // pointer's travel in screen pixels is divided by the magnification.
@@ -52,10 +78,15 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     bool tilesPending() const;
     // Every tile the last paint showed is sharp (the ring around the screen may still be on its way).
     bool visibleTilesReady() const;
+    // The tiles of the drawing shown (null without one): others may paint through them too, within the
+    // same budget (the page sidebar's thumbnails).
+    render::TileManager* tileManager() const;
 
   signals:
     void magnificationChanged(double magnification);
     void currentPageChanged(std::size_t index, std::size_t count);
+    // A tile of the drawing shown has been painted, whoever asked for it.
+    void tilePainted(const render::TileKey& key);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -30,6 +30,8 @@
 #include <QPrinter>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <limits>
+
 namespace pictavo::viewer {
 
 Document::Document(settings::UserDefaults& store)
@@ -52,6 +54,13 @@ Document::~Document() {
 void Document::readFromURL(const QString& path) {
     m_filePath = path;
     m_framing = m_store.boolForKey(settings::kViewerWholePage) ? Framing::Page : Framing::Content;
+    // A drawing opened before, unchanged since, opens where it was left, in the framing it had.
+    m_file = settings::DrawingFile::at(path.toStdString());
+    if (m_file)
+        m_startPlace =
+            settings::RememberedPlaces(m_store).find(*m_file, std::numeric_limits<std::size_t>::max());
+    if (m_startPlace)
+        m_framing = m_startPlace->wholePage ? Framing::Page : Framing::Content;
     // The viewer reads every drawing in a worker: what the parser makes of a hostile file stays there.
     static const WorkerReader reader;
     m_cdr2svgConvertor = std::make_shared<CDR2SVG>(path.toStdString(), &reader);
@@ -69,6 +78,8 @@ void Document::makeWindowControllers() {
     if (m_window)
         return;
     m_window = new DocumentWindow(this);
+    if (m_startPlace)
+        m_window->setStartPlace(*m_startPlace);
     // The window is made now but shown only once the drawing has converted.
     m_loadingPanel = new LoadingPanel;
     connect(m_loadingPanel, &LoadingPanel::cancelRequested, this, &Document::close);
@@ -135,6 +146,8 @@ void Document::close() {
     if (m_closed)
         return;
     m_closed = true;
+    if (m_file && m_drawing && m_window)
+        settings::RememberedPlaces(m_store).remember(*m_file, m_window->place());
     // A conversion still under way is given up (its worker killed); once the drawing is in, this does
     // nothing.
     if (m_cancel)

@@ -10,6 +10,8 @@
 #include "previews/PreviewCheck.h"
 #include "previews/StoredPreviews.h"
 
+#include "settings/RememberedPlaces.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,8 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
     void makeWindowControllers();
 
     QString filePath() const { return m_filePath; }
+    // The settings the document was made with; its window keeps its own choices there too.
+    settings::UserDefaults& store() const { return m_store; }
     QString displayName() const;
     DocumentWindow* window() const;
     LoadingPanel* loadingPanel() const;
@@ -131,6 +136,9 @@ class Document : public QObject, public CDRLoadListener, public std::enable_shar
 
     settings::UserDefaults& m_store;
     QString m_filePath;
+    // The file as it was when it was opened, and where it was left the time before.
+    std::optional<settings::DrawingFile> m_file;
+    std::optional<settings::Place> m_startPlace;
     std::shared_ptr<CDR2SVG> m_cdr2svgConvertor;
     std::shared_ptr<CancelToken> m_cancel; // the conversion's
     // The images this document's conversion saved; exports still running share them.

@@ -6,6 +6,9 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
+
+#include "settings/RememberedPlaces.h"
 
 class QAction;
 class QDialog;
@@ -21,7 +24,11 @@ namespace pictavo::viewer {
 
 class CDRWebViewContainer;
 class Document;
+class DrawingText;
+class FindBar;
+class GoToPageField;
 class IncompleteDrawingBar;
+class PageSidebar;
 class StoredPreviewPane;
 
 class DocumentWindow : public QMainWindow {
@@ -37,6 +44,14 @@ class DocumentWindow : public QMainWindow {
     // Shows the drawing, fitting its first page. again: the same drawing in another framing, shown on the
     // page that was in view, at the same zoom unless the window was still at the fitted one.
     void setDrawing(std::shared_ptr<const render::Drawing> drawing, bool again = false);
+    // The page (1-based) the drawing first shows once it is there; past its last page, the last, said on
+    // standard error.
+    void setStartPage(std::size_t number) { m_startPage = number; }
+    // Where the drawing first shows once it is there (a remembered place): its page, zoom, fit and the
+    // point at the top-left. A start page wins over it.
+    void setStartPlace(const settings::Place& place) { m_startPlace = place; }
+    // Where the window is now, to be remembered.
+    settings::Place place() const;
 
     CDRWebViewContainer* container() const { return m_container; }
     // Above the view once the document finds pages that look incomplete (hidden otherwise), and what its
@@ -49,6 +64,21 @@ class DocumentWindow : public QMainWindow {
     QAction* wholePageAction() const { return m_wholePage; }
     QAction* printAction() const { return m_print; }
     QAction* propertiesAction() const { return m_properties; }
+    FindBar* findBar() const { return m_findBar; }
+    GoToPageField* goToPageField() const { return m_goToPage; }
+    DrawingText* drawingText() const { return m_text; }
+    QAction* copyAction() const { return m_copy; }
+    QAction* copyPageTextAction() const { return m_copyPageText; }
+    QAction* fullScreenAction() const { return m_fullScreen; }
+    PageSidebar* sidebar() const { return m_sidebar; }
+    QAction* sidePaneAction() const { return m_sidePane; }
+    // The match marked as current among the find bar's, -1 for none.
+    int currentMatch() const { return m_currentMatch; }
+
+    // How the magnification follows the window: not at all once the user zooms.
+    enum class Fit { None, Page, Width };
+    Fit fit() const { return m_fit; }
+    void setFit(Fit fit);
 
     // The slider's action: sets the magnification from the slider's value.
     void scaleSliderAction();
@@ -61,12 +91,31 @@ class DocumentWindow : public QMainWindow {
     void lastPage();
     // File ▸ Properties: the drawing's properties in a window of their own (the same one while it is open).
     void showProperties();
+    // View ▸ Rotate Left and Right: every page turned in place by quarter turns (clockwise for positive),
+    // in this window only.
+    void rotate(int quarterTurns);
+    QAction* rotateLeftAction() const { return m_rotateLeft; }
+    QAction* rotateRightAction() const { return m_rotateRight; }
+    // Go ▸ Go to Page…: the page-number entry in the status bar.
+    void openGoToPage();
+    // Shows page index (0-based); a number past the last page shows the last.
+    void goToPage(std::size_t index);
+
+    // Edit ▸ Find and its next and previous match.
+    void openFind();
+    void findNext();
+    void findPrevious();
+    // Edit ▸ Copy (the current match's text) and Copy Page Text (the page in view's); what went to the
+    // clipboard.
+    QString copySelection();
+    QString copyPageText();
 
   signals:
     // Asks the application to open these files (File ▸ Open…, or drawings dropped on the window).
     void openRequested(const QStringList& paths);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -82,6 +131,11 @@ class DocumentWindow : public QMainWindow {
     void showStoredPreview(bool shown);
     // The stored picture of the page in view, at our page's size on screen.
     void updatePreviewPane();
+    void applyFit();
+    void searched();
+    void showCurrentMatch(bool scroll);
+    void updateTextActions();
+    void leaveFullScreenOrBar();
 
     Document* m_document;
     CDRWebViewContainer* m_container;
@@ -97,6 +151,23 @@ class DocumentWindow : public QMainWindow {
     QPointer<QDialog> m_propertiesDialog;
     // The slider value the window last fitted the page with; the user has not zoomed while it holds.
     int m_fittedValue = 0;
+    DrawingText* m_text;
+    FindBar* m_findBar;
+    GoToPageField* m_goToPage;
+    QAction* m_copy = nullptr;
+    QAction* m_copyPageText = nullptr;
+    QAction* m_fullScreen = nullptr;
+    PageSidebar* m_sidebar;
+    QAction* m_rotateLeft = nullptr;
+    QAction* m_rotateRight = nullptr;
+    QAction* m_sidePane = nullptr;
+    QAction* m_fitPage = nullptr;
+    QAction* m_fitWidth = nullptr;
+    int m_currentMatch = -1;
+    Fit m_fit = Fit::None;
+    bool m_fitting = false;
+    std::size_t m_startPage = 0;
+    std::optional<settings::Place> m_startPlace;
 };
 
 } // namespace pictavo::viewer

@@ -257,6 +257,8 @@ QString PTBatchConverterWindowController::formatName(long long format) {
         return QStringLiteral("PDF");
     case settings::kFormatPNG:
         return QStringLiteral("PNG");
+    case settings::kFormatText:
+        return tr("Text");
     default:
         return QString::number(format);
     }

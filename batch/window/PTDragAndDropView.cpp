@@ -1,5 +1,7 @@
 #include "batch/window/PTDragAndDropView.h"
 
+#include "base/DrawingNames.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -28,8 +30,10 @@ bool PTDragAndDropView::isDrawing(const QString& path) {
         return false;
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    // The default type (application/octet-stream) is what an unknown name gets: never a drawing.
-    return type.isValid() && !type.isDefault() && type.name() == drawingType();
+    // The default type (application/octet-stream) is what an unknown name gets: never a drawing. A
+    // template is one by its name, whether or not the desktop knows its type.
+    return (type.isValid() && !type.isDefault() && type.name() == drawingType()) ||
+           isDrawingFileName(QFile::encodeName(info.fileName()).toStdString());
 }
 
 QStringList PTDragAndDropView::draggedPaths(const QMimeData* data) {

@@ -33,6 +33,7 @@ bool writePainted(const render::Drawing* drawing, const PaintRequest& request, F
         case OutputFormat::PNG:
             return drawing->writePNG(*request.stream, pngOptions(options), outcome.error);
         case OutputFormat::XHTML:
+        case OutputFormat::Text:
             break;
         }
         outcome.error = "XHTML cannot be written to a stream: its images go beside it";
@@ -53,6 +54,9 @@ bool writePainted(const render::Drawing* drawing, const PaintRequest& request, F
         break;
     case OutputFormat::XHTML:
         written = drawing->writeXHTML(target, result, outcome.error);
+        break;
+    case OutputFormat::Text:
+        outcome.error = "the text is written without painting";
         break;
     }
     outcome.output = std::move(result.output);

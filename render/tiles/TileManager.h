@@ -53,6 +53,16 @@ class TileManager {
     // budget holds them too, so that a pan finds its next tiles ready. Queued tiles not in the new set are
     // dropped (the tile being painted is finished).
     std::vector<TileKey> request(const Rect& visible, double scale);
+    // The same for a screen that shows several areas of the document (pages turned in place): their tiles,
+    // each area's in the order above, then the rings around them.
+    std::vector<TileKey> request(const std::vector<Rect>& visible, double scale);
+
+    // Tiles wanted beside the screen's (a sidebar's page thumbnails): the ones covering each area at scale,
+    // painted by the same painter within the same budget, after the view's own. areas come in the order to
+    // paint them; the tiles of the first shownCount are on screen too, so they are kept cached and painted
+    // before the view's ring, the rest after it. Replaces the previous such request; the view's requests
+    // leave it alone.
+    void requestBackground(const std::vector<Rect>& areas, std::size_t shownCount, double scale);
 
     // The cached tile, null when missing; an empty buffer when painting it failed.
     std::shared_ptr<const ImageBuffer> tile(const TileKey& key);
@@ -70,6 +80,10 @@ class TileManager {
 
   private:
     void run();
+    // The next tile to paint (under m_mutex, something queued): the screen's, the other shown ones, the
+    // ring, the rest of the background.
+    TileKey takeNext();
+    void pinShown();
 
     TileGrid m_grid;
     Painter m_painter;
@@ -80,6 +94,11 @@ class TileManager {
     mutable std::condition_variable m_idle;
     TileCache m_cache;
     std::deque<TileKey> m_queue;
+    std::size_t m_queueUrgent = 0; // the first ones of m_queue are on screen
+    std::deque<TileKey> m_background;
+    std::size_t m_backgroundUrgent = 0;
+    std::vector<TileKey> m_shown;
+    std::vector<TileKey> m_backgroundShown;
     std::optional<TileKey> m_painting;
     TileReady m_tileReady;
     bool m_stop = false;

@@ -71,6 +71,8 @@ CustomModalWindowController::CustomModalWindowController(UserDefaults& store, QW
     m_formatPopUp->addItem(QStringLiteral("SVG"), int(kFormatSVG));
     m_formatPopUp->addItem(QStringLiteral("PDF"), int(kFormatPDF));
     m_formatPopUp->addItem(QStringLiteral("PNG"), int(kFormatPNG));
+    m_formatPopUp->addItem(tr("Text"), int(kFormatText));
+    m_formatPopUp->setItemData(3, tr("Every page's text in reading order (NAME.txt)"), Qt::ToolTipRole);
     m_areaPopUp = new QComboBox(m_window);
     m_areaPopUp->addItem(tr("Content"), int(Framing::Content));
     m_areaPopUp->setItemData(0, tr("Each page cropped to what is drawn on it"), Qt::ToolTipRole);

@@ -58,7 +58,7 @@ OutputFolderView::~OutputFolderView() {
 }
 
 void OutputFolderView::build() {
-    constexpr int width = 440, height = 270;
+    constexpr int width = 440, height = 290;
     m_window = new QDialog;
     m_window->setWindowTitle(QObject::tr("Output Folder"));
     m_window->setFixedSize(width, height);
@@ -105,7 +105,12 @@ void OutputFolderView::build() {
         }
         return group;
     };
-    m_formatChoice = makeRows(QRect(40, 132, 125, 60), {{"SVG", {}}, {"PDF", {}}, {"PNG", {}}});
+    m_formatChoice =
+        makeRows(QRect(40, 132, 125, 80),
+                 {{"SVG", {}},
+                  {"PDF", {}},
+                  {"PNG", {}},
+                  {QObject::tr("Text"), QObject::tr("Every page's text in reading order (NAME.txt)")}});
     m_areaChoice = makeRows(
         QRect(240, 132, 180, 40),
         {{QObject::tr("Content"), QObject::tr("Each page cropped to what is drawn on it")},
@@ -116,9 +121,9 @@ void OutputFolderView::build() {
                      [this](int row) { OnSelectArea(row); });
 
     auto* summaryLabel = new QLabel(QObject::tr("Copies go to:"), m_window);
-    summaryLabel->setGeometry(20, 196, 90, 20);
+    summaryLabel->setGeometry(20, 216, 90, 20);
     m_textField = new QLineEdit(m_window);
-    m_textField->setGeometry(110, 196, 310, 20);
+    m_textField->setGeometry(110, 216, 310, 20);
     m_textField->setReadOnly(true);
     m_textField->setFrame(false);
     m_textField->setFocusPolicy(Qt::NoFocus);
@@ -128,10 +133,10 @@ void OutputFolderView::build() {
     m_textField->setPalette(summaryPalette);
 
     m_cancelButton = new QPushButton(QObject::tr("Cancel"), m_window);
-    m_cancelButton->setGeometry(230, 226, 90, 30);
+    m_cancelButton->setGeometry(230, 246, 90, 30);
     m_cancelButton->setProperty(kTagProperty, kCancelTag);
     m_okButton = new QPushButton(QStringLiteral("APPLY"), m_window);
-    m_okButton->setGeometry(330, 226, 90, 30);
+    m_okButton->setGeometry(330, 246, 90, 30);
     m_okButton->setProperty(kTagProperty, kOKTag);
     m_okButton->setDefault(true);
     for (QPushButton* button : {m_okButton, m_cancelButton})

@@ -153,6 +153,7 @@ void PTSettingsWindowController::createRadioButtons() {
         {QStringLiteral("SVG"), int(kFormatSVG), {}},
         {QStringLiteral("PDF"), int(kFormatPDF), {}},
         {QStringLiteral("PNG"), int(kFormatPNG), {}},
+        {tr("Text"), int(kFormatText), tr("Every page's text in reading order (NAME.txt)")},
     };
     const std::vector<Row> areas = {
         {tr("Content"), int(Framing::Content), tr("Each page cropped to what is drawn on it")},

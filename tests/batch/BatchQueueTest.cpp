@@ -211,11 +211,8 @@ TEST(BatchQueue, OutputOptionsFollowTheStore) {
     const struct {
         std::int64_t stored;
         OutputFormat format;
-    } cases[] = {{0, OutputFormat::SVG},
-                 {1, OutputFormat::PDF},
-                 {2, OutputFormat::PNG},
-                 {3, OutputFormat::SVG},
-                 {-1, OutputFormat::SVG}};
+    } cases[] = {{0, OutputFormat::SVG},  {1, OutputFormat::PDF}, {2, OutputFormat::PNG},
+                 {3, OutputFormat::Text}, {4, OutputFormat::SVG}, {-1, OutputFormat::SVG}};
     for (const auto& c : cases) {
         store.setInteger(settings::kFormat, c.stored);
         const auto options = BatchQueue::outputOptions(store);

@@ -18,6 +18,7 @@ set(expected
   share/man/man1/pictavo-thumbnailer.1
   share/pictavo/Defaults.plist
   share/thumbnailers/pictavo.thumbnailer
+  share/mime/packages/org.pictavo.Pictavo.mime.xml
 )
 if(GUI)
   list(APPEND expected
@@ -44,6 +45,9 @@ endif()
 file(READ "${PREFIX}/share/thumbnailers/pictavo.thumbnailer" thumbnailer)
 if(NOT thumbnailer MATCHES "Exec=pictavo-thumbnailer -s %s %i %o")
   message(FATAL_ERROR "unexpected thumbnailer entry:\n${thumbnailer}")
+endif()
+if(NOT thumbnailer MATCHES "application/x-coreldraw-template;")
+  message(FATAL_ERROR "the thumbnailer entry leaves out templates:\n${thumbnailer}")
 endif()
 if(GUI)
   file(READ "${PREFIX}/share/applications/org.pictavo.Pictavo.desktop" entry)

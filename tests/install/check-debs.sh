@@ -62,7 +62,8 @@ expect() {
 }
 for path in usr/bin/pictavo-convert usr/bin/pictavo-thumbnailer usr/libexec/pictavo/pictavo-worker \
   usr/libexec/pictavo/pictavo-in-process.so usr/libexec/pictavo/pictavo-painting.so usr/libexec/pictavo/pictavo-thumbnail.so \
-  usr/share/thumbnailers/pictavo.thumbnailer usr/share/pictavo/Defaults.plist \
+  usr/share/thumbnailers/pictavo.thumbnailer usr/share/mime/packages/org.pictavo.Pictavo.mime.xml \
+  usr/share/pictavo/Defaults.plist \
   usr/share/man/man1/pictavo-convert.1.gz usr/share/man/man1/pictavo-thumbnailer.1.gz \
   usr/share/doc/pictavo-convert/copyright; do
   expect "$scratch/convert.files" "$path"

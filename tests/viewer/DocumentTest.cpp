@@ -2,6 +2,7 @@
 #include "viewer/Document.h"
 #include "base/FileURL.h"
 #include "render/Drawing.h"
+#include "settings/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CDRWebViewContainer.h"
@@ -48,6 +49,9 @@ class ShowCounter : public QObject {
 class DocumentTest : public testing::Test {
   protected:
     void SetUp() override { installQtMainThreadInvoker(); }
+    // The settings of these documents, kept apart from the user's: a place remembered by one run must not
+    // open the next one elsewhere.
+    pictavo::settings::UserDefaults store{""};
     // The conversion queue lets go of its documents on the GUI thread: give it the event loop until done.
     void TearDown() override {
         waitUntil([] { return pictavo::convertOperationQueue().operationCount() == 0; });
@@ -67,7 +71,7 @@ class DocumentTest : public testing::Test {
 TEST_F(DocumentTest, ShowsTheLoadingPanelThenTheWindowWithTheDrawing) {
     const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
     REQUIRE_CORPUS(drawing);
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = controller.openDocument(QString::fromStdString(drawing.string()));
     ASSERT_TRUE(document->loadingPanel());
     EXPECT_TRUE(document->loadingPanel()->isVisible());
@@ -93,7 +97,7 @@ TEST_F(DocumentTest, AnUnsupportedFileShowsItsErrorAndClosesWithoutShowingTheWin
     testsupport::ScratchFolder folder;
     const fs::path bogus = folder / "notes.cdr";
     testsupport::writeFile(bogus, "not a drawing");
-    DocumentController controller;
+    DocumentController controller(store);
     QString text, informative;
     viewer_test::answerNextMessageBox(&text, &informative);
     ShowCounter counter;
@@ -115,7 +119,7 @@ TEST_F(DocumentTest, DrawingsOpenedTogetherConvertInTurn) {
                                             corpusDrawing("Bre-Works+Dreamy-Design__1a2b8d2c75.cdr"),
                                             corpusDrawing("hidarumark+BlusakBlusuk__7f9c834b75.cdr")};
     REQUIRE_CORPUS(drawings[0]);
-    DocumentController controller;
+    DocumentController controller(store);
     // A window shows when its conversion has finished: the order of the windows is the order of the
     // conversions.
     struct OrderOfShowing : QObject {
@@ -146,7 +150,7 @@ TEST_F(DocumentTest, RecordsItsOwnImagesAndDeletesThemWhenItGoes) {
     std::vector<std::string> urls;
     testing::internal::CaptureStderr();
     {
-        DocumentController controller;
+        DocumentController controller(store);
         auto document = controller.openDocument(QString::fromStdString(drawing.string()));
         ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr; }));
         urls = document->tempURLs();
@@ -169,7 +173,7 @@ TEST_F(DocumentTest, SavesWhatTheViewShowsAsPDF) {
     const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
     REQUIRE_CORPUS(drawing);
     testsupport::ScratchFolder folder;
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = controller.openDocument(QString::fromStdString(drawing.string()));
     ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr; }));
 
@@ -186,7 +190,7 @@ TEST_F(DocumentTest, SavesAnSvgDocumentWithOnlyItsOwnImagesBesideIt) {
     const fs::path otherImages = corpusDrawing("lmncafe+greenstar__4bbe1ccc11.cdr");
     REQUIRE_CORPUS(withImages);
     testsupport::ScratchFolder folder;
-    DocumentController controller;
+    DocumentController controller(store);
     auto other = controller.openDocument(QString::fromStdString(otherImages.string()));
     auto document = controller.openDocument(QString::fromStdString(withImages.string()));
     ASSERT_TRUE(waitUntil([&] { return document->drawing() && other->drawing(); }));
@@ -218,7 +222,7 @@ TEST_F(DocumentTest, ExportsEveryPageAsPNGAtTheChosenResolution) {
     const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
     REQUIRE_CORPUS(drawing);
     testsupport::ScratchFolder folder;
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = controller.openDocument(QString::fromStdString(drawing.string()));
     ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr; }));
 
@@ -247,7 +251,7 @@ TEST_F(DocumentTest, AReaderThatCrashesFailsItsDocumentOnlyAndTheViewerStaysUp) 
     const fs::path victim = folder / "victim.cdr";
     fs::copy_file(drawing, victim);
     qputenv("PICTAVO_WORKER_TEST_HOOK", "crash:victim.cdr");
-    DocumentController controller;
+    DocumentController controller(store);
     QString text, informative;
     viewer_test::answerNextMessageBox(&text, &informative);
     std::weak_ptr<Document> crashed = controller.openDocument(QString::fromStdString(victim.string()));
@@ -280,7 +284,7 @@ TEST_F(DocumentTest, CancellingALoadingDrawingEndsItsWorkerAndTheNextOneLoads) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
-        DocumentController controller;
+        DocumentController controller(store);
         std::weak_ptr<Document> loading = controller.openDocument(QString::fromStdString(hung.string()));
         auto waiting = controller.openDocument(QString::fromStdString(next.string()));
         std::vector<int> workers;
@@ -377,7 +381,7 @@ TEST_F(DocumentTest, ExportsNeverWaitForTheWindowsPainting) {
     const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
     REQUIRE_CORPUS(drawing);
     testsupport::ScratchFolder folder;
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = controller.openDocument(QString::fromStdString(drawing.string()));
     ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
     const struct {
@@ -409,7 +413,7 @@ TEST_F(DocumentTest, ALongPNGExportNeitherHoldsUpTheTilesNorTheClosingOfItsWindo
     const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
     REQUIRE_CORPUS(drawing);
     testsupport::ScratchFolder folder;
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = controller.openDocument(QString::fromStdString(drawing.string()));
     ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
     CDRWebViewContainer* view = document->window()->container();
@@ -450,7 +454,7 @@ TEST_F(DocumentTest, ImagesStayForAnExportOfADocumentClosedMeanwhile) {
     const fs::path drawing = corpusDrawing("Davron775+corolDrow__56791719f7.cdr");
     REQUIRE_CORPUS(drawing);
     testsupport::ScratchFolder folder;
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = controller.openDocument(QString::fromStdString(drawing.string()));
     ASSERT_TRUE(waitUntil([&] { return document->drawing() != nullptr && !QApplication::overrideCursor(); }));
     const std::vector<std::string> urls = document->tempURLs();

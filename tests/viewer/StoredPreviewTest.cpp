@@ -1,6 +1,7 @@
 // The drawing's own page pictures in the viewer: on the loading panel while the drawing converts, and
 // behind the bar that says a drawing lost content in its conversion.
 #include "controls/SpinningIndicatorView.h"
+#include "settings/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/CDRWebViewContainer.h"
@@ -28,6 +29,9 @@ namespace {
 class StoredPreviewTest : public testing::Test {
   protected:
     void SetUp() override { installQtMainThreadInvoker(); }
+    // The settings of these documents, kept apart from the user's: a place remembered by one run must not
+    // open the next one elsewhere.
+    pictavo::settings::UserDefaults store{""};
     void TearDown() override {
         waitUntil([] { return pictavo::convertOperationQueue().operationCount() == 0; });
     }
@@ -63,7 +67,7 @@ TEST_F(StoredPreviewTest, TheLoadingPanelShowsTheDrawingsOwnThumbnail) {
         Hook() { qputenv("PICTAVO_WORKER_TEST_HOOK", "hang:held.cdr"); }
         ~Hook() { qunsetenv("PICTAVO_WORKER_TEST_HOOK"); }
     } hook;
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = controller.openDocument(QString::fromStdString(held.string()));
     LoadingPanel* panel = document->loadingPanel();
     ASSERT_TRUE(panel);
@@ -88,7 +92,7 @@ TEST_F(StoredPreviewTest, ADrawingThatLostContentSaysSoAndShowsItsOwnPreview) {
     // Its second page loses most of what it holds.
     const fs::path drawing = corpusDrawing("Erunam+Graphic-Design__c26cd308fe.cdr");
     REQUIRE_CORPUS(drawing);
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = openChecked(controller, drawing);
     DocumentWindow* window = document->window();
     IncompleteDrawingBar* bar = window->incompleteBar();
@@ -129,7 +133,7 @@ TEST_F(StoredPreviewTest, ADrawingThatLostContentSaysSoAndShowsItsOwnPreview) {
 TEST_F(StoredPreviewTest, AFaithfulDrawingHasNoBar) {
     const fs::path drawing = corpusDrawing("Belyayev+myFolio__9182d73475.cdr");
     REQUIRE_CORPUS(drawing);
-    DocumentController controller;
+    DocumentController controller(store);
     auto document = openChecked(controller, drawing);
     ASSERT_TRUE(document->previewCheck().compared()) << "the drawing stores a picture of its page";
     EXPECT_TRUE(document->incompletePages().empty());

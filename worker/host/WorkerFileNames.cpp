@@ -30,6 +30,8 @@ const char* formatExtension(convert::OutputFormat format) {
         return ".png";
     case convert::OutputFormat::XHTML:
         return ".xhtml";
+    case convert::OutputFormat::Text:
+        return ".txt";
     }
     return "";
 }
@@ -56,7 +58,9 @@ bool isMainFile(const std::string& name, const std::string& baseName, convert::O
     if (!tail.ends_with(extension))
         return false;
     const std::string_view page = std::string_view(tail).substr(0, tail.size() - extension.size());
-    return page.empty() || (page.starts_with("-p") && numberIn(page.substr(2)) > 0);
+    // The text is one file, never one per page.
+    return page.empty() ||
+           (format != convert::OutputFormat::Text && page.starts_with("-p") && numberIn(page.substr(2)) > 0);
 }
 
 bool isSvgImage(const std::string& name, const std::string& baseName, std::size_t images) {

@@ -28,7 +28,7 @@ bool fromWorkerArguments(const std::vector<std::string>& arguments, convert::Out
     int format = -1;
     const auto& f = arguments[0];
     if (std::from_chars(f.data(), f.data() + f.size(), format).ptr != f.data() + f.size() || format < 0 ||
-        format > static_cast<int>(convert::OutputFormat::XHTML))
+        format > static_cast<int>(convert::OutputFormat::Text))
         return false;
     options.format = static_cast<convert::OutputFormat>(format);
     if (arguments[1] != "pages" && arguments[1] != "sheet")

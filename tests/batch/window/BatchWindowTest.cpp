@@ -264,9 +264,10 @@ TEST(PTBatchConverterWindowController, DropWithoutFolderOpensTheSheetWhoseChoice
     EXPECT_EQ(f.store.integerForKey(settings::kTotalFile), 7);
     EXPECT_EQ(f.controller->statusTextField()->text(), "");
 
-    // Format: the pop-up offers SVG, PDF and PNG and stores the tag at once.
+    // Format: the pop-up offers SVG, PDF, PNG and Text and stores the tag at once.
     QComboBox* format = sheet->formatPopUp();
-    ASSERT_EQ(format->count(), 3);
+    ASSERT_EQ(format->count(), 4);
+    EXPECT_EQ(format->itemText(3), "Text");
     EXPECT_EQ(format->currentText(), "SVG");
     emit format->activated(1);
     EXPECT_EQ(f.store.integerForKey(settings::kFormat), 1);

@@ -167,6 +167,36 @@ TEST(TileManager, StandsInWithAnotherScaleUntilTheSharpTileArrives) {
     EXPECT_EQ(pieces[0].key, (TileKey{1, 1, 1}));
 }
 
+TEST(TileManager, BackgroundAreasComeAfterTheScreenTheirShownOnesBeforeTheRing) {
+    HeldPainter held;
+    TileManager tiles(1000, 4000, held.painter(), kPlenty, 100);
+    const Rect visible{0, 0, 200, 100};
+    const auto shown = tiles.request(visible, 1);
+    held.waitForFirst(); // the first tile of the screen is being painted
+    // Three thumbnails at a small scale, the middle one shown: each is one tile there.
+    const double small = 0.1;
+    const std::vector<Rect> areas{{0, 2010, 1000, 980}, {0, 10, 1000, 980}, {0, 3010, 1000, 980}};
+    tiles.requestBackground(areas, 1, small);
+    std::vector<TileKey> expected(shown.begin() + 1, shown.end());
+    expected.push_back(tiles.grid().tilesCovering(areas[0], small).front());
+    const auto queued = tiles.queue();
+    ASSERT_GT(queued.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), queued.begin()));
+    EXPECT_EQ(queued.back(), tiles.grid().tilesCovering(areas[2], small).front());
+
+    // A request of the view leaves the background queued; a new background request replaces it.
+    tiles.request({0, 500, 200, 100}, 1);
+    EXPECT_EQ(tiles.queue().back(), tiles.grid().tilesCovering(areas[2], small).front());
+    tiles.requestBackground({areas[1]}, 0, small);
+    EXPECT_EQ(tiles.queue().back(), tiles.grid().tilesCovering(areas[1], small).front());
+
+    held.release();
+    ASSERT_TRUE(tiles.waitUntilIdle(10s));
+    EXPECT_TRUE(tiles.tile(tiles.grid().tilesCovering(areas[1], small).front()));
+    EXPECT_FALSE(tiles.tile(tiles.grid().tilesCovering(areas[2], small).front())) << "no longer asked for";
+    EXPECT_EQ(tiles.pendingCount(), 0u);
+}
+
 TEST(TileManager, ClosesWhilePainting) {
     HeldPainter held;
     {

@@ -82,18 +82,19 @@ TEST_F(PTSettingsWindowControllerTest, FormatRowsSitWhereTheLayoutPutsThemAndSto
     PTSettingsWindowController controller(store);
     controller.window();
     const QList<QAbstractButton*> rows = controller.formatChoice()->buttons();
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0]->text(), "SVG");
     EXPECT_EQ(rows[1]->text(), "PDF");
     EXPECT_EQ(rows[2]->text(), "PNG");
+    EXPECT_EQ(rows[3]->text(), "Text");
     // Lower-left origin (40, 93) in a content view whose y grows upwards, 125 wide, 20 per row.
     const QWidget* matrix = rows[0]->parentWidget();
     EXPECT_EQ(matrix->x(), 40);
     EXPECT_EQ(matrix->width(), 125);
     EXPECT_EQ(PTSettingsWindowController::kHeight - (matrix->y() + matrix->height()), 93);
-    EXPECT_EQ(matrix->height(), 3 * 20);
+    EXPECT_EQ(matrix->height(), 4 * 20);
 
-    for (int tag : {1, 0, 2, 0}) {
+    for (int tag : {1, 0, 2, 3, 0}) {
         clickRow(controller.formatChoice()->button(tag));
         EXPECT_EQ(store.integerForKey(kFormat), tag);
     }

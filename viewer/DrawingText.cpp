@@ -1,0 +1,135 @@
+#include "viewer/DrawingText.h"
+
+#include "render/Drawing.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace pictavo::viewer {
+
+namespace {
+
+// The code points [from, to) of UTF-8 text.
+QString characters(const std::string& text, std::size_t from, std::size_t to) {
+    const QString all = QString::fromUtf8(text);
+    const std::u32string points = all.toStdU32String();
+    from = std::min(from, points.size());
+    to = std::clamp(to, from, points.size());
+    return QString::fromStdU32String(points.substr(from, to - from));
+}
+
+} // namespace
+
+DrawingText::DrawingText(QObject* parent) : QObject(parent) {}
+
+DrawingText::~DrawingText() {
+    if (m_cancel)
+        m_cancel->store(true);
+}
+
+void DrawingText::setDrawing(std::shared_ptr<const render::Drawing> drawing) {
+    ++m_generation;
+    if (m_cancel)
+        m_cancel->store(true);
+    m_drawing = std::move(drawing);
+    m_text.reset();
+    m_search.reset();
+    m_result = {};
+    if (!m_drawing)
+        return;
+    const unsigned generation = m_generation;
+    QPointer<DrawingText> self(this);
+    (void)QtConcurrent::run([self, generation, data = m_drawing->xhtmlData()] {
+        auto text = std::make_shared<document::PageText>();
+        std::string error;
+        text->read(*data, error); // a text that cannot be read has no page: nothing to find
+        auto search = std::make_shared<const document::TextSearch>(*text);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, text = std::shared_ptr<const document::PageText>(std::move(text)), search] {
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_text = text;
+                self->m_search = search;
+                emit self->ready();
+                if (!self->m_pattern.isEmpty())
+                    self->startSearch();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DrawingText::find(const QString& pattern) {
+    m_pattern = pattern;
+    startSearch();
+}
+
+void DrawingText::startSearch() {
+    ++m_generation;
+    if (m_cancel)
+        m_cancel->store(true);
+    m_result = {};
+    if (m_pattern.isEmpty() || !m_search) {
+        emit searched();
+        return;
+    }
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    const unsigned generation = m_generation;
+    QPointer<DrawingText> self(this);
+    (void)QtConcurrent::run(
+        [self, generation, search = m_search, cancel = m_cancel, pattern = m_pattern.toStdString()] {
+            auto result = search->find(pattern, cancel.get());
+            if (result.cancelled)
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, result = std::move(result)]() mutable {
+                    if (!self || self->m_generation != generation)
+                        return;
+                    self->m_result = std::move(result);
+                    emit self->searched();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+Rect DrawingText::matchRect(const document::TextMatch& match) const {
+    if (!m_text || !m_drawing || match.page >= m_text->pageCount() || match.page >= m_drawing->pageCount())
+        return {};
+    const auto& objects = m_text->pages()[match.page].objects;
+    if (match.object >= objects.size())
+        return {};
+    const Rect box = objects[match.object].characterBox(match.line, match.from, match.to).bounds();
+    // Page units to the view's: the page's shown part lies at its frame.
+    const Rect shown = m_drawing->pageContentBox(match.page);
+    const Rect frame = m_drawing->pageFrame(match.page);
+    const double sx = shown.width > 0 ? frame.width / shown.width : 1;
+    const double sy = shown.height > 0 ? frame.height / shown.height : 1;
+    return {frame.x + (box.x - shown.x) * sx, frame.y + (box.y - shown.y) * sy, box.width * sx,
+            box.height * sy};
+}
+
+QString DrawingText::pageText(std::size_t page) const {
+    if (!m_text || page >= m_text->pageCount())
+        return {};
+    QString text = QString::fromUtf8(m_text->pages()[page].plainText());
+    if (text.endsWith('\n'))
+        text.chop(1);
+    return text;
+}
+
+QString DrawingText::matchText(const document::TextMatch& match) const {
+    if (!m_text || match.page >= m_text->pageCount())
+        return {};
+    const auto& objects = m_text->pages()[match.page].objects;
+    if (match.object >= objects.size() || match.line >= objects[match.object].lines.size())
+        return {};
+    return characters(objects[match.object].lines[match.line].text, match.from, match.to);
+}
+
+bool DrawingText::pageHasText(std::size_t page) const {
+    return m_text && page < m_text->pageCount() && !m_text->pages()[page].empty();
+}
+
+} // namespace pictavo::viewer

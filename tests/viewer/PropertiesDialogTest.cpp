@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QAction>
 #include <QTest>
 #include <QTreeWidget>
@@ -72,6 +73,8 @@ TEST(PropertiesDialogTest, AltReturnShowsTheDrawingsPropertiesAndEscapeClosesThe
     action->trigger();
     EXPECT_EQ(window->findChildren<PropertiesDialog*>().size(), 1);
 
+    // Escape goes to the window that has the keyboard, as it would on a desktop.
+    QApplication::setActiveWindow(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return window->findChild<PropertiesDialog*>() == nullptr; }, 5000));
     document->close();

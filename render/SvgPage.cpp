@@ -82,8 +82,10 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
     add(content);
     add(end);
     GFile* base = baseFile.empty() ? nullptr : g_file_new_for_path(baseFile.c_str());
-    // Our free faces for the designers' families, before the first text is measured in this process.
-    fonts::FontConfiguration::install();
+    // Our free faces for the designers' families, before the first text is measured in this process; a
+    // page without text leaves fontconfig unloaded.
+    if (content.find("<text") != std::string::npos)
+        fonts::FontConfiguration::install();
     GError* loadError = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &loadError);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pictavo::document {
 
@@ -35,7 +36,37 @@ TextSelection::TextSelection(TextPosition anchor, TextPosition focus)
 
 TextSelection TextSelection::between(const PageText& text, std::size_t pageA, PagePoint a, std::size_t pageB,
                                      PagePoint b) {
-    return {positionAt(text, pageA, a), positionAt(text, pageB, b)};
+    // Which end starts the selection, as the points lie: by page, then down the page, then across.
+    const bool aFirst = pageA != pageB ? pageA < pageB : a.y != b.y ? a.y < b.y : a.x <= b.x;
+    return {boundary(text, pageA, a, aFirst), boundary(text, pageB, b, !aFirst)};
+}
+
+TextPosition TextSelection::boundary(const PageText& text, std::size_t page, PagePoint point, bool start) {
+    if (page >= text.pageCount() || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return {page, 0, 0, 0};
+    const auto& objects = text.pages()[page].objects;
+    for (const TextObject& object : objects)
+        if (distanceTo(object.bounds, point) == 0)
+            return positionAt(text, page, point);
+    // In the blank: the lines as they lie on the page (a turned line by the box around it).
+    std::optional<TextPosition> found;
+    for (std::size_t o = 0; o < objects.size(); ++o)
+        for (std::size_t l = 0; l < objects[o].lines.size(); ++l) {
+            const TextLine& line = objects[o].lines[l];
+            if (line.text.empty())
+                continue;
+            const Rect box = objects[o].lineBox(l).bounds();
+            const bool beside = box.y <= point.y && point.y <= box.y + box.height;
+            const std::size_t count = codePoints(line.text);
+            if (start && box.y + box.height > point.y)
+                return {page, o, l, beside ? objects[o].placeOnLine(l, point).character : 0};
+            if (!start && box.y < point.y)
+                found = TextPosition{page, o, l, beside ? objects[o].placeOnLine(l, point).character : count};
+        }
+    if (found)
+        return *found;
+    // Below the page's last line the selection starts on the next page; above its first it ends here.
+    return start ? TextPosition{page + 1, 0, 0, 0} : TextPosition{page, 0, 0, 0};
 }
 
 TextPosition TextSelection::positionAt(const PageText& text, std::size_t page, PagePoint point) {

@@ -32,7 +32,10 @@ class TextSelection {
     // Between two places, in either order (where the drag started and where it is now).
     TextSelection(TextPosition anchor, TextPosition focus);
 
-    // The selection a drag from point a of page pageA to point b of page pageB makes (page units).
+    // The selection a drag from point a of page pageA to point b of page pageB makes (page units). A point
+    // inside a text object's bounds takes the place nearest it there (positionAt); one in the blank
+    // around the text takes, as the selection's start, the first line in reading order not above it and
+    // as its end the last one not below it: beside such a line, the end of the line nearest it.
     static TextSelection between(const PageText& text, std::size_t pageA, PagePoint a, std::size_t pageB,
                                  PagePoint b);
     // The place nearest a point of a page: in the text object nearest it, on the line nearest above or
@@ -55,6 +58,7 @@ class TextSelection {
     std::string text(const PageText& text) const;
 
   private:
+    static TextPosition boundary(const PageText& text, std::size_t page, PagePoint point, bool start);
     // Every line touched, selected part or not, calling visit(match) until it returns false.
     template <typename Visit> void forEachLine(const PageText& text, Visit&& visit) const;
 

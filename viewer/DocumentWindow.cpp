@@ -538,10 +538,12 @@ void DocumentWindow::setSelectingText(bool selecting) {
 
 void DocumentWindow::selectionDragged(std::size_t page, QPointF point, bool pressed) {
     // Before the text is read there is nothing to select; a press then still clears.
-    const document::TextPosition position = m_text->positionAt(page, point);
-    if (pressed)
-        m_selectionAnchor = position;
-    const document::TextSelection selection(m_selectionAnchor, position);
+    if (pressed) {
+        m_anchorPage = page;
+        m_anchorPoint = point;
+    }
+    const document::TextSelection selection =
+        m_text->selectionBetween(m_anchorPage, m_anchorPoint, page, point);
     if (selection.from() == m_selection.from() && selection.to() == m_selection.to() && !pressed)
         return;
     m_selection = selection;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 
 #include <memory>
@@ -166,7 +167,9 @@ class DocumentWindow : public QMainWindow {
     QAction* m_copy = nullptr;
     QAction* m_copyPageText = nullptr;
     QAction* m_selectText = nullptr;
-    document::TextPosition m_selectionAnchor;
+    // Where the drag that selects started: its page and point in the view.
+    std::size_t m_anchorPage = 0;
+    QPointF m_anchorPoint;
     document::TextSelection m_selection;
     QAction* m_fullScreen = nullptr;
     PageSidebar* m_sidebar;

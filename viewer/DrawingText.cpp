@@ -143,10 +143,11 @@ document::PagePoint DrawingText::pagePoint(std::size_t page, QPointF point) cons
     return {shown.x + (point.x() - frame.x) * sx, shown.y + (point.y() - frame.y) * sy};
 }
 
-document::TextPosition DrawingText::positionAt(std::size_t page, QPointF point) const {
+document::TextSelection DrawingText::selectionBetween(std::size_t pageA, QPointF a, std::size_t pageB,
+                                                      QPointF b) const {
     if (!m_text)
-        return {page, 0, 0, 0};
-    return document::TextSelection::positionAt(*m_text, page, pagePoint(page, point));
+        return {};
+    return document::TextSelection::between(*m_text, pageA, pagePoint(pageA, a), pageB, pagePoint(pageB, b));
 }
 
 std::vector<Rect> DrawingText::selectionRects(const document::TextSelection& selection) const {

@@ -48,10 +48,11 @@ class DrawingText : public QObject {
     QString matchText(const document::TextMatch& match) const;
     bool pageHasText(std::size_t page) const;
 
-    // Selecting: a point of the document view (before its page is turned) on page; what is selected
-    // between two such places, its marks (as matches are marked, at most kMaxHighlights of them) and its
-    // text; and whether there is text under a point.
-    document::TextPosition positionAt(std::size_t page, QPointF point) const;
+    // Selecting: what a drag between two points of the document view (before their pages are turned)
+    // selects, its marks (as matches are marked, at most kMaxHighlights of them) and its text; and whether
+    // there is text under a point.
+    document::TextSelection selectionBetween(std::size_t pageA, QPointF a, std::size_t pageB,
+                                             QPointF b) const;
     std::vector<Rect> selectionRects(const document::TextSelection& selection) const;
     QString selectionText(const document::TextSelection& selection) const;
     bool isOnText(std::size_t page, QPointF point) const;

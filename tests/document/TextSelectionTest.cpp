@@ -80,6 +80,20 @@ TEST(TextSelection, DragsSelectFromPressToReleaseInEitherDirection) {
          {399, 499},
          "Title of the zebra\nSide note\nZebra crossing\nzebra two"},
         {"from left of a line to right of it", 0, {5, 94}, 0, {265, 96}, "Title of the zebra"},
+        // From blank to blank: what lies between, in reading order.
+        {"from above-right of the title to the margin under it",
+         0,
+         {390, 60},
+         0,
+         {20, 150},
+         "Title of the zebra\nSide note"},
+        {"from the margin beside a line to the blank beyond its end",
+         0,
+         {5, 418},
+         0,
+         {300, 418},
+         "zebra two"},
+        {"from under the last line", 0, {200, 480}, 2, before(40, 100, 4), "Last"},
         {"along a turned line", 2, {105, 200 + 2 * kAdvance}, 2, {96, 200 + 5 * kAdvance}, "rne"},
     };
     for (const Case& c : cases) {

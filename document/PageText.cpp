@@ -316,6 +316,25 @@ TextQuad TextObject::lineBox(std::size_t line) const {
     return characterBox(line, 0, SIZE_MAX);
 }
 
+TextObject::LinePlace TextObject::placeOnLine(std::size_t line, PagePoint point) const {
+    if (line >= lines.size() || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return {};
+    const TextLine& l = lines[line];
+    // Turned back with the object, the line's box is upright again.
+    const PagePoint p = turned(point, -rotation, centre);
+    const double left = l.baseline.x, right = left + l.width;
+    const double top = l.baseline.y - kAscent * l.fontSize, bottom = l.baseline.y + kDescent * l.fontSize;
+    const double dx = std::max({left - p.x, 0.0, p.x - right});
+    const double dy = std::max({top - p.y, 0.0, p.y - bottom});
+    const std::size_t count = codePoints(l.text);
+    std::size_t character = 0;
+    if (count > 0 && l.width > 0) {
+        const double at = std::round((p.x - left) / (l.width / static_cast<double>(count)));
+        character = at <= 0 ? 0 : at >= static_cast<double>(count) ? count : static_cast<std::size_t>(at);
+    }
+    return {dx, dy, character};
+}
+
 std::string PageTextContent::plainText() const {
     std::string text;
     for (const TextObject& object : objects)

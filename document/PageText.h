@@ -7,6 +7,7 @@
 
 #include "base/Rect.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -47,6 +48,18 @@ struct TextObject {
     // every character.
     TextQuad characterBox(std::size_t line, std::size_t from, std::size_t to) const;
     TextQuad lineBox(std::size_t line) const;
+
+    // Where a page point lies against line index, taken before the object is turned: how far it is beyond
+    // either end of the line's box along the line and above or below the box across it (both 0 on it), and
+    // the place between two characters nearest to it along the line (0 before the first, the line's
+    // character count after the last), with the same estimated advance.
+    struct LinePlace {
+        double along = INFINITY;
+        double across = INFINITY;
+        std::size_t character = 0;
+        bool onLine() const { return along == 0 && across == 0; }
+    };
+    LinePlace placeOnLine(std::size_t line, PagePoint point) const;
 };
 
 struct PageTextContent {

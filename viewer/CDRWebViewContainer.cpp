@@ -5,11 +5,13 @@
 #include "render/tiles/TileManager.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTransform>
 
 #include <algorithm>
@@ -60,6 +62,14 @@ struct CDRWebViewContainer::Private {
     std::vector<render::TileKey> shownKeys;
     std::vector<Rect> highlights;
     int currentHighlight = -1;
+    std::vector<Rect> selectionMarks;
+    // Selecting text: the mode, a drag under way and where the pointer last was (viewport coordinates),
+    // and what tells text from the rest under the pointer.
+    bool selectingText = false;
+    bool selecting = false;
+    QPointF selectionPoint;
+    QTimer autoScroll;
+    std::function<bool(std::size_t, QPointF)> isOnText;
     QPoint pinnedScroll;
     std::size_t reportedPage = std::numeric_limits<std::size_t>::max();
     std::size_t reportedCount = std::numeric_limits<std::size_t>::max();
@@ -104,6 +114,65 @@ struct CDRWebViewContainer::Private {
         }
         viewWidth = left + widest + rightMargin;
         viewHeight = std::max(0.0, viewHeight + shift);
+    }
+
+    // The page under a point of the view as shown (document units) and the point on that page before it is
+    // turned: the page whose place holds it, else the nearest.
+    QPointF unturned(QPointF viewPoint, std::size_t& page) const {
+        page = 0;
+        double nearestDistance = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const double distance = distanceToRect(places[i], viewPoint);
+            if (distance < nearestDistance) {
+                page = i;
+                nearestDistance = distance;
+            }
+        }
+        if (places.empty())
+            return viewPoint;
+        return pageTransform(page).inverted().map(viewPoint);
+    }
+
+    // The cursor the viewport shows where the pointer is: an open hand to pan, an I-beam over text while
+    // selecting text, the arrow elsewhere then.
+    void updateCursor(QPointF viewportPoint) {
+        if (!drawing) {
+            q->viewport()->unsetCursor();
+            return;
+        }
+        if (!selectingText) {
+            q->viewport()->setCursor(panning ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+            return;
+        }
+        std::size_t page = 0;
+        const QPointF point = q->documentPoint(viewportPoint, page);
+        const bool onText = selecting || (isOnText && isOnText(page, point));
+        q->viewport()->setCursor(onText ? Qt::IBeamCursor : Qt::ArrowCursor);
+    }
+
+    // While a selection is dragged beyond the viewport's edges, the view scrolls towards the pointer, faster
+    // the further it is.
+    void scrollTowardsPointer() {
+        const QRectF inside(q->viewport()->rect());
+        const auto past = [](double value, double low, double high) {
+            const double by = value < low ? value - low : value > high ? value - high : 0;
+            return static_cast<int>(std::clamp(by / 2, -60.0, 60.0));
+        };
+        const int dx = past(selectionPoint.x(), inside.left(), inside.right());
+        const int dy = past(selectionPoint.y(), inside.top(), inside.bottom());
+        if (!selecting || (dx == 0 && dy == 0)) {
+            autoScroll.stop();
+            return;
+        }
+        q->horizontalScrollBar()->setValue(q->horizontalScrollBar()->value() + dx);
+        q->verticalScrollBar()->setValue(q->verticalScrollBar()->value() + dy);
+    }
+
+    void dragSelection(QPointF viewportPoint, bool pressed) {
+        selectionPoint = viewportPoint;
+        std::size_t page = 0;
+        const QPointF point = q->documentPoint(viewportPoint, page);
+        emit q->selectionDragged(page, point, pressed);
     }
 
     // The page a document point belongs to: the one whose frame holds it, else the nearest.
@@ -372,23 +441,32 @@ struct CDRWebViewContainer::Private {
         paintHighlights(painter, view.topLeft(), exposed);
     }
 
+    // Found words, then the selection: multiplied over the drawing, so the letters stay dark.
     void paintHighlights(QPainter& painter, QPoint viewTopLeft, const QRect& exposed) const {
-        if (highlights.empty())
+        if (highlights.empty() && selectionMarks.empty())
             return;
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.setPen(Qt::NoPen);
-        for (std::size_t i = 0; i < highlights.size(); ++i) {
-            const Rect r = toView(highlights[i]);
+        const auto mark = [&](const Rect& rect, const QColor& colour) {
+            const Rect r = toView(rect);
             const QRectF target(viewTopLeft.x() + r.x * magnification - 1,
                                 viewTopLeft.y() + r.y * magnification - 1, r.width * magnification + 2,
                                 r.height * magnification + 2);
             if (!target.intersects(exposed))
-                continue;
-            const bool current = static_cast<int>(i) == currentHighlight;
-            painter.setBrush(current ? QColor(0xF5, 0x9A, 0x23) : QColor(0xFF, 0xE8, 0x4D));
+                return;
+            painter.setBrush(colour);
             painter.drawRect(target);
-        }
+        };
+        for (std::size_t i = 0; i < highlights.size(); ++i)
+            mark(highlights[i], static_cast<int>(i) == currentHighlight ? QColor(0xF5, 0x9A, 0x23)
+                                                                        : QColor(0xFF, 0xE8, 0x4D));
+        // The desktop's selection colour, lightened so that black letters read through it.
+        const QColor chosen = q->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor selection((chosen.red() + 2 * 255) / 3, (chosen.green() + 2 * 255) / 3,
+                               (chosen.blue() + 2 * 255) / 3);
+        for (const Rect& rect : selectionMarks)
+            mark(rect, selection);
         painter.restore();
     }
 
@@ -430,6 +508,8 @@ CDRWebViewContainer::CDRWebViewContainer(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setFrameShape(QFrame::NoFrame);
     d->updateScrollBars();
+    d->autoScroll.setInterval(30);
+    connect(&d->autoScroll, &QTimer::timeout, this, [this] { d->scrollTowardsPointer(); });
 }
 
 CDRWebViewContainer::~CDRWebViewContainer() = default;
@@ -438,6 +518,9 @@ void CDRWebViewContainer::setDrawing(std::shared_ptr<const render::Drawing> draw
     d->pinnedPage.reset();
     d->highlights.clear();
     d->currentHighlight = -1;
+    d->selectionMarks.clear();
+    d->selecting = false;
+    d->autoScroll.stop();
     d->tiles.reset();
     d->drawing = std::move(drawing);
     d->layOut();
@@ -455,10 +538,8 @@ void CDRWebViewContainer::setDrawing(std::shared_ptr<const render::Drawing> draw
                 },
                 Qt::QueuedConnection);
         });
-        viewport()->setCursor(Qt::OpenHandCursor);
-    } else {
-        viewport()->unsetCursor();
     }
+    d->updateCursor(viewport()->mapFromGlobal(QCursor::pos()));
     d->updateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -560,10 +641,47 @@ Rect CDRWebViewContainer::viewRect(const Rect& documentRect) const {
     return d->toView(documentRect);
 }
 
+QRectF CDRWebViewContainer::viewportRect(const Rect& documentRect) const {
+    const Rect r = d->toView(documentRect);
+    const QPointF origin = d->viewOrigin();
+    const double m = d->magnification;
+    return {origin.x() + r.x * m, origin.y() + r.y * m, r.width * m, r.height * m};
+}
+
 void CDRWebViewContainer::setHighlights(std::vector<Rect> rects, int current) {
     d->highlights = std::move(rects);
     d->currentHighlight = current;
     viewport()->update();
+}
+
+void CDRWebViewContainer::setSelectionMarks(std::vector<Rect> rects) {
+    d->selectionMarks = std::move(rects);
+    viewport()->update();
+}
+
+void CDRWebViewContainer::setSelectingText(bool selecting) {
+    if (selecting == d->selectingText)
+        return;
+    d->selectingText = selecting;
+    d->selecting = false;
+    d->panning = false;
+    d->autoScroll.stop();
+    // The pointer shows what a press would do without waiting for it to move.
+    viewport()->setMouseTracking(selecting);
+    d->updateCursor(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+bool CDRWebViewContainer::selectingText() const {
+    return d->selectingText;
+}
+
+void CDRWebViewContainer::setTextFinder(std::function<bool(std::size_t, QPointF)> isOnText) {
+    d->isOnText = std::move(isOnText);
+}
+
+QPointF CDRWebViewContainer::documentPoint(QPointF viewportPoint, std::size_t& page) const {
+    const QPointF viewPoint = d->visibleOrigin() + viewportPoint / d->magnification;
+    return d->unturned(viewPoint, page);
 }
 
 void CDRWebViewContainer::showDocumentRect(const Rect& documentRect) {
@@ -703,13 +821,22 @@ void CDRWebViewContainer::scrollContentsBy(int dx, int dy) {
     // Moves what is already painted and repaints only the strip that comes into view.
     viewport()->scroll(dx, dy);
     d->reportPage();
+    // A selection being dragged follows the text moving under the pointer.
+    if (d->selecting)
+        d->dragSelection(d->selectionPoint, false);
 }
 
 void CDRWebViewContainer::mousePressEvent(QMouseEvent* event) {
-    // Every press is the start of a pan: nothing inside the drawing takes clicks.
+    // Every press starts a pan, or while selecting text a selection: nothing inside the drawing takes clicks.
     event->accept();
     if (!d->drawing || event->button() != Qt::LeftButton)
         return;
+    if (d->selectingText) {
+        d->selecting = true;
+        d->dragSelection(event->position(), true);
+        viewport()->setCursor(Qt::IBeamCursor);
+        return;
+    }
     d->panning = true;
     d->startPoint = event->position();
     d->startOrigin = d->visibleOrigin();
@@ -718,15 +845,33 @@ void CDRWebViewContainer::mousePressEvent(QMouseEvent* event) {
 
 void CDRWebViewContainer::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (!d->panning)
+    if (d->selecting) {
+        d->dragSelection(event->position(), false);
+        if (!viewport()->rect().contains(event->position().toPoint()) && !d->autoScroll.isActive())
+            d->autoScroll.start();
         return;
+    }
+    if (!d->panning) {
+        if (d->selectingText)
+            d->updateCursor(event->position());
+        return;
+    }
     const QPointF origin = panOrigin(d->startOrigin, d->startPoint, event->position(), d->magnification);
     d->scrollDocumentPointTo(origin, {0, 0});
 }
 
 void CDRWebViewContainer::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (!d->panning || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (d->selecting) {
+        d->dragSelection(event->position(), false);
+        d->selecting = false;
+        d->autoScroll.stop();
+        d->updateCursor(event->position());
+        return;
+    }
+    if (!d->panning)
         return;
     d->panning = false;
     viewport()->setCursor(Qt::OpenHandCursor);

@@ -5,11 +5,13 @@
 
 #include <QAbstractScrollArea>
 #include <QPointF>
+#include <QRectF>
 
 #include "base/Rect.h"
 #include "render/tiles/TileGrid.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,10 +52,25 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     void setRotation(int quarterTurns);
     // Where a rectangle of the drawing (document units) lies in the view as shown, turned with its page.
     Rect viewRect(const Rect& documentRect) const;
+    // And where it lies in the viewport now, scrolled and magnified.
+    QRectF viewportRect(const Rect& documentRect) const;
 
     // Marks drawn over the drawing (found words), in document units; current is marked more strongly
     // (-1 for none).
     void setHighlights(std::vector<Rect> rects, int current);
+    // The selected text's marks, in document units, drawn in the selection's colour over the others.
+    void setSelectionMarks(std::vector<Rect> rects);
+
+    // Selecting text: presses and drags select instead of panning (selectionDragged says where), the view
+    // scrolls on while the pointer is held beyond its edges, and the pointer is an I-beam wherever
+    // isOnText says there is text. isOnText gets a page and a point of it in document units as it lies
+    // before the page is turned.
+    void setSelectingText(bool selecting);
+    bool selectingText() const;
+    void setTextFinder(std::function<bool(std::size_t page, QPointF point)> isOnText);
+    // The page under a viewport point (else the nearest) and the point there in document units, as it lies
+    // before that page is turned.
+    QPointF documentPoint(QPointF viewportPoint, std::size_t& page) const;
     // Scrolls the document rectangle into view, centred, unless it is in view already.
     void showDocumentRect(const Rect& rect);
 
@@ -87,6 +104,10 @@ class CDRWebViewContainer : public QAbstractScrollArea {
     void currentPageChanged(std::size_t index, std::size_t count);
     // A tile of the drawing shown has been painted, whoever asked for it.
     void tilePainted(const render::TileKey& key);
+    // While selecting text: a press at a point of a page (pressed true), and each place the pointer has
+    // dragged the selection's other end to since, until the release (document units, before the page is
+    // turned).
+    void selectionDragged(std::size_t page, QPointF point, bool pressed);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

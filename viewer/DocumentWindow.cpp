@@ -116,6 +116,9 @@ DocumentWindow::DocumentWindow(Document* document)
     connect(m_text, &DrawingText::searched, this, &DocumentWindow::searched);
     connect(m_text, &DrawingText::ready, this, &DocumentWindow::updateTextActions);
     connect(m_container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::updateTextActions);
+    connect(m_container, &CDRWebViewContainer::selectionDragged, this, &DocumentWindow::selectionDragged);
+    m_container->setTextFinder(
+        [this](std::size_t page, QPointF point) { return m_text->isOnText(page, point); });
     // A zoom the user chooses ends a fit mode; the fits themselves set the slider quietly.
     connect(m_zoomSlider, &QSlider::valueChanged, this, [this] {
         if (!m_fitting)
@@ -201,6 +204,10 @@ void DocumentWindow::buildMenus() {
     };
     m_copy = editAction(tr("&Copy"), QKeySequence::Copy, &DocumentWindow::copySelection);
     m_copyPageText = editAction(tr("Copy Page &Text"), QKeySequence(), &DocumentWindow::copyPageText);
+    // Ctrl+4, as Okular's text selection tool.
+    m_selectText =
+        editAction(tr("&Select Text"), QKeySequence(Qt::CTRL | Qt::Key_4), &DocumentWindow::setSelectingText);
+    m_selectText->setCheckable(true);
     edit->insertSeparator(before);
     editAction(tr("&Find…"), QKeySequence::Find, &DocumentWindow::openFind);
     editAction(tr("Find &Next"), QKeySequence::FindNext, &DocumentWindow::findNext);
@@ -278,6 +285,8 @@ void DocumentWindow::setDrawing(std::shared_ptr<const render::Drawing> drawing, 
         place.reset();
     }
     const bool zoomed = again && m_zoomSlider->value() != m_fittedValue;
+    // The text is read again: what was selected goes with the drawing it was selected in.
+    m_selection = {};
     m_container->setDrawing(drawing);
     m_sidebar->setDrawing(drawing, m_container->tileManager());
     m_zoomSlider->setEnabled(drawing != nullptr);
@@ -377,6 +386,8 @@ void DocumentWindow::leaveFullScreenOrBar() {
         emit m_goToPage->closed();
     } else if (isFullScreen()) {
         m_fullScreen->setChecked(false);
+    } else if (!m_selection.empty()) {
+        clearSelection();
     } else if (m_findBar->isVisible()) {
         m_findBar->hide();
         emit m_findBar->closed();
@@ -500,6 +511,11 @@ void DocumentWindow::findPrevious() {
 }
 
 QString DocumentWindow::copySelection() {
+    if (!m_selection.empty()) {
+        const QString text = selectedText();
+        QGuiApplication::clipboard()->setText(text);
+        return text;
+    }
     const auto& matches = m_text->result().matches;
     if (m_currentMatch < 0 || static_cast<std::size_t>(m_currentMatch) >= matches.size())
         return {};
@@ -515,11 +531,41 @@ QString DocumentWindow::copyPageText() {
     return text;
 }
 
+void DocumentWindow::setSelectingText(bool selecting) {
+    m_selectText->setChecked(selecting);
+    m_container->setSelectingText(selecting);
+}
+
+void DocumentWindow::selectionDragged(std::size_t page, QPointF point, bool pressed) {
+    // Before the text is read there is nothing to select; a press then still clears.
+    if (pressed) {
+        m_anchorPage = page;
+        m_anchorPoint = point;
+    }
+    const document::TextSelection selection =
+        m_text->selectionBetween(m_anchorPage, m_anchorPoint, page, point);
+    if (selection.from() == m_selection.from() && selection.to() == m_selection.to() && !pressed)
+        return;
+    m_selection = selection;
+    m_container->setSelectionMarks(m_text->selectionRects(m_selection));
+    updateTextActions();
+}
+
+QString DocumentWindow::selectedText() const {
+    return m_text->selectionText(m_selection);
+}
+
+void DocumentWindow::clearSelection() {
+    m_selection = {};
+    m_container->setSelectionMarks({});
+    updateTextActions();
+}
+
 void DocumentWindow::updateTextActions() {
     if (m_copyPageText)
         m_copyPageText->setEnabled(m_container->drawing() && m_text->pageHasText(m_container->currentPage()));
     if (m_copy)
-        m_copy->setEnabled(m_currentMatch >= 0);
+        m_copy->setEnabled(!m_selection.empty() || m_currentMatch >= 0);
 }
 
 void DocumentWindow::zoomIn() {

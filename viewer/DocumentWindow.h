@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 
+#include "document/TextSelection.h"
 #include "settings/RememberedPlaces.h"
 
 class QAction;
@@ -69,6 +71,7 @@ class DocumentWindow : public QMainWindow {
     DrawingText* drawingText() const { return m_text; }
     QAction* copyAction() const { return m_copy; }
     QAction* copyPageTextAction() const { return m_copyPageText; }
+    QAction* selectTextAction() const { return m_selectText; }
     QAction* fullScreenAction() const { return m_fullScreen; }
     PageSidebar* sidebar() const { return m_sidebar; }
     QAction* sidePaneAction() const { return m_sidePane; }
@@ -105,10 +108,16 @@ class DocumentWindow : public QMainWindow {
     void openFind();
     void findNext();
     void findPrevious();
-    // Edit ▸ Copy (the current match's text) and Copy Page Text (the page in view's); what went to the
-    // clipboard.
+    // Edit ▸ Copy (the selected text, else the current match's) and Copy Page Text (the page in view's);
+    // what went to the clipboard.
     QString copySelection();
     QString copyPageText();
+    // Edit ▸ Select Text: drags select text instead of panning. The selection made so far (kept when the
+    // mode ends, until a click, Escape or another drawing clears it), and its text.
+    void setSelectingText(bool selecting);
+    const document::TextSelection& selection() const { return m_selection; }
+    QString selectedText() const;
+    void clearSelection();
 
   signals:
     // Asks the application to open these files (File ▸ Open…, or drawings dropped on the window).
@@ -136,6 +145,7 @@ class DocumentWindow : public QMainWindow {
     void showCurrentMatch(bool scroll);
     void updateTextActions();
     void leaveFullScreenOrBar();
+    void selectionDragged(std::size_t page, QPointF point, bool pressed);
 
     Document* m_document;
     CDRWebViewContainer* m_container;
@@ -156,6 +166,11 @@ class DocumentWindow : public QMainWindow {
     GoToPageField* m_goToPage;
     QAction* m_copy = nullptr;
     QAction* m_copyPageText = nullptr;
+    QAction* m_selectText = nullptr;
+    // Where the drag that selects started: its page and point in the view.
+    std::size_t m_anchorPage = 0;
+    QPointF m_anchorPoint;
+    document::TextSelection m_selection;
     QAction* m_fullScreen = nullptr;
     PageSidebar* m_sidebar;
     QAction* m_rotateLeft = nullptr;

@@ -132,4 +132,39 @@ bool DrawingText::pageHasText(std::size_t page) const {
     return m_text && page < m_text->pageCount() && !m_text->pages()[page].empty();
 }
 
+document::PagePoint DrawingText::pagePoint(std::size_t page, QPointF point) const {
+    if (!m_drawing || page >= m_drawing->pageCount())
+        return {point.x(), point.y()};
+    // The view's units to the page's: the way matchRect goes, backwards.
+    const Rect shown = m_drawing->pageContentBox(page);
+    const Rect frame = m_drawing->pageFrame(page);
+    const double sx = frame.width > 0 && shown.width > 0 ? shown.width / frame.width : 1;
+    const double sy = frame.height > 0 && shown.height > 0 ? shown.height / frame.height : 1;
+    return {shown.x + (point.x() - frame.x) * sx, shown.y + (point.y() - frame.y) * sy};
+}
+
+document::TextSelection DrawingText::selectionBetween(std::size_t pageA, QPointF a, std::size_t pageB,
+                                                      QPointF b) const {
+    if (!m_text)
+        return {};
+    return document::TextSelection::between(*m_text, pageA, pagePoint(pageA, a), pageB, pagePoint(pageB, b));
+}
+
+std::vector<Rect> DrawingText::selectionRects(const document::TextSelection& selection) const {
+    std::vector<Rect> rects;
+    if (!m_text)
+        return rects;
+    for (const document::TextMatch& piece : selection.pieces(*m_text, kMaxHighlights))
+        rects.push_back(matchRect(piece));
+    return rects;
+}
+
+QString DrawingText::selectionText(const document::TextSelection& selection) const {
+    return m_text ? QString::fromUtf8(selection.text(*m_text)) : QString();
+}
+
+bool DrawingText::isOnText(std::size_t page, QPointF point) const {
+    return m_text && document::TextSelection::isOnText(*m_text, page, pagePoint(page, point));
+}
+
 } // namespace pictavo::viewer

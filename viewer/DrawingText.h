@@ -6,8 +6,10 @@
 #include "base/Rect.h"
 #include "document/PageText.h"
 #include "document/TextSearch.h"
+#include "document/TextSelection.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <atomic>
@@ -46,12 +48,23 @@ class DrawingText : public QObject {
     QString matchText(const document::TextMatch& match) const;
     bool pageHasText(std::size_t page) const;
 
+    // Selecting: what a drag between two points of the document view (before their pages are turned)
+    // selects, its marks (as matches are marked, at most kMaxHighlights of them) and its text; and whether
+    // there is text under a point.
+    document::TextSelection selectionBetween(std::size_t pageA, QPointF a, std::size_t pageB,
+                                             QPointF b) const;
+    std::vector<Rect> selectionRects(const document::TextSelection& selection) const;
+    QString selectionText(const document::TextSelection& selection) const;
+    bool isOnText(std::size_t page, QPointF point) const;
+
   signals:
     void ready();
     void searched();
 
   private:
     void startSearch();
+    // A point of the document view on page, in that page's own units.
+    document::PagePoint pagePoint(std::size_t page, QPointF point) const;
 
     std::shared_ptr<const render::Drawing> m_drawing;
     std::shared_ptr<const document::PageText> m_text;

@@ -36,9 +36,10 @@ struct PageCheck {
 };
 
 struct PreviewCheck {
-    // Below this a page counts as incomplete. On the sample drawings, faithful pages score 0.94 and more
-    // (most 1), whatever their faces; pages that lost a photograph, fills or text set on a circle 0.1 to
-    // 0.92 (bench/preview-labels.tsv, bench_previews --labels).
+    // Below this a page counts as incomplete. On the sample drawings' first pages, faithful pages score
+    // 0.95 and more (most 1), whatever their faces; pages that lost fills, lettering filled with a
+    // photograph or objects placed in rows 0.58 to 0.91, though a small loss (a word's colour, two small
+    // leaves) stays above it (bench/preview-labels.tsv, bench_previews --labels).
     static constexpr double kThreshold = 0.93;
     // The most pages a check covers (what a parent takes from a worker).
     static constexpr std::size_t kMostPages = 100000;

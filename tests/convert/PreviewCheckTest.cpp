@@ -129,25 +129,28 @@ std::string withWidth(std::string png, std::uint32_t width) {
 
 } // namespace
 
-// Drawings whose conversions lose a photograph, most of a certificate, a second icon or the lettering
-// around a stamp (set straight across it) are flagged; faithful drawings of different kinds (many pages of
-// text, gradients, bitmaps, BMP previews of pages of different sizes, a much wider face, a blue mixed
-// from CMYK otherwise) pass. In a worker, and the same in this process.
+// Drawings whose conversions lose fills (a business card's dark background), lettering filled with a
+// photograph (drawn black), keypads set in rows (piled on one another) or a page's content (drawn on a
+// teal rectangle the preview lacks) are flagged; faithful drawings of different kinds (cut-out photographs,
+// lettering along a circle, a ten-line paragraph, many pages, gradients, BMP previews of pages of
+// different sizes, a much wider face) pass. In a worker, and the same in this process.
 TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
     REQUIRE_CORPUS();
     const struct {
         const char* name;
         bool incomplete;
     } cases[] = {
-        {"4reaff+about-something__9e5418989b.cdr", true},
-        {"oneight2+uniga__e63ae68df1.cdr", true},
-        {"themelektaus+rauch__cc1653eec3.cdr", true},
-        {"sherdhan+design__1124102551.cdr", true},
+        {"VilkovSergey+3_CorelDRAW_2__53eb70188d.cdr", true},
+        {"Logo25+muevete__bc12068fdf.cdr", true},
+        {"Tobinioluwa+ArduinoCalculator-CalendarDisplay__86ffc55a25.cdr", true},
         {"Erunam+Graphic-Design__c26cd308fe.cdr", true}, // page 2 only: a teal page the preview lacks
+        {"4reaff+about-something__9e5418989b.cdr", false},
+        {"sherdhan+design__1124102551.cdr", false},
+        {"VilkovSergey+3_CorelDRAW_2__96bf2ada29.cdr", false},
+        {"themelektaus+rauch__cc1653eec3.cdr", false},
         {"Logo25+muevete__646923ba0d.cdr", false},
         {"oneight2+uniga__88dc8a9531.cdr", false},
         {"hidarumark+BlusakBlusuk__7f9c834b75.cdr", false},
-        {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr", false},
         {"sc5028505-code+coreldraw-design__090420c053.cdr", false},
         {"Davron775+corolDrow__3aaf90c901.cdr", false},
         {"saniainf+CorelDraw__7633b40042.cdr", false},
@@ -164,7 +167,7 @@ TEST(PreviewCheck, FlagsDrawingsThatLostContentAndPassesFaithfulOnes) {
         EXPECT_TRUE(check.compared());
         EXPECT_EQ(check.incomplete(), c.incomplete) << incompleteText(check);
     }
-    const fs::path lost = testsupport::corpusFolder() / "oneight2+uniga__e63ae68df1.cdr";
+    const fs::path lost = testsupport::corpusFolder() / "Logo25+muevete__bc12068fdf.cdr";
     testsupport::ScratchFolder inWorker, inProcess;
     const FileOutcome worker = convertInto(inWorker, lost);
     const FileOutcome here =

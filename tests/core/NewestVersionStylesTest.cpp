@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ struct NewestDrawing {
     const char* name;
     // Texts the pages must hold: the paints of the drawing's own objects.
     std::vector<std::string> present;
-    // Texts they must not hold.
+    // Patterns they must not hold: paints made invisible. An object without a fill may come with any
+    // opacity (the contents of a frame on the certificate do); only a painted one would vanish.
     std::vector<std::string> absent;
 };
 
@@ -30,7 +32,7 @@ const NewestDrawing kDrawings[] = {
     // A certificate: yellow rosettes, blue gradient bands and a logo at 80 % transparency.
     {"VilkovSergey+3_CorelDRAW_2__665db133a5.cdr",
      {"fill: #ffec00;", "<linearGradient", "fill-opacity: 0.2000;"},
-     {"fill-opacity: 0.0000;"}},
+     {R"(fill: (#[0-9a-f]{6}|url\(#[a-z]+[0-9]+\)); fill-opacity: 0\.0000;)"}},
     {"themelektaus+rauch__cc1653eec3.cdr", {"fill: #1e4462;", "fill: #c7e8e8;"}, {}},
     {"yeparsolutions+Carora__a8d1f5f6ba.cdr", {"fill: #9edbf4;", "fill: #565757;"}, {}},
 };
@@ -51,6 +53,6 @@ TEST(NewestVersionStyles, FillsAndTransparenciesArriveAsTheObjectsStateThem) {
         for (const std::string& paint : drawing.present)
             EXPECT_NE(text.find(paint), std::string::npos) << paint;
         for (const std::string& paint : drawing.absent)
-            EXPECT_EQ(text.find(paint), std::string::npos) << paint;
+            EXPECT_FALSE(std::regex_search(text, std::regex(paint))) << paint;
     }
 }

@@ -174,7 +174,7 @@ TEST(PTBatchConverterWindowController, DrawingsThatLookUnlikeTheirPreviewsAreMar
     const fs::path corpus = testsupport::corpusFolder();
     if (corpus.empty())
         GTEST_SKIP() << "corpus folder not found";
-    const fs::path lost = corpus / "oneight2+uniga__e63ae68df1.cdr";
+    const fs::path lost = corpus / "Logo25+muevete__bc12068fdf.cdr";
     WindowFixture f;
     ASSERT_TRUE(f.controller->didSelectedFiles({q(lost), q(corpus / "nav380+vaicon__e80b98095f.cdr")}));
     ASSERT_TRUE(waitUntil(
@@ -186,7 +186,7 @@ TEST(PTBatchConverterWindowController, DrawingsThatLookUnlikeTheirPreviewsAreMar
     EXPECT_FALSE(faithful.data(BatchListModel::IncompleteRole).toBool());
     EXPECT_EQ(flagged.data(Qt::ToolTipRole).toString(),
               q(lost) +
-                  "\nPage 1 looks only 76% like the drawing's own preview; parts of it could not be read.");
+                  "\nPage 1 looks only 73% like the drawing's own preview; parts of it could not be read.");
     EXPECT_EQ(faithful.data(Qt::ToolTipRole).toString(), q(corpus / "nav380+vaicon__e80b98095f.cdr"));
 
     // Amber (the Stopped colour) only in the flagged row.

@@ -75,6 +75,10 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
         g_memory_input_stream_add_data(G_MEMORY_INPUT_STREAM(stream), piece.data(),
                                        static_cast<gssize>(piece.size()), nullptr);
     };
+    // Our free faces for the designers' families, before the first text is measured in this process; a
+    // page without text leaves fontconfig unloaded.
+    if (source.content.find("<text") != std::string::npos)
+        fonts::FontConfiguration::install();
     // librsvg paints nothing of text set along a curve: it gets the letters placed one by one.
     const std::optional<std::string> lettered = placeTextPathLetters(source);
     const std::string& content = lettered ? *lettered : source.content;
@@ -82,10 +86,6 @@ bool SvgPage::load(const document::SvgPageSource& source, const std::string& bas
     add(content);
     add(end);
     GFile* base = baseFile.empty() ? nullptr : g_file_new_for_path(baseFile.c_str());
-    // Our free faces for the designers' families, before the first text is measured in this process; a
-    // page without text leaves fontconfig unloaded.
-    if (content.find("<text") != std::string::npos)
-        fonts::FontConfiguration::install();
     GError* loadError = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &loadError);

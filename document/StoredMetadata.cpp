@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "fonts/FontFamilies.h"
+#include "previews/BoundedReading.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -18,26 +19,6 @@ constexpr std::size_t kHeaderBytes = 4096;
 constexpr const char* kMetadataMember = "META-INF/metadata.xml";
 constexpr const char* kFileInfoNamespace = "http://namespace.corel.com/cdr/metadata/1.0/fileinfo/";
 constexpr const char* kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-
-std::uint32_t le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// Up to most bytes from where stream is; false when it holds more (bytes then has the first most + 1 or
-// so) or cannot be read at all.
-bool readUpTo(librevenge::RVNGInputStream& stream, std::size_t most, std::string& bytes) {
-    bytes.clear();
-    while (!stream.isEnd()) {
-        unsigned long got = 0;
-        const unsigned char* data = stream.read(64 * 1024, got);
-        if (!data || got == 0)
-            break;
-        if (got > most - bytes.size())
-            return false;
-        bytes.append(reinterpret_cast<const char*>(data), got);
-    }
-    return true;
-}
 
 // The first bytes of a stream, at most kHeaderBytes of them.
 std::string headerOf(librevenge::RVNGInputStream& stream) {

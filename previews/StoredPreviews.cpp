@@ -2,6 +2,7 @@
 
 #include "images/BmpDecoder.h"
 #include "images/PngDecoder.h"
+#include "previews/BoundedReading.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,25 +11,6 @@
 namespace pictavo {
 
 namespace {
-
-std::uint32_t le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// At most most bytes from where stream is; false when it holds more or cannot be read.
-bool readUpTo(librevenge::RVNGInputStream& stream, std::size_t most, std::string& bytes) {
-    bytes.clear();
-    while (!stream.isEnd()) {
-        unsigned long got = 0;
-        const unsigned char* data = stream.read(64 * 1024, got);
-        if (!data || got == 0)
-            break;
-        if (got > most - bytes.size())
-            return false;
-        bytes.append(reinterpret_cast<const char*>(data), got);
-    }
-    return true;
-}
 
 // Exactly count bytes at offset, or false.
 bool readAt(librevenge::RVNGInputStream& stream, long offset, std::size_t count, std::string& bytes) {

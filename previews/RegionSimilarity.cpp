@@ -14,14 +14,18 @@ using Colour = std::array<float, 3>; // red, green, blue on white, 0 … 1
 
 constexpr float kHueWeight = 0.5f;
 
-// Each cell's mean colour, the picture composited onto white.
-std::vector<Colour> cellColours(const RgbaImage& image, int cell, int columns, int rows) {
+// Each cell's mean colour, the picture composited onto white, leaving out the pixels within border of
+// the picture's edges (a cell there that holds nothing else comes out white).
+std::vector<Colour> cellColours(const RgbaImage& image, int cell, int columns, int rows, int border) {
     std::vector<std::array<double, 3>> sums(static_cast<std::size_t>(columns) * rows, {0, 0, 0});
     std::vector<std::size_t> counts(sums.size(), 0);
     const std::uint8_t* p = image.pixels.data();
     for (int y = 0; y < image.height; ++y) {
         const std::size_t rowStart = static_cast<std::size_t>(y / cell) * columns;
+        const bool edgeRow = y < border || y >= image.height - border;
         for (int x = 0; x < image.width; ++x, p += 4) {
+            if (edgeRow || x < border || x >= image.width - border)
+                continue;
             const std::size_t at = rowStart + x / cell;
             const double a = p[3] / 255.0;
             for (int c = 0; c < 3; ++c)
@@ -113,8 +117,8 @@ RegionComparison compareRegions(const RgbaImage& ours, const RgbaImage& preview,
     result.columns = columns;
     result.rows = rows;
     result.cell = cell;
-    const std::vector<Colour> a = cellColours(ours, cell, columns, rows);
-    const std::vector<Colour> b = cellColours(preview, cell, columns, rows);
+    const std::vector<Colour> a = cellColours(ours, cell, columns, rows, thresholds.border);
+    const std::vector<Colour> b = cellColours(preview, cell, columns, rows, thresholds.border);
 
     const std::size_t count = a.size();
     std::vector<char> differs(count, 0);

@@ -40,6 +40,8 @@ struct RegionThresholds {
                               // neighbouring cell of the other picture
     double inked = 0.03;      // a cell is content when its colour is this far from white in either
     std::size_t smallest = 3; // regions of fewer differing cells are noise
+    int border = 1;           // pixels along the pictures' edges left out of the cells: the frame that some
+                              // stored previews draw round the page (its right and bottom edge lines)
 };
 
 // The picture halved (each 2 × 2 block averaged onto white; a last odd row or column dropped) as long as

@@ -167,7 +167,7 @@ TEST(PictavoConvert, WarnsOfDrawingsThatLookUnlikeTheirOwnPreviews) {
                                          quoted(output.path()) + " " + quoted(input.path()) + " 2>&1");
         EXPECT_EQ(result.status, 0);
         const std::string warning = "pictavo-convert: " + (input / "lost.cdr").string() +
-                                    ": page 1 looks only 73% like the drawing's own preview; parts of it "
+                                    ": page 1 looks only 72% like the drawing's own preview; parts of it "
                                     "could not be read\n";
         ASSERT_EQ(result.out.rfind(warning, 0), 0u) << result.out.substr(0, 2000);
         const auto report = nlohmann::json::parse(result.out.substr(warning.size()));
@@ -183,7 +183,7 @@ TEST(PictavoConvert, WarnsOfDrawingsThatLookUnlikeTheirOwnPreviews) {
         const auto& lost = files[1];
         EXPECT_EQ(lost["status"], "Done");
         EXPECT_EQ(lost["previewCheck"]["incompletePages"], nlohmann::json::array({1}));
-        EXPECT_NEAR(lost["previewCheck"]["pages"][0]["similarity"].get<double>(), 0.729, 0.005);
+        EXPECT_NEAR(lost["previewCheck"]["pages"][0]["similarity"].get<double>(), 0.717, 0.005);
         EXPECT_EQ(lost["previewCheck"]["threshold"], 0.93);
         const auto& riff = files[2]["previewCheck"]["pages"][0];
         EXPECT_TRUE(riff["similarity"].is_null());

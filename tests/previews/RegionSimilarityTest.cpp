@@ -128,3 +128,31 @@ TEST(RegionSimilarity, EmptyAndMismatchedPictures) {
     EXPECT_EQ(one.columns, 1);
     EXPECT_EQ(one.similarity, 1);
 }
+
+TEST(RegionSimilarity, ThePreviewsFrameRoundThePageIsNotContent) {
+    // At the size the check compares (128 px, four pixels to a cell) a one-pixel line darkens a cell by
+    // a quarter: the right and bottom edge lines some stored previews draw round the page would count as
+    // lost, a band inside the page still does.
+    const auto blank = [] {
+        RgbaImage image;
+        image.width = 90;
+        image.height = 128;
+        image.pixels.assign(static_cast<std::size_t>(image.width) * image.height * 4, 255);
+        return image;
+    };
+    const auto line = [](RgbaImage& image, int x, int y, int w, int h) {
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px)
+                for (int c = 0; c < 3; ++c)
+                    image.pixels[(static_cast<std::size_t>(py) * image.width + px) * 4 + c] = 0;
+    };
+    RgbaImage framed = blank();
+    line(framed, framed.width - 1, 0, 1, framed.height);
+    line(framed, 0, framed.height - 1, framed.width, 1);
+    EXPECT_EQ(compareRegions(blank(), framed).similarity, 1);
+    EXPECT_EQ(compareRegions(framed, blank()).similarity, 1);
+
+    RgbaImage band = blank();
+    line(band, 0, band.height - 3, band.width, 2);
+    EXPECT_LT(compareRegions(blank(), band).similarity, PreviewCheck::kThreshold);
+}

@@ -186,7 +186,7 @@ TEST(PTBatchConverterWindowController, DrawingsThatLookUnlikeTheirPreviewsAreMar
     EXPECT_FALSE(faithful.data(BatchListModel::IncompleteRole).toBool());
     EXPECT_EQ(flagged.data(Qt::ToolTipRole).toString(),
               q(lost) +
-                  "\nPage 1 looks only 73% like the drawing's own preview; parts of it could not be read.");
+                  "\nPage 1 looks only 72% like the drawing's own preview; parts of it could not be read.");
     EXPECT_EQ(faithful.data(Qt::ToolTipRole).toString(), q(corpus / "nav380+vaicon__e80b98095f.cdr"));
 
     // Amber (the Stopped colour) only in the flagged row.

@@ -1,11 +1,11 @@
 #include "document/DrawingProperties.h"
 
+#include "base/AsciiCase.h"
 #include "document/DocumentPages.h"
 #include "fonts/FaceName.h"
 #include "fonts/FontFamilies.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,15 +18,9 @@ namespace {
 
 constexpr double kPointsPerMillimetre = 72 / 25.4;
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The family a face's name is looked up by, to tell two names of one family.
 std::string familyKey(const std::string& name) {
-    return lowered(fonts::FaceName::parse(name).family);
+    return asciiLowered(fonts::FaceName::parse(name).family);
 }
 
 // A length as a reader writes it: whole where it is nearly whole, else with as few decimals as it takes

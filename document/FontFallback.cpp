@@ -1,5 +1,6 @@
 #include "document/FontFallback.h"
 
+#include "base/AsciiCase.h"
 #include "base/XmlStartTags.h"
 #include "fonts/FaceSubstitutions.h"
 #include "fonts/GenericFamily.h"
@@ -10,13 +11,6 @@
 namespace pictavo::document {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -30,7 +24,7 @@ std::string_view trimmed(std::string_view text) {
 bool endsInGenericFamily(std::string_view value) {
     const auto comma = value.rfind(',');
     const std::string last =
-        lowered(trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)));
+        asciiLowered(trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)));
     return last == "serif" || last == "sans-serif" || last == "monospace" || last == "cursive" ||
            last == "fantasy" || last == "system-ui";
 }
@@ -59,7 +53,7 @@ std::string_view FontFallback::genericFamily(std::string_view faceName) {
 std::string FontFallback::familyList(std::string_view face) {
     std::string list = quotedFace(face);
     const fonts::FaceSubstitution* entry = fonts::FaceSubstitutions::find(face);
-    if (entry && !entry->freeFace.empty() && lowered(entry->freeFace) != lowered(face))
+    if (entry && !entry->freeFace.empty() && !equalsIgnoringAsciiCase(entry->freeFace, face))
         list += ", " + quotedFace(entry->freeFace);
     return list + ", " + std::string(genericFamily(face));
 }

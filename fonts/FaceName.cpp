@@ -1,11 +1,11 @@
 #include "fonts/FaceName.h"
 
+#include "base/AsciiCase.h"
 #include "fonts/FaceSubstitutions.h"
 #include "fonts/GenericFamily.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 namespace pictavo::fonts {
@@ -57,15 +57,8 @@ constexpr std::array kStyleWords = {
 // Words that make a compound with the style word after them ("Semi Bold", "Extra Light").
 constexpr std::array<std::string_view, 4> kPrefixes = {"semi", "demi", "extra", "ultra"};
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 const StyleWord* styleWord(std::string_view word) {
-    const std::string low = lowered(word);
+    const std::string low = asciiLowered(word);
     for (const StyleWord& w : kStyleWords)
         if (w.word == low)
             return &w;
@@ -73,7 +66,7 @@ const StyleWord* styleWord(std::string_view word) {
 }
 
 bool isPrefix(std::string_view word) {
-    const std::string low = lowered(word);
+    const std::string low = asciiLowered(word);
     return std::find(kPrefixes.begin(), kPrefixes.end(), low) != kPrefixes.end();
 }
 
@@ -189,9 +182,9 @@ FaceName FaceName::parse(std::string_view given) {
         std::string compound;
         if (kept > 2 && isPrefix(std::string_view(name).substr(
                             words[kept - 2].begin, words[kept - 2].end - words[kept - 2].begin))) {
-            compound = lowered(std::string_view(name).substr(words[kept - 2].begin,
-                                                             words[kept - 2].end - words[kept - 2].begin)) +
-                       lowered(text);
+            compound = asciiLowered(std::string_view(name).substr(
+                           words[kept - 2].begin, words[kept - 2].end - words[kept - 2].begin)) +
+                       asciiLowered(text);
             if (styleWord(compound)) {
                 text = compound;
                 taken = 2;

@@ -1,6 +1,7 @@
 #include "fonts/FontConfiguration.h"
 
 #include "base/Log.h"
+#include "base/XmlStartTags.h"
 #include "fonts/FaceSubstitutions.h"
 #include "fonts/FontconfigLibrary.h"
 
@@ -9,21 +10,6 @@
 namespace pictavo::fonts {
 
 namespace {
-
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // fontconfig's name of a CSS weight.
 const char* weightConstant(int weight) {
@@ -53,11 +39,12 @@ std::string FontConfiguration::text() {
                       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                       "<fontconfig>\n";
     for (const FaceSubstitution& entry : FaceSubstitutions::all()) {
-        const std::string family = escaped(entry.family);
+        const std::string family = escapeXmlAttribute(entry.family);
         out += "  <alias binding=\"same\">\n    <family>" + family + "</family>\n";
         if (!entry.freeFace.empty())
-            out += "    <accept><family>" + escaped(entry.freeFace) + "</family></accept>\n";
-        out += "    <default><family>" + escaped(entry.generic) + "</family></default>\n  </alias>\n";
+            out += "    <accept><family>" + escapeXmlAttribute(entry.freeFace) + "</family></accept>\n";
+        out +=
+            "    <default><family>" + escapeXmlAttribute(entry.generic) + "</family></default>\n  </alias>\n";
         if (entry.weight != 0)
             out += "  <match target=\"pattern\">\n    <test name=\"family\"><string>" + family +
                    "</string></test>\n    <edit name=\"weight\" mode=\"assign\"><const>" +

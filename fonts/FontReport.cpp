@@ -1,24 +1,17 @@
 #include "fonts/FontReport.h"
 
+#include "base/AsciiCase.h"
 #include "base/Log.h"
 #include "fonts/FaceSubstitutions.h"
 #include "fonts/FontConfiguration.h"
 #include "fonts/FontconfigLibrary.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 namespace pictavo::fonts {
 
 namespace {
-
-bool sameFamily(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The families of fontconfig's best match for family, the first its own.
 std::vector<std::string> matchedFamilies(const FontconfigLibrary& fc, const std::string& family) {
@@ -74,8 +67,9 @@ std::vector<FontUse> FontReport::resolve(const std::vector<std::string>& familie
             fc ? matchedFamilies(*fc, family) : std::vector<std::string>{};
         const FaceSubstitution* entry = FaceSubstitutions::find(family);
         const auto has = [&](std::string_view name) {
-            return std::find_if(matched.begin(), matched.end(),
-                                [&](const std::string& m) { return sameFamily(m, name); }) != matched.end();
+            return std::find_if(matched.begin(), matched.end(), [&](const std::string& m) {
+                       return equalsIgnoringAsciiCase(m, name);
+                   }) != matched.end();
         };
         if (!matched.empty())
             use.drawnWith = matched.front();

@@ -1,20 +1,14 @@
 #include "fonts/GenericFamily.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace pictavo::fonts {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool containsAny(const std::string& name, const auto& words) {
     return std::any_of(std::begin(words), std::end(words),
@@ -38,7 +32,7 @@ constexpr std::array<std::string_view, 31> kSerifWords = {
 } // namespace
 
 std::string_view genericFamily(std::string_view faceName) {
-    const std::string name = lowered(faceName);
+    const std::string name = asciiLowered(faceName);
     if (containsAny(name, kMonospaceWords))
         return "monospace";
     // "Sans Serif", "MS Sans Serif", "Microsoft Sans Serif" are sans faces that say "serif".

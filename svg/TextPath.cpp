@@ -47,8 +47,8 @@ Cubic line(Point a, Point b) {
     return {a, a, b, b};
 }
 
-// An SVG arc from a to b as cubics of at most a quarter turn each (the centre parametrisation of the
-// SVG specification's implementation notes).
+// An SVG arc from a to b as cubics of at most a quarter turn each (the centre parametrisation that
+// SVG's implementation notes give).
 bool appendArc(std::vector<Cubic>& out, Point a, Point b, double rx, double ry, double degrees, bool largeArc,
                bool sweep) {
     rx = std::fabs(rx);

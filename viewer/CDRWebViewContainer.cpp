@@ -360,7 +360,7 @@ struct CDRWebViewContainer::Private {
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             const Rect area = tiles->grid().tileRect(key);
             for (const auto& piece : tiles->fallback(key))
-                drawPiece(painter, piece, area, view.topLeft());
+                drawPiece(painter, piece, area, view.topLeft(), magnification);
             painter.restore();
         }
         paintHighlights(painter, view.topLeft(), exposed);
@@ -413,20 +413,9 @@ struct CDRWebViewContainer::Private {
                 }
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                for (const auto& piece : tiles->fallback(key)) {
-                    if (!piece.image || piece.image->isNull())
-                        continue;
-                    const Rect from = tiles->grid().tileRect(piece.key);
-                    const double left = std::max(from.x, area.x), up = std::max(from.y, area.y);
-                    const double right = std::min(from.x + from.width, area.x + area.width);
-                    const double down = std::min(from.y + from.height, area.y + area.height);
-                    if (right <= left || down <= up)
-                        continue;
-                    const double s = piece.key.scale;
-                    painter.drawImage(
-                        QRectF(left, up, right - left, down - up), wrap(*piece.image),
-                        QRectF((left - from.x) * s, (up - from.y) * s, (right - left) * s, (down - up) * s));
-                }
+                // The painter's transform already maps document units onto the viewport.
+                for (const auto& piece : tiles->fallback(key))
+                    drawPiece(painter, piece, area, QPointF(0, 0), 1);
                 painter.restore();
             }
             painter.restore();
@@ -482,9 +471,10 @@ struct CDRWebViewContainer::Private {
         painter.drawImage(at, wrapped);
     }
 
-    // The part of a tile of another scale that lies over area, stretched onto it.
-    void drawPiece(QPainter& painter, const render::TileCache::Piece& piece, const Rect& area,
-                   QPoint viewTopLeft) const {
+    // The part of a tile of another scale that lies over area, stretched onto it: document point p is
+    // drawn at origin + p * scale.
+    void drawPiece(QPainter& painter, const render::TileCache::Piece& piece, const Rect& area, QPointF origin,
+                   double scale) const {
         if (!piece.image || piece.image->isNull())
             return;
         const Rect from = tiles->grid().tileRect(piece.key);
@@ -495,8 +485,8 @@ struct CDRWebViewContainer::Private {
             return;
         const double s = piece.key.scale;
         const QRectF source((left - from.x) * s, (top - from.y) * s, (right - left) * s, (bottom - top) * s);
-        const QRectF target(viewTopLeft.x() + left * magnification, viewTopLeft.y() + top * magnification,
-                            (right - left) * magnification, (bottom - top) * magnification);
+        const QRectF target(origin.x() + left * scale, origin.y() + top * scale, (right - left) * scale,
+                            (bottom - top) * scale);
         painter.drawImage(target, wrap(*piece.image), source);
     }
 };

@@ -10,16 +10,6 @@ using namespace svgtest;
 
 namespace {
 
-// The frame (1, 1, 2, 1) inches, with extra properties.
-librevenge::RVNGPropertyList frame(Entries extra) {
-    librevenge::RVNGPropertyList p = props(extra);
-    p.insert("svg:x", 1.0);
-    p.insert("svg:y", 1.0);
-    p.insert("svg:width", 2.0);
-    p.insert("svg:height", 1.0);
-    return p;
-}
-
 std::string contentOf(Writer& w) {
     return w.contentBeforePageEnd();
 }

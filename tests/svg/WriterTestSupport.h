@@ -75,6 +75,16 @@ inline librevenge::RVNGPropertyList props(Entries entries) {
     return list;
 }
 
+// A text object's frame (1, 1, 2, 1) inches, with extra properties.
+inline librevenge::RVNGPropertyList frame(Entries extra) {
+    librevenge::RVNGPropertyList p = props(extra);
+    p.insert("svg:x", 1.0);
+    p.insert("svg:y", 1.0);
+    p.insert("svg:width", 2.0);
+    p.insert("svg:height", 1.0);
+    return p;
+}
+
 inline librevenge::RVNGPropertyListVector
 children(std::initializer_list<librevenge::RVNGPropertyList> lists) {
     librevenge::RVNGPropertyListVector vector;

@@ -141,6 +141,24 @@ void reap(pid_t pid) {
     }
 }
 
+// Closes a server's requests, on which it ends, and reaps it; one still there at deadline is killed.
+void endServer(pid_t pid, int requests, std::chrono::steady_clock::time_point deadline) {
+    ::close(requests);
+    for (auto pause = std::chrono::milliseconds(1);;
+         pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        const pid_t ended = ::waitpid(pid, nullptr, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR))
+            return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            logLine("fork server %d did not end: killed", static_cast<int>(pid));
+            ::kill(pid, SIGKILL);
+            reap(pid);
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 } // namespace
 
 void WorkerForkServer::retireLocked(pid_t serverPid) {
@@ -169,21 +187,8 @@ void WorkerForkServer::reapRetiredLocked() {
 }
 
 void WorkerForkServer::endRetiredLocked(std::chrono::steady_clock::time_point deadline) {
-    for (const Retired& server : m_retired) {
-        ::close(server.requests);
-        for (auto pause = std::chrono::milliseconds(1);;
-             pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
-            const pid_t ended = ::waitpid(server.pid, nullptr, WNOHANG);
-            if (ended == server.pid || (ended < 0 && errno != EINTR))
-                break;
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(server.pid, SIGKILL);
-                reap(server.pid);
-                break;
-            }
-            std::this_thread::sleep_for(pause);
-        }
-    }
+    for (const Retired& server : m_retired)
+        endServer(server.pid, server.requests, deadline);
     m_retired.clear();
 }
 
@@ -192,8 +197,7 @@ void WorkerForkServer::dropLocked() {
         ::close(m_requests); // a server still running ends on this, with its workers
     m_requests = -1;
     if (m_pid > 0)
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        reap(m_pid);
     m_pid = -1;
 }
 
@@ -290,22 +294,8 @@ void WorkerForkServer::end(std::chrono::steady_clock::time_point deadline) {
     endRetiredLocked(deadline);
     if (!running())
         return;
-    ::close(m_requests);
+    endServer(m_pid, m_requests, deadline);
     m_requests = -1;
-    for (auto pause = std::chrono::milliseconds(1);;
-         pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
-        const pid_t ended = ::waitpid(m_pid, nullptr, WNOHANG);
-        if (ended == m_pid || (ended < 0 && errno != EINTR))
-            break;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            logLine("fork server %d did not end: killed", static_cast<int>(m_pid));
-            ::kill(m_pid, SIGKILL);
-            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            break;
-        }
-        std::this_thread::sleep_for(pause);
-    }
     m_pid = -1;
 }
 
